@@ -1,0 +1,11 @@
+// Text-to-number conversion that behaves as in the "C" locale whatever locale
+// the host process has set.
+#pragma once
+
+namespace platform {
+
+// strtod of the "C" locale: leading white space skipped, stops at the first
+// character that cannot belong to the number, 0 when there is none.
+double StrToDoubleC(const char* text);
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// Files opened by wide (UTF-16) or narrow path, owned by a unique_ptr.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// UTF-16 (host byte order, NUL-terminated) to UTF-8. Empty for an unpaired
+// surrogate, which no file name on this system can hold.
+std::optional<std::string> Utf16ToUtf8(const char16_t* text);
+
+// Opens a file named by a UTF-16 path with a C runtime mode ("rb", "wb", "r").
+// Null when the path is null or ill-formed, or the file cannot be opened.
+File OpenFile(const char16_t* path, const char* mode);
+
+// Opens a file named by a narrow path, used byte for byte.
+File OpenFile(const char* path, const char* mode);
+
+}  // namespace platform
+
+namespace platform {
+
+// Removes the file named by a UTF-16 path; false when it could not be removed.
+bool RemoveFile(const char16_t* path);
+
+}  // namespace platform

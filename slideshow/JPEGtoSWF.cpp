@@ -1,0 +1,51 @@
+// The exported entry: a list of JPEG files to one SWF slideshow.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ListFile.h"
+#include "Slideshow.h"
+#include "SwfMovie.h"
+#include "reelwright.h"
+
+namespace {
+
+// The library's one movie: constructed when the library is loaded, destroyed
+// when it is unloaded, emptied at the end of every call.
+SwfMovie g_movie;
+// Calls share the movie, so they take turns.
+std::mutex g_movieMutex;
+
+}  // namespace
+
+extern "C" REELWRIGHT_API int JPEGtoSWF(const char16_t* outputPath, const char16_t* imageListPath,
+                                        const char16_t* angleListPath, int width, int height,
+                                        int frameRate, int framesPerImage) {
+  constexpr int kResult = 999;
+  if (outputPath == nullptr || imageListPath == nullptr || angleListPath == nullptr) return kResult;
+  const std::lock_guard<std::mutex> lock(g_movieMutex);
+
+  slideshow::Slides slides;
+  slides.width = static_cast<float>(width);
+  slides.height = static_cast<float>(height);
+  slides.framesPerImage = framesPerImage;
+  // The lists are read before the file is made, so that a show that cannot be
+  // represented leaves no file at all.
+  slides.rotate = angleListPath[0] != 0;
+  if (slides.rotate) {
+    for (const std::string& line : slideshow::ReadListFile(angleListPath)) {
+      slides.angles.push_back(slideshow::ParseAngle(line));
+    }
+  }
+  slides.paths = slideshow::ReadListFile(imageListPath);
+  if (!slideshow::CanRepresent(slides)) return kResult;
+
+  if (g_movie.Create(outputPath, slides.width, slides.height,
+                     static_cast<std::uint8_t>(frameRate & 0xFF))) {
+    g_movie.SetBackgroundColor({0, 0, 0});
+    slideshow::AddSlides(g_movie, slides);
+    g_movie.Close();
+  }
+  g_movie.Reset();
+  return kResult;
+}

@@ -1,0 +1,37 @@
+#include "ListFile.h"
+
+#include <cmath>
+#include <limits>
+
+#include "../platform/CNumber.h"
+#include "../platform/TextReader.h"
+
+namespace slideshow {
+
+std::vector<std::string> ReadListFile(const char16_t* path) {
+  std::vector<std::string> lines;
+  platform::TextReader reader(platform::OpenFile(path, "r"));
+  std::string line;
+  while (reader.ReadLine(line)) {
+    if (line.back() == '\n') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+float ParseAngle(const std::string& line) {
+  const double value = platform::StrToDoubleC(line.c_str());
+  // Round to single precision as IEEE does, spelled out where the value lies
+  // beyond the float range: from FLT_MAX plus half an ulp on it is infinite.
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr double kOverflow = 0x1.ffffffp127;
+  const double magnitude = std::fabs(value);
+  if (magnitude > kMax) {
+    const float rounded = magnitude >= kOverflow ? std::numeric_limits<float>::infinity()
+                                                 : std::numeric_limits<float>::max();
+    return value < 0 ? -rounded : rounded;
+  }
+  return static_cast<float>(value);
+}
+
+}  // namespace slideshow

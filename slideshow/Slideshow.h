@@ -1,0 +1,29 @@
+// One slide per image: a bitmap, a rectangle filled with it, its placement
+// and the frames that show it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SwfMovie.h"
+
+namespace slideshow {
+
+struct Slides {
+  std::vector<std::string> paths;  // JPEG files, narrow, used byte for byte
+  std::vector<float> angles;       // degrees per image; missing ones are 0
+  bool rotate = false;             // false: no angle list was given
+  float width = 0;                 // stage and slide size, pixels
+  float height = 0;
+  int framesPerImage = 0;
+};
+
+// False when the movie could not hold the show: a stage whose twips the
+// frame rectangle cannot express, or so many images that 16-bit character ids
+// or depths would wrap.
+bool CanRepresent(const Slides& slides);
+
+// Appends every slide to the movie, in list order.
+void AddSlides(SwfMovie& movie, const Slides& slides);
+
+}  // namespace slideshow

@@ -1,0 +1,85 @@
+#include "SwfMovie.h"
+
+#include <cstring>
+
+namespace {
+constexpr std::uint8_t kSignature[3] = {'F', 'W', 'S'};  // uncompressed SWF
+}
+
+SwfMovie::SwfMovie() { frameSize_.Set(0, 0, 200, 200); }
+
+int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8_t frameRate) {
+  if (file_) return 0;
+  file_ = platform::OpenFile(path, "wb");
+  outputPath_ = path != nullptr ? path : u"";
+  if (!file_) return 0;
+  frameSize_.Set(0, 0, width, height);
+  frameRate_ = static_cast<std::uint16_t>(frameRate << 8);
+  return 1;
+}
+
+bool SwfMovie::WriteFile() {
+  const std::uint8_t* rect = frameSize_.Encode();
+  const std::uint32_t rectLength = frameSize_.GetEncodedLength();
+  fileLength_ = static_cast<std::uint32_t>(14 + rectLength + tags_.Size());
+
+  std::vector<std::uint8_t> header;
+  ByteWriter out(header);
+  out.Bytes(kSignature);   // Signature
+  out.U8(version_);        // Version
+  out.U32(fileLength_);    // FileLength
+  out.Bytes({rect, rectLength});  // FrameSize
+  out.U16(frameRate_);     // FrameRate
+  out.U16(frameCount_);    // FrameCount
+  std::FILE* file = file_.get();
+  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+  ok = ok && tags_.WriteTo(file);
+
+  std::vector<std::uint8_t> end;
+  ByteWriter(end).TagHeader(TagCode::End, 0);
+  ok = ok && std::fwrite(end.data(), 1, end.size(), file) == end.size();
+  return ok;
+}
+
+void SwfMovie::Close() {
+  if (!file_) return;
+  bool ok = WriteFile();
+  ok = std::fclose(file_.release()) == 0 && ok;
+  // A truncated movie is worse than none.
+  if (!ok) platform::RemoveFile(outputPath_.c_str());
+}
+
+void SwfMovie::Reset() {
+  tags_.Clear();
+  frameCount_ = 0;
+}
+
+void SwfMovie::AppendTag(TagCode code, std::span<const std::uint8_t> body) {
+  scratch_.clear();
+  ByteWriter out(scratch_);
+  out.TagHeader(code, static_cast<std::uint32_t>(body.size()));
+  out.Bytes(body);
+  tags_.Append(scratch_);
+}
+
+void SwfMovie::SetBackgroundColor(SwfRgb colour) {
+  const std::uint8_t body[3] = {colour.red, colour.green, colour.blue};
+  AppendTag(TagCode::SetBackgroundColor, body);
+}
+
+void SwfMovie::AddFrameLabel(const char* name) {
+  if (name == nullptr) return;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(name);
+  AppendTag(TagCode::FrameLabel, {bytes, std::strlen(name) + 1});  // name and its NUL
+}
+
+void SwfMovie::ShowFrame() {
+  AppendTag(TagCode::ShowFrame, {});
+  ++frameCount_;  // wraps modulo 65536 as the 16-bit field does
+}
+
+void SwfMovie::RemoveObject(int depth) {
+  std::vector<std::uint8_t> body;
+  ByteWriter(body).U16(static_cast<std::uint16_t>(depth));  // Depth
+  AppendTag(TagCode::RemoveObject2, body);
+}

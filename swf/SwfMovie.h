@@ -1,0 +1,54 @@
+// The SWF file being written: header fields, the output file and the stream
+// of tags, written out by Close.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../platform/File.h"
+#include "ByteWriter.h"
+#include "SwfRect.h"
+#include "SwfTypes.h"
+#include "TagStream.h"
+
+class SwfMovie {
+ public:
+  SwfMovie();
+  virtual ~SwfMovie() = default;
+  SwfMovie(const SwfMovie&) = delete;
+  SwfMovie& operator=(const SwfMovie&) = delete;
+
+  // Opens the output file and sets the stage size (pixels) and the frame rate
+  // (whole frames per second). 1 when the file was opened; 0 when it could not
+  // be, or a file is open already (then nothing changes).
+  int Create(const char16_t* path, float width, float height, std::uint8_t frameRate);
+  // Writes header, tags and End tag, and closes the file. Nothing without an
+  // open file. A file that could not be written whole is removed.
+  void Close();
+  // Empties the movie: no tags, frame count 0.
+  void Reset();
+
+  void SetBackgroundColor(SwfRgb colour);
+  void AddFrameLabel(const char* name);
+  void ShowFrame();
+  void RemoveObject(int depth);
+
+  std::uint16_t GetFrameCount() const { return frameCount_; }
+
+ private:
+  // Appends one tag: its header in the form fixed for its code, then its body.
+  void AppendTag(TagCode code, std::span<const std::uint8_t> body);
+  // Writes the whole file; false when anything failed.
+  bool WriteFile();
+
+  std::u16string outputPath_;
+  std::uint8_t version_ = 3;
+  std::uint32_t fileLength_ = 0;
+  std::uint16_t frameRate_ = 0x0C00;  // 8.8 fixed point: 12.0
+  std::uint16_t frameCount_ = 0;
+  platform::File file_;
+  SwfRect frameSize_;
+  TagStream tags_;
+  std::vector<std::uint8_t> scratch_;  // the tag being built
+};

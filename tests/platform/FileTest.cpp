@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "TestUtil.h"
+#include "platform/File.h"
+#include "platform/TextReader.h"
+
+using testutil::TempDir;
+
+namespace {
+
+TEST(Utf16ToUtf8, ConvertsAndRejectsUnpairedSurrogates) {
+  const struct {
+    std::u16string in;
+    std::optional<std::string> out;
+  } cases[] = {
+      {u"", std::string()},
+      {u"abc", std::string("abc")},
+      {u"\u00e9\u20ac", std::string("\xC3\xA9\xE2\x82\xAC")},
+      {u"\U0001F600", std::string("\xF0\x9F\x98\x80")},  // surrogate pair
+      {std::u16string(1, char16_t(0xD800)), std::nullopt},                  // lone high
+      {std::u16string{char16_t(0xD800), u'a'}, std::nullopt},               // high, no low
+      {std::u16string{u'a', char16_t(0xDC00)}, std::nullopt},               // lone low
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.in.c_str()), c.out);
+}
+
+TEST(OpenFile, OpensByWidePathAndFailsCleanly) {
+  TempDir dir;
+  const auto name = dir / "caf\u00e9 \U0001F600.txt";
+  testutil::WriteFile(name, "x");
+  EXPECT_NE(platform::OpenFile(testutil::Wide(name).c_str(), "rb"), nullptr);
+  EXPECT_EQ(platform::OpenFile(static_cast<const char16_t*>(nullptr), "rb"), nullptr);
+  EXPECT_EQ(platform::OpenFile(u"", "rb"), nullptr);
+  const std::u16string bad = testutil::Wide(dir.Path()) + u"/" + char16_t(0xDC00);
+  EXPECT_EQ(platform::OpenFile(bad.c_str(), "wb"), nullptr);
+  EXPECT_EQ(platform::OpenFile(testutil::Wide(dir / "none").c_str(), "rb"), nullptr);
+}
+
+std::vector<std::string> Lines(std::string_view content, std::size_t maxChars = SIZE_MAX) {
+  TempDir dir;
+  testutil::WriteFile(dir / "t.txt", content);
+  platform::TextReader reader(platform::OpenFile(testutil::Wide(dir / "t.txt").c_str(), "r"));
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line, maxChars)) lines.push_back(line);
+  return lines;
+}
+
+using L = std::vector<std::string>;
+
+TEST(TextReader, ReadsLinesAsTextMode) {
+  EXPECT_EQ(Lines(""), L{});
+  EXPECT_EQ(Lines("a\nb\n"), (L{"a\n", "b\n"}));
+  EXPECT_EQ(Lines("a\r\nb"), (L{"a\n", "b"}));          // CR LF reads as LF; last line kept
+  EXPECT_EQ(Lines("a\rb\r"), (L{"a\rb\r"}));            // a lone CR is a character
+  EXPECT_EQ(Lines("\n\n"), (L{"\n", "\n"}));
+  EXPECT_EQ(Lines(std::string("a\0b\n", 4)), (L{std::string("a\0b\n", 4)}));
+  const std::string longLine(100000, 'x');
+  EXPECT_EQ(Lines(longLine + "\r\n"), (L{longLine + "\n"}));  // across buffer refills
+}
+
+TEST(TextReader, SplitsLinesAtMaxChars) {
+  EXPECT_EQ(Lines("abcde\n", 3), (L{"abc", "de\n"}));
+  EXPECT_EQ(Lines("ab\r\n", 3), (L{"ab\n"}));  // the folded CR LF counts once
+  EXPECT_EQ(Lines("abc\n", 3), (L{"abc", "\n"}));
+}
+
+TEST(TextReader, UnopenedFileReadsNothing) {
+  platform::TextReader reader(nullptr);
+  std::string line = "stale";
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_TRUE(line.empty());
+}
+
+}  // namespace

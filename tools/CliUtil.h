@@ -1,0 +1,25 @@
+// Small helpers shared by the two command-line hosts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// UTF-8 (as given on the command line) to NUL-terminated UTF-16; invalid
+// bytes become U+FFFD.
+std::u16string ToUtf16(std::string_view utf8);
+
+// Parses a whole decimal integer within [min, max]; false otherwise.
+bool ParseInt(const char* text, long min, long max, int& out);
+
+// Empty when path names a regular file this process can read; otherwise why not.
+std::string CheckReadableFile(const std::string& path);
+
+// Empty when a file can be created at path; otherwise why not.
+std::string CheckWritableOutput(const std::string& path);
+
+// Size of a regular file, or -1.
+long long FileSize(const std::string& path);
+
+}  // namespace cli
