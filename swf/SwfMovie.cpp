@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "SwfActionList.h"
+
 namespace {
 constexpr std::uint8_t kSignature[3] = {'F', 'W', 'S'};  // uncompressed SWF
 }
@@ -82,4 +84,10 @@ void SwfMovie::RemoveObject(int depth) {
   std::vector<std::uint8_t> body;
   ByteWriter(body).U16(static_cast<std::uint16_t>(depth));  // Depth
   AppendTag(TagCode::RemoveObject2, body);
+}
+
+void SwfMovie::AddActions(SwfActionList* list) {
+  if (list == nullptr) return;
+  const std::uint8_t* bytes = list->Encode();
+  tags_.Append({bytes, list->GetEncodedLength()});
 }

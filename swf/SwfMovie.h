@@ -12,6 +12,8 @@
 #include "SwfTypes.h"
 #include "TagStream.h"
 
+class SwfActionList;
+
 class SwfMovie {
  public:
   SwfMovie();
@@ -33,6 +35,9 @@ class SwfMovie {
   void AddFrameLabel(const char* name);
   void ShowFrame();
   void RemoveObject(int depth);
+  // Encodes the list and appends its bytes unchanged: a DoAction tag, or the
+  // bare action records for a list that omits the header. Nothing for null.
+  void AddActions(SwfActionList* list);
 
   std::uint16_t GetFrameCount() const { return frameCount_; }
 
