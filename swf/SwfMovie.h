@@ -13,6 +13,7 @@
 #include "TagStream.h"
 
 class SwfActionList;
+class SwfCharacter;
 
 class SwfMovie {
  public:
@@ -38,6 +39,19 @@ class SwfMovie {
   // Encodes the list and appends its bytes unchanged: a DoAction tag, or the
   // bare action records for a list that omits the header. Nothing for null.
   void AddActions(SwfActionList* list);
+
+  // Appends the character's definition tag and, when place is true, places
+  // it at the depth as a new object (a bitmap is never placed).
+  void AddCharacter(SwfCharacter* character, int depth, bool place);
+  // Appends a PlaceObject2 tag: a new object at the depth, or a change to the
+  // object there. colourTransform may be null; ratio is written for kind-1
+  // characters only.
+  void WritePlaceObject(SwfCharacter* character, int depth, bool newPlacement,
+                        const SwfCxformTerms* colourTransform, int ratio);
+  void PlaceObject(SwfCharacter* character, int depth, const SwfCxformTerms* colourTransform,
+                   int ratio, bool newPlacement);
+  void MoveObject(SwfCharacter* character, int depth, const SwfCxformTerms* colourTransform,
+                  int ratio);
 
   std::uint16_t GetFrameCount() const { return frameCount_; }
 
