@@ -2,8 +2,20 @@
 
 #include <cstring>
 
+#include "SwfActionList.h"
+#include "SwfCharacter.h"
+#include "SwfCxform.h"
+
 namespace {
 constexpr std::uint8_t kSignature[3] = {'F', 'W', 'S'};  // uncompressed SWF
+
+// PlaceObject2 flags.
+constexpr std::uint8_t kPlaceMove = 0x01;
+constexpr std::uint8_t kPlaceHasCharacter = 0x02;
+constexpr std::uint8_t kPlaceHasMatrix = 0x04;
+constexpr std::uint8_t kPlaceHasColorTransform = 0x08;
+constexpr std::uint8_t kPlaceHasRatio = 0x10;
+constexpr std::uint8_t kPlaceHasName = 0x20;
 }
 
 SwfMovie::SwfMovie() { frameSize_.Set(0, 0, 200, 200); }
@@ -56,9 +68,7 @@ void SwfMovie::Reset() {
 
 void SwfMovie::AppendTag(TagCode code, std::span<const std::uint8_t> body) {
   scratch_.clear();
-  ByteWriter out(scratch_);
-  out.TagHeader(code, static_cast<std::uint32_t>(body.size()));
-  out.Bytes(body);
+  ByteWriter(scratch_).Tag(code, body);
   tags_.Append(scratch_);
 }
 
@@ -82,4 +92,60 @@ void SwfMovie::RemoveObject(int depth) {
   std::vector<std::uint8_t> body;
   ByteWriter(body).U16(static_cast<std::uint16_t>(depth));  // Depth
   AppendTag(TagCode::RemoveObject2, body);
+}
+
+void SwfMovie::AddActions(SwfActionList* list) {
+  if (list == nullptr) return;
+  const std::uint8_t* bytes = list->Encode();
+  tags_.Append({bytes, list->GetEncodedLength()});
+}
+
+void SwfMovie::AddCharacter(SwfCharacter* character, int depth, bool place) {
+  if (character == nullptr) return;
+  const std::uint8_t* bytes = character->GetTagBytes();
+  const std::int32_t length = character->GetTagLength();
+  if (bytes != nullptr && length > 0) tags_.Append({bytes, static_cast<std::size_t>(length)});
+  if (place && character->GetKindCode() != kSwfKindBitmap) {
+    WritePlaceObject(character, depth, true, nullptr, -1);
+  }
+}
+
+void SwfMovie::WritePlaceObject(SwfCharacter* character, int depth, bool newPlacement,
+                                const SwfCxformTerms* colourTransform, int ratio) {
+  if (character == nullptr) return;
+  SwfMatrix* matrix = character->GetPlacementMatrix();
+  if (matrix == nullptr) return;  // a character that is never placed
+  const bool hasRatio = character->GetKindCode() == kSwfKindRatio;
+  const char* name = character->GetKindCode() == kSwfKindNamed ? character->GetPlacementName() : nullptr;
+
+  std::uint8_t flags = kPlaceHasMatrix | (newPlacement ? kPlaceHasCharacter : kPlaceMove);
+  if (colourTransform != nullptr) flags |= kPlaceHasColorTransform;
+  if (hasRatio) flags |= kPlaceHasRatio;
+  if (name != nullptr) flags |= kPlaceHasName;
+
+  std::vector<std::uint8_t> body;
+  ByteWriter out(body);
+  out.U8(flags);                                      // PlaceFlags
+  out.U16(static_cast<std::uint16_t>(depth));         // Depth
+  if (newPlacement) out.U16(character->GetCharacterId());  // CharacterId
+  const std::uint8_t* matrixBytes = matrix->Encode();
+  out.Bytes({matrixBytes, matrix->GetEncodedLength()});   // Matrix
+  if (colourTransform != nullptr) {
+    SwfCxform cxform(colourTransform);
+    const std::uint8_t* cxformBytes = cxform.Encode();
+    out.Bytes({cxformBytes, cxform.GetEncodedLength()});  // ColorTransform
+  }
+  if (hasRatio) out.U16(static_cast<std::uint16_t>(ratio));  // Ratio
+  if (name != nullptr) out.String(name);                     // Name
+  AppendTag(TagCode::PlaceObject2, body);
+}
+
+void SwfMovie::PlaceObject(SwfCharacter* character, int depth,
+                           const SwfCxformTerms* colourTransform, int ratio, bool newPlacement) {
+  WritePlaceObject(character, depth, newPlacement, colourTransform, ratio);
+}
+
+void SwfMovie::MoveObject(SwfCharacter* character, int depth,
+                          const SwfCxformTerms* colourTransform, int ratio) {
+  WritePlaceObject(character, depth, false, colourTransform, ratio);
 }

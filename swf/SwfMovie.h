@@ -12,6 +12,9 @@
 #include "SwfTypes.h"
 #include "TagStream.h"
 
+class SwfActionList;
+class SwfCharacter;
+
 class SwfMovie {
  public:
   SwfMovie();
@@ -33,6 +36,22 @@ class SwfMovie {
   void AddFrameLabel(const char* name);
   void ShowFrame();
   void RemoveObject(int depth);
+  // Encodes the list and appends its bytes unchanged: a DoAction tag, or the
+  // bare action records for a list that omits the header. Nothing for null.
+  void AddActions(SwfActionList* list);
+
+  // Appends the character's definition tag and, when place is true, places
+  // it at the depth as a new object (a bitmap is never placed).
+  void AddCharacter(SwfCharacter* character, int depth, bool place);
+  // Appends a PlaceObject2 tag: a new object at the depth, or a change to the
+  // object there. colourTransform may be null; ratio is written for kind-1
+  // characters only.
+  void WritePlaceObject(SwfCharacter* character, int depth, bool newPlacement,
+                        const SwfCxformTerms* colourTransform, int ratio);
+  void PlaceObject(SwfCharacter* character, int depth, const SwfCxformTerms* colourTransform,
+                   int ratio, bool newPlacement);
+  void MoveObject(SwfCharacter* character, int depth, const SwfCxformTerms* colourTransform,
+                  int ratio);
 
   std::uint16_t GetFrameCount() const { return frameCount_; }
 
