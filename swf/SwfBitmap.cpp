@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "../platform/File.h"
 #include "ByteWriter.h"
 
 namespace {
@@ -16,39 +15,58 @@ constexpr std::uint8_t kLeadingMarkers[4] = {0xFF, 0xD9, 0xFF, 0xD8};
 constexpr std::uint8_t kTrailingMarker[2] = {0xFF, 0xD9};
 constexpr std::size_t kHeaderSize = 6 + 2 + sizeof kLeadingMarkers;  // tag header, id, markers
 constexpr std::size_t kOverhead = kHeaderSize + sizeof kTrailingMarker;
+// The tag's length must fit its signed 32-bit count.
+constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::int32_t>::max() - kOverhead;
 
 }  // namespace
 
 SwfBitmap::SwfBitmap(std::uint16_t characterId, const char* path) {
   kindCode_ = kSwfKindBitmap;
   characterId_ = characterId;
-  Read(path);
+  file_ = platform::OpenRegularFile(path, fileSize_);
+  if (!file_ || fileSize_ > kMaxFileSize) {
+    file_.reset();
+    return;
+  }
+  SetLength(fileSize_);
 }
 
-void SwfBitmap::Read(const char* path) {
-  const platform::File file = platform::OpenFile(path, "rb");
-  if (!file) return;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return;
-  const long size = std::ftell(file.get());
-  // The tag's length must fit its signed 32-bit count (and the file's).
-  constexpr long kMaxSize = std::numeric_limits<std::int32_t>::max() - static_cast<long>(kOverhead);
-  if (size < 0 || size > kMaxSize || std::fseek(file.get(), 0, SEEK_SET) != 0) return;
-
-  const auto fileSize = static_cast<std::size_t>(size);
-  auto tag = std::make_unique_for_overwrite<std::uint8_t[]>(fileSize + kOverhead);
-  // The file goes straight into the tag, after the header.
-  const std::size_t read = std::fread(tag.get() + kHeaderSize, 1, fileSize, file.get());
-  if (std::ferror(file.get())) return;  // a directory, or a read error: no bitmap
-
-  // The tag holds exactly the bytes read, should the file have shrunk.
+void SwfBitmap::SetLength(std::uint64_t fileBytes) {
   std::vector<std::uint8_t> header;
   ByteWriter out(header);
-  out.TagHeader(TagCode::DefineBitsJPEG2, static_cast<std::uint32_t>(read + 8));  // id, markers, data
+  out.TagHeader(TagCode::DefineBitsJPEG2, static_cast<std::uint32_t>(fileBytes + 8));  // id, markers, data
   out.U16(characterId_);       // CharacterId
   out.Bytes(kLeadingMarkers);  // EOI, SOI
-  std::copy(header.begin(), header.end(), tag.get());
-  std::copy(std::begin(kTrailingMarker), std::end(kTrailingMarker), tag.get() + kHeaderSize + read);
+  std::copy(header.begin(), header.end(), header_);
+  tagLength_ = static_cast<std::int32_t>(fileBytes + kOverhead);
+}
 
+const std::uint8_t* SwfBitmap::GetTagBytes() {
+  if (tag_ || !file_) return tag_.get();
+  auto tag = std::make_unique_for_overwrite<std::uint8_t[]>(fileSize_ + kOverhead);
+  std::size_t read = 0;
+  if (std::fseek(file_.get(), 0, SEEK_SET) == 0) {
+    read = std::fread(tag.get() + kHeaderSize, 1, static_cast<std::size_t>(fileSize_), file_.get());
+  }
+  if (std::ferror(file_.get())) {
+    tagLength_ = 0;  // unreadable after all: an empty bitmap
+    file_.reset();
+    return nullptr;
+  }
+  // The tag holds exactly the bytes read, should the file have shrunk.
+  SetLength(read);
+  std::copy(std::begin(header_), std::end(header_), tag.get());
+  std::copy(std::begin(kTrailingMarker), std::end(kTrailingMarker), tag.get() + kHeaderSize + read);
   tag_ = std::move(tag);
-  tagLength_ = static_cast<std::int32_t>(read + kOverhead);
+  return tag_.get();
+}
+
+void SwfBitmap::AppendTagTo(TagStream& tags) {
+  if (tag_ || !file_) {
+    SwfCharacter::AppendTagTo(tags);
+    return;
+  }
+  tags.Append(header_);
+  tags.AppendFile(file_.get(), fileSize_);
+  tags.Append(kTrailingMarker);
 }

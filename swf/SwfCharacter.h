@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "SwfMatrix.h"
+#include "TagStream.h"
 
 // Kind codes, by which the movie tells characters apart when placing them.
 enum SwfKind : std::int32_t {
@@ -24,6 +25,13 @@ class SwfCharacter {
   // The complete definition tag, header included, owned by the character.
   virtual const std::uint8_t* GetTagBytes() = 0;
   virtual std::int32_t GetTagLength() const = 0;
+  // Appends the definition tag to a movie's tags: by default the bytes of
+  // GetTagBytes, GetTagLength of them.
+  virtual void AppendTagTo(TagStream& tags) {
+    const std::uint8_t* bytes = GetTagBytes();
+    const std::int32_t length = GetTagLength();
+    if (bytes != nullptr && length > 0) tags.Append({bytes, static_cast<std::size_t>(length)});
+  }
 
   // The matrix a placement writes; null for a character that is never placed.
   virtual SwfMatrix* GetPlacementMatrix() {

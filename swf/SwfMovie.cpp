@@ -22,43 +22,56 @@ SwfMovie::SwfMovie() { frameSize_.Set(0, 0, 200, 200); }
 
 int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8_t frameRate) {
   if (file_) return 0;
+  // Tags kept in an earlier file must survive this path replacing it.
+  tags_.Preserve();
   file_ = platform::OpenFile(path, "wb");
   outputPath_ = path != nullptr ? path : u"";
   if (!file_) return 0;
   frameSize_.Set(0, 0, width, height);
   frameRate_ = static_cast<std::uint16_t>(frameRate << 8);
+  // The header goes first with the sizes still open; Close fills them in.
+  writeFailed_ = !WriteHeader();
+  tags_.Attach(file_.get());
   return 1;
 }
 
-bool SwfMovie::WriteFile() {
+bool SwfMovie::WriteHeader() {
   const std::uint8_t* rect = frameSize_.Encode();
   const std::uint32_t rectLength = frameSize_.GetEncodedLength();
-  fileLength_ = static_cast<std::uint32_t>(14 + rectLength + tags_.Size());
-
+  headerLength_ = 12 + rectLength;
   std::vector<std::uint8_t> header;
   ByteWriter out(header);
-  out.Bytes(kSignature);   // Signature
-  out.U8(version_);        // Version
-  out.U32(fileLength_);    // FileLength
+  out.Bytes(kSignature);          // Signature
+  out.U8(version_);               // Version
+  out.U32(fileLength_);           // FileLength
   out.Bytes({rect, rectLength});  // FrameSize
-  out.U16(frameRate_);     // FrameRate
-  out.U16(frameCount_);    // FrameCount
-  std::FILE* file = file_.get();
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-  ok = ok && tags_.WriteTo(file);
-
-  std::vector<std::uint8_t> end;
-  ByteWriter(end).TagHeader(TagCode::End, 0);
-  ok = ok && std::fwrite(end.data(), 1, end.size(), file) == end.size();
-  return ok;
+  out.U16(frameRate_);            // FrameRate
+  out.U16(frameCount_);           // FrameCount
+  return std::fwrite(header.data(), 1, header.size(), file_.get()) == header.size();
 }
 
 void SwfMovie::Close() {
   if (!file_) return;
-  bool ok = WriteFile();
+  std::vector<std::uint8_t> end;
+  ByteWriter(end).TagHeader(TagCode::End, 0);
+  bool ok = !writeFailed_ && !tags_.Failed() &&
+            std::fwrite(end.data(), 1, end.size(), file_.get()) == end.size();
+
+  // The file length field is 32 bits: a longer movie cannot be written.
+  const std::uint64_t length = headerLength_ + tags_.Size() + end.size();
+  ok = ok && length <= UINT32_MAX;
+  fileLength_ = static_cast<std::uint32_t>(length);
+  ok = ok && std::fseek(file_.get(), 0, SEEK_SET) == 0 && WriteHeader();
   ok = std::fclose(file_.release()) == 0 && ok;
-  // A truncated movie is worse than none.
-  if (!ok) platform::RemoveFile(outputPath_.c_str());
+
+  if (ok) {
+    // The tags stay readable from the file, for a Create and Close without Reset.
+    tags_.Detach(platform::OpenFile(outputPath_.c_str(), "rb"), headerLength_);
+  } else {
+    // A truncated movie is worse than none.
+    tags_.Detach(nullptr, 0);
+    platform::RemoveFile(outputPath_.c_str());
+  }
 }
 
 void SwfMovie::Reset() {
@@ -102,9 +115,7 @@ void SwfMovie::AddActions(SwfActionList* list) {
 
 void SwfMovie::AddCharacter(SwfCharacter* character, int depth, bool place) {
   if (character == nullptr) return;
-  const std::uint8_t* bytes = character->GetTagBytes();
-  const std::int32_t length = character->GetTagLength();
-  if (bytes != nullptr && length > 0) tags_.Append({bytes, static_cast<std::size_t>(length)});
+  character->AppendTagTo(tags_);
   if (place && character->GetKindCode() != kSwfKindBitmap) {
     WritePlaceObject(character, depth, true, nullptr, -1);
   }

@@ -58,8 +58,8 @@ class SwfMovie {
  private:
   // Appends one tag: its header in the form fixed for its code, then its body.
   void AppendTag(TagCode code, std::span<const std::uint8_t> body);
-  // Writes the whole file; false when anything failed.
-  bool WriteFile();
+  // Writes the header at the file's position; false when that failed.
+  bool WriteHeader();
 
   std::u16string outputPath_;
   std::uint8_t version_ = 3;
@@ -67,6 +67,8 @@ class SwfMovie {
   std::uint16_t frameRate_ = 0x0C00;  // 8.8 fixed point: 12.0
   std::uint16_t frameCount_ = 0;
   platform::File file_;
+  std::uint32_t headerLength_ = 0;  // 12 + the frame RECT
+  bool writeFailed_ = false;
   SwfRect frameSize_;
   TagStream tags_;
   std::vector<std::uint8_t> scratch_;  // the tag being built
