@@ -44,7 +44,7 @@ void BM_Text2BMP(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("640x480, 60 lines of 80 characters");
 }
-BENCHMARK(BM_Text2BMP)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Text2BMP)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "FontFace.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -71,6 +72,12 @@ struct FontMatch {
 
 std::int32_t RequestedWeight(const LogFont& font) {
   return font.weight == 0 ? 400 : std::clamp(font.weight, 1, 1000);
+}
+
+// What makes two logical fonts draw alike here.
+using FontKey = std::tuple<std::string, std::int32_t, bool, std::int32_t>;
+FontKey KeyOf(const LogFont& font) {
+  return {font.faceName, RequestedWeight(font), font.italic != 0, font.height};
 }
 
 // Families that fontconfig binds strongly to the request: the name asked for
@@ -148,9 +155,8 @@ std::optional<FontMatch> MatchFont(const LogFont& font) {
   return cache.emplace(key, ResolveFont(font)).first->second;
 }
 
-// A copied coverage mask is kept only up to this size; larger glyphs are
-// drawn again each time rather than held.
-constexpr std::size_t kMaxCachedMaskBytes = 64 * 1024;
+// The coverage masks that one face keeps at most.
+constexpr std::size_t kMaxCachedBytes = std::size_t{4} << 20;
 
 }  // namespace
 
@@ -162,36 +168,39 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
 
 struct FontFace::Impl {
   struct Entry {
+    bool loaded = false;
     std::int32_t advance = 0;
     std::int32_t left = 0;
     std::int32_t top = 0;
     std::int32_t width = 0;
     std::int32_t rows = 0;
-    bool hasMask = false;
     std::vector<std::uint8_t> coverage;
   };
 
   std::shared_ptr<FontEngine> engine;  // outlives face
   FontEngine::FacePtr face;
+  FontKey key;
   FontMatch match;
   std::int32_t ascent = 0;
   std::int32_t cellHeight = 0;
-  std::unordered_map<char32_t, Entry> glyphs;
+  std::array<Entry, 256> latin1;  // the common case without hashing
+  std::unordered_map<char32_t, Entry> others;
+  std::size_t cachedBytes = 0;
   Entry scratch;
 
-  // Loads (and with withMask renders) the glyph into entry. False on error:
-  // the entry then stays an empty glyph.
-  bool LoadGlyph(char32_t codePoint, bool withMask, Entry& entry) {
+  // Loads and renders the glyph into entry; on error it stays an empty glyph.
+  void LoadGlyph(char32_t codePoint, Entry& entry) {
+    entry = Entry{};
+    entry.loaded = true;
     const FT_UInt index = FT_Get_Char_Index(face.get(), codePoint);
-    if (FT_Load_Glyph(face.get(), index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    if (FT_Load_Glyph(face.get(), index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return;
     FT_GlyphSlot slot = face->glyph;
     if (match.oblique) FT_GlyphSlot_Oblique(slot);
     if (match.embolden) FT_GlyphSlot_Embolden(slot);
     entry.advance = static_cast<std::int32_t>((slot->advance.x + 32) >> 6);
-    if (!withMask) return true;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
     entry.left = slot->bitmap_left;
     entry.top = slot->bitmap_top;
     entry.width = static_cast<std::int32_t>(bitmap.width);
@@ -203,35 +212,77 @@ struct FontFace::Impl {
     for (unsigned y = 0; y < bitmap.rows; ++y, row += bitmap.pitch) {
       std::copy_n(row, bitmap.width, entry.coverage.begin() + static_cast<std::ptrdiff_t>(y) * bitmap.width);
     }
-    entry.hasMask = true;
-    return true;
   }
 
-  const Entry& Get(char32_t codePoint, bool withMask) {
-    const auto found = glyphs.find(codePoint);
-    if (found != glyphs.end() && (found->second.hasMask || !withMask)) return found->second;
-    Entry entry;
-    LoadGlyph(codePoint, withMask, entry);
-    if (entry.coverage.size() > kMaxCachedMaskBytes) {
-      glyphs[codePoint].advance = entry.advance;
-      scratch = std::move(entry);
-      return scratch;
+  const Entry& Get(char32_t codePoint) {
+    Entry* slot = nullptr;
+    if (codePoint < latin1.size()) {
+      slot = &latin1[codePoint];
+    } else if (const auto found = others.find(codePoint); found != others.end()) {
+      slot = &found->second;
     }
-    if (withMask) entry.hasMask = true;  // an empty mask after an error is kept too
-    return glyphs[codePoint] = std::move(entry);
+    if (slot != nullptr && slot->loaded) return *slot;
+    LoadGlyph(codePoint, scratch);
+    // Glyphs are kept up to a budget; the rest are drawn again when needed.
+    if (cachedBytes + scratch.coverage.size() > kMaxCachedBytes) return scratch;
+    cachedBytes += scratch.coverage.size();
+    if (slot == nullptr) slot = &others[codePoint];
+    *slot = std::move(scratch);
+    return *slot;
   }
 };
 
+namespace {
+
+// Faces that no context uses at the moment, with the glyphs they have drawn,
+// kept for the next call that realises the same font. Each face is used by
+// one context at a time; the pool hands it over under its lock.
+class FacePool {
+ public:
+  static constexpr std::size_t kMaxIdle = 4;
+
+  std::unique_ptr<FontFace::Impl> Take(const FontKey& key) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = std::find_if(idle_.begin(), idle_.end(),
+                                    [&](const auto& face) { return face->key == key; });
+    if (found == idle_.end()) return nullptr;
+    std::unique_ptr<FontFace::Impl> face = std::move(*found);
+    idle_.erase(found);
+    return face;
+  }
+
+  void Give(std::unique_ptr<FontFace::Impl> face) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (idle_.size() == kMaxIdle) idle_.erase(idle_.begin());  // the longest unused
+    idle_.push_back(std::move(face));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<FontFace::Impl>> idle_;
+};
+
+FacePool& Pool() {
+  static FacePool pool;
+  return pool;
+}
+
+}  // namespace
+
 FontFace::FontFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-FontFace::~FontFace() = default;
+FontFace::~FontFace() { Pool().Give(std::move(impl_)); }
 
 std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engine,
                                          const LogFont& font) {
   if (!engine) return nullptr;
+  if (std::unique_ptr<Impl> pooled = Pool().Take(KeyOf(font))) {
+    return std::make_unique<FontFace>(std::move(pooled));
+  }
   std::optional<FontMatch> match = MatchFont(font);
   if (!match) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->engine = engine;
+  impl->key = KeyOf(font);
   impl->face = engine->OpenFace(match->file, match->index);
   impl->match = std::move(*match);
   FT_Face face = impl->face.get();
@@ -276,10 +327,10 @@ std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engi
 std::int32_t FontFace::Ascent() const { return impl_->ascent; }
 std::int32_t FontFace::CellHeight() const { return impl_->cellHeight; }
 
-std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint, false).advance; }
+std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint).advance; }
 
 FontFace::Glyph FontFace::Render(char32_t codePoint) {
-  const Impl::Entry& entry = impl_->Get(codePoint, true);
+  const Impl::Entry& entry = impl_->Get(codePoint);
   return {{entry.width, entry.rows, entry.coverage}, entry.left, entry.top, entry.advance};
 }
 

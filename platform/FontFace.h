@@ -37,7 +37,7 @@ class FontFace {
     std::int32_t top = 0;      // mask's top row above the baseline
     std::int32_t advance = 0;  // pen movement
   };
-  // The mask stays valid until the next Render.
+  // The mask stays valid until the next Render or Advance.
   Glyph Render(char32_t codePoint);
 
   struct Impl;

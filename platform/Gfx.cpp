@@ -31,9 +31,10 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
   const std::optional<Layout> layout = LayoutFor(width, height);
   if (!layout) return nullptr;
   // Section memory, as the platform gives it: mapped, zeroed, and refused
-  // with an error rather than an exception when there is none.
+  // with an error rather than an exception when there is none. Populated at
+  // once: every page is written anyway, and one fault per page costs more.
   void* memory = ::mmap(nullptr, layout->pixelBytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (memory == MAP_FAILED) return nullptr;
   std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(memory),
                                              Unmap{layout->pixelBytes});

@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace platform {
+namespace {
+
+// value * factor / 255, rounded to nearest, without a division.
+std::uint8_t Scale(unsigned value, unsigned factor) {
+  const unsigned product = value * factor + 128;
+  return static_cast<std::uint8_t>((product + (product >> 8)) >> 8);
+}
+
+}  // namespace
 
 Rect ClipRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
               const Rect& clip, const DibSection& bitmap) {
@@ -22,14 +31,17 @@ void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int6
               std::uint8_t red) {
   const Rect area = ClipRect(left, top, right, bottom, clip, bitmap);
   if (area.Empty()) return;
-  for (std::int32_t y = area.top; y < area.bottom; ++y) {
-    const std::span<std::uint8_t> row = bitmap.Scanline(y);
-    for (std::int32_t x = area.left; x < area.right; ++x) {
-      std::uint8_t* pixel = &row[static_cast<std::size_t>(x) * 3];
-      pixel[0] = blue;
-      pixel[1] = green;
-      pixel[2] = red;
-    }
+  // One row of the colour, copied into each row of the area.
+  const std::size_t first = static_cast<std::size_t>(area.left) * 3;
+  const std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * 3;
+  const std::span<std::uint8_t> pattern = bitmap.Scanline(area.top).subspan(first, bytes);
+  for (std::size_t i = 0; i < bytes; i += 3) {
+    pattern[i] = blue;
+    pattern[i + 1] = green;
+    pattern[i + 2] = red;
+  }
+  for (std::int32_t y = area.top + 1; y < area.bottom; ++y) {
+    std::ranges::copy(pattern, bitmap.Scanline(y).subspan(first, bytes).begin());
   }
 }
 
@@ -44,9 +56,7 @@ void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64
       const unsigned keep = 255u - mask.coverage[maskRow + static_cast<std::size_t>(px - x)];
       if (keep == 255) continue;
       std::uint8_t* pixel = &row[static_cast<std::size_t>(px) * 3];
-      for (int channel = 0; channel < 3; ++channel) {
-        pixel[channel] = static_cast<std::uint8_t>((pixel[channel] * keep + 127) / 255);
-      }
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = Scale(pixel[channel], keep);
     }
   }
 }
