@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +275,32 @@ TEST_F(Text2BMPTest, AnyFontHeightDrawsSafely) {
   }
   // 0 asks for the default size: the lines all start on row 1, and show.
   EXPECT_TRUE(Render("Hg\nHg\n", 64, 48, 0).AnyInk());
+}
+
+TEST_F(Text2BMPTest, CallsOnSeveralThreadsDrawAlike) {
+  // Different font sizes share the process's font caches; each call must
+  // still draw exactly what it draws alone.
+  const std::string text = "Concurrent\tcalls\nJ\xC3\xBCrgen \xE2\x82\xAC\n" + kBlock + "\n";
+  testutil::WriteFile(dir_ / "in.txt", text);
+  const int heights[] = {8, 12, 16, 8};
+  std::vector<Bytes> alone;
+  for (const int h : heights) alone.push_back(RenderFile(dir_ / "in.txt", 120, 60, h).bytes);
+  std::vector<std::vector<Bytes>> together(4);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      const std::u16string out = Wide(dir_ / ("out" + std::to_string(t) + ".bmp"));
+      for (int i = 0; i < 5; ++i) {
+        Text2BMP(out.c_str(), Wide(dir_ / "in.txt").c_str(), 60, 120, heights[t]);
+        together[t].push_back(testutil::ReadFile(dir_ / ("out" + std::to_string(t) + ".bmp")));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 4; ++t) {
+    for (const Bytes& bytes : together[t]) EXPECT_EQ(bytes, alone[t]) << "thread " << t;
+  }
+  EXPECT_NE(alone[0], alone[2]);
 }
 
 }  // namespace
