@@ -1,6 +1,7 @@
 // Files opened by wide (UTF-16) or narrow path, owned by a unique_ptr.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -30,5 +31,26 @@ namespace platform {
 
 // Removes the file named by a UTF-16 path; false when it could not be removed.
 bool RemoveFile(const char16_t* path);
+
+}  // namespace platform
+
+namespace platform {
+
+// Opens a regular file for binary reading and gives its size. Null for
+// anything else (a directory, a FIFO, a device) without blocking on it, and
+// for files whose size cannot be known.
+File OpenRegularFile(const char* path, std::uint64_t& size);
+
+// Appends length bytes of in, from its offset inOffset, to the end of out
+// (in the kernel where it can). Returns how many bytes were copied: fewer
+// only when in ends early or a read or write fails.
+std::uint64_t CopyToEnd(std::FILE* in, std::uint64_t inOffset, std::FILE* out, std::uint64_t length);
+
+}  // namespace platform
+
+namespace platform {
+
+// Cuts a file open for writing to size bytes and puts its position there.
+bool TruncateAt(std::FILE* file, std::uint64_t size);
 
 }  // namespace platform

@@ -31,6 +31,11 @@ class ByteWriter {
   // Tag header: the code in the upper 10 bits of a 16-bit word, the body
   // length in the lower 6 (short form) or 0x3F and a 32-bit length after it.
   void TagHeader(TagCode code, std::uint32_t bodyLength);
+  // A whole tag: its header, then the body built beforehand.
+  void Tag(TagCode code, std::span<const std::uint8_t> body) {
+    TagHeader(code, static_cast<std::uint32_t>(body.size()));
+    Bytes(body);
+  }
 
   std::size_t Size() const { return out_.size(); }
 

@@ -2,51 +2,76 @@
 
 #include <cstring>
 
+#include "SwfActionList.h"
+#include "SwfCharacter.h"
+#include "SwfCxform.h"
+
 namespace {
 constexpr std::uint8_t kSignature[3] = {'F', 'W', 'S'};  // uncompressed SWF
+
+// PlaceObject2 flags.
+constexpr std::uint8_t kPlaceMove = 0x01;
+constexpr std::uint8_t kPlaceHasCharacter = 0x02;
+constexpr std::uint8_t kPlaceHasMatrix = 0x04;
+constexpr std::uint8_t kPlaceHasColorTransform = 0x08;
+constexpr std::uint8_t kPlaceHasRatio = 0x10;
+constexpr std::uint8_t kPlaceHasName = 0x20;
 }
 
 SwfMovie::SwfMovie() { frameSize_.Set(0, 0, 200, 200); }
 
 int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8_t frameRate) {
   if (file_) return 0;
+  // Tags kept in an earlier file must survive this path replacing it.
+  tags_.Preserve();
   file_ = platform::OpenFile(path, "wb");
   outputPath_ = path != nullptr ? path : u"";
   if (!file_) return 0;
   frameSize_.Set(0, 0, width, height);
   frameRate_ = static_cast<std::uint16_t>(frameRate << 8);
+  // The header goes first with the sizes still open; Close fills them in.
+  writeFailed_ = !WriteHeader();
+  tags_.Attach(file_.get());
   return 1;
 }
 
-bool SwfMovie::WriteFile() {
+bool SwfMovie::WriteHeader() {
   const std::uint8_t* rect = frameSize_.Encode();
   const std::uint32_t rectLength = frameSize_.GetEncodedLength();
-  fileLength_ = static_cast<std::uint32_t>(14 + rectLength + tags_.Size());
-
+  headerLength_ = 12 + rectLength;
   std::vector<std::uint8_t> header;
   ByteWriter out(header);
-  out.Bytes(kSignature);   // Signature
-  out.U8(version_);        // Version
-  out.U32(fileLength_);    // FileLength
+  out.Bytes(kSignature);          // Signature
+  out.U8(version_);               // Version
+  out.U32(fileLength_);           // FileLength
   out.Bytes({rect, rectLength});  // FrameSize
-  out.U16(frameRate_);     // FrameRate
-  out.U16(frameCount_);    // FrameCount
-  std::FILE* file = file_.get();
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-  ok = ok && tags_.WriteTo(file);
-
-  std::vector<std::uint8_t> end;
-  ByteWriter(end).TagHeader(TagCode::End, 0);
-  ok = ok && std::fwrite(end.data(), 1, end.size(), file) == end.size();
-  return ok;
+  out.U16(frameRate_);            // FrameRate
+  out.U16(frameCount_);           // FrameCount
+  return std::fwrite(header.data(), 1, header.size(), file_.get()) == header.size();
 }
 
 void SwfMovie::Close() {
   if (!file_) return;
-  bool ok = WriteFile();
+  std::vector<std::uint8_t> end;
+  ByteWriter(end).TagHeader(TagCode::End, 0);
+  bool ok = !writeFailed_ && !tags_.Failed() &&
+            std::fwrite(end.data(), 1, end.size(), file_.get()) == end.size();
+
+  // The file length field is 32 bits: a longer movie cannot be written.
+  const std::uint64_t length = headerLength_ + tags_.Size() + end.size();
+  ok = ok && length <= UINT32_MAX;
+  fileLength_ = static_cast<std::uint32_t>(length);
+  ok = ok && std::fseek(file_.get(), 0, SEEK_SET) == 0 && WriteHeader();
   ok = std::fclose(file_.release()) == 0 && ok;
-  // A truncated movie is worse than none.
-  if (!ok) platform::RemoveFile(outputPath_.c_str());
+
+  if (ok) {
+    // The tags stay readable from the file, for a Create and Close without Reset.
+    tags_.Detach(platform::OpenFile(outputPath_.c_str(), "rb"), headerLength_);
+  } else {
+    // A truncated movie is worse than none.
+    tags_.Detach(nullptr, 0);
+    platform::RemoveFile(outputPath_.c_str());
+  }
 }
 
 void SwfMovie::Reset() {
@@ -56,9 +81,7 @@ void SwfMovie::Reset() {
 
 void SwfMovie::AppendTag(TagCode code, std::span<const std::uint8_t> body) {
   scratch_.clear();
-  ByteWriter out(scratch_);
-  out.TagHeader(code, static_cast<std::uint32_t>(body.size()));
-  out.Bytes(body);
+  ByteWriter(scratch_).Tag(code, body);
   tags_.Append(scratch_);
 }
 
@@ -82,4 +105,58 @@ void SwfMovie::RemoveObject(int depth) {
   std::vector<std::uint8_t> body;
   ByteWriter(body).U16(static_cast<std::uint16_t>(depth));  // Depth
   AppendTag(TagCode::RemoveObject2, body);
+}
+
+void SwfMovie::AddActions(SwfActionList* list) {
+  if (list == nullptr) return;
+  const std::uint8_t* bytes = list->Encode();
+  tags_.Append({bytes, list->GetEncodedLength()});
+}
+
+void SwfMovie::AddCharacter(SwfCharacter* character, int depth, bool place) {
+  if (character == nullptr) return;
+  character->AppendTagTo(tags_);
+  if (place && character->GetKindCode() != kSwfKindBitmap) {
+    WritePlaceObject(character, depth, true, nullptr, -1);
+  }
+}
+
+void SwfMovie::WritePlaceObject(SwfCharacter* character, int depth, bool newPlacement,
+                                const SwfCxformTerms* colourTransform, int ratio) {
+  if (character == nullptr) return;
+  SwfMatrix* matrix = character->GetPlacementMatrix();
+  if (matrix == nullptr) return;  // a character that is never placed
+  const bool hasRatio = character->GetKindCode() == kSwfKindRatio;
+  const char* name = character->GetKindCode() == kSwfKindNamed ? character->GetPlacementName() : nullptr;
+
+  std::uint8_t flags = kPlaceHasMatrix | (newPlacement ? kPlaceHasCharacter : kPlaceMove);
+  if (colourTransform != nullptr) flags |= kPlaceHasColorTransform;
+  if (hasRatio) flags |= kPlaceHasRatio;
+  if (name != nullptr) flags |= kPlaceHasName;
+
+  std::vector<std::uint8_t> body;
+  ByteWriter out(body);
+  out.U8(flags);                                      // PlaceFlags
+  out.U16(static_cast<std::uint16_t>(depth));         // Depth
+  if (newPlacement) out.U16(character->GetCharacterId());  // CharacterId
+  const std::uint8_t* matrixBytes = matrix->Encode();
+  out.Bytes({matrixBytes, matrix->GetEncodedLength()});   // Matrix
+  if (colourTransform != nullptr) {
+    SwfCxform cxform(colourTransform);
+    const std::uint8_t* cxformBytes = cxform.Encode();
+    out.Bytes({cxformBytes, cxform.GetEncodedLength()});  // ColorTransform
+  }
+  if (hasRatio) out.U16(static_cast<std::uint16_t>(ratio));  // Ratio
+  if (name != nullptr) out.String(name);                     // Name
+  AppendTag(TagCode::PlaceObject2, body);
+}
+
+void SwfMovie::PlaceObject(SwfCharacter* character, int depth,
+                           const SwfCxformTerms* colourTransform, int ratio, bool newPlacement) {
+  WritePlaceObject(character, depth, newPlacement, colourTransform, ratio);
+}
+
+void SwfMovie::MoveObject(SwfCharacter* character, int depth,
+                          const SwfCxformTerms* colourTransform, int ratio) {
+  WritePlaceObject(character, depth, false, colourTransform, ratio);
 }

@@ -12,6 +12,9 @@
 #include "SwfTypes.h"
 #include "TagStream.h"
 
+class SwfActionList;
+class SwfCharacter;
+
 class SwfMovie {
  public:
   SwfMovie();
@@ -33,14 +36,30 @@ class SwfMovie {
   void AddFrameLabel(const char* name);
   void ShowFrame();
   void RemoveObject(int depth);
+  // Encodes the list and appends its bytes unchanged: a DoAction tag, or the
+  // bare action records for a list that omits the header. Nothing for null.
+  void AddActions(SwfActionList* list);
+
+  // Appends the character's definition tag and, when place is true, places
+  // it at the depth as a new object (a bitmap is never placed).
+  void AddCharacter(SwfCharacter* character, int depth, bool place);
+  // Appends a PlaceObject2 tag: a new object at the depth, or a change to the
+  // object there. colourTransform may be null; ratio is written for kind-1
+  // characters only.
+  void WritePlaceObject(SwfCharacter* character, int depth, bool newPlacement,
+                        const SwfCxformTerms* colourTransform, int ratio);
+  void PlaceObject(SwfCharacter* character, int depth, const SwfCxformTerms* colourTransform,
+                   int ratio, bool newPlacement);
+  void MoveObject(SwfCharacter* character, int depth, const SwfCxformTerms* colourTransform,
+                  int ratio);
 
   std::uint16_t GetFrameCount() const { return frameCount_; }
 
  private:
   // Appends one tag: its header in the form fixed for its code, then its body.
   void AppendTag(TagCode code, std::span<const std::uint8_t> body);
-  // Writes the whole file; false when anything failed.
-  bool WriteFile();
+  // Writes the header at the file's position; false when that failed.
+  bool WriteHeader();
 
   std::u16string outputPath_;
   std::uint8_t version_ = 3;
@@ -48,6 +67,8 @@ class SwfMovie {
   std::uint16_t frameRate_ = 0x0C00;  // 8.8 fixed point: 12.0
   std::uint16_t frameCount_ = 0;
   platform::File file_;
+  std::uint32_t headerLength_ = 0;  // 12 + the frame RECT
+  bool writeFailed_ = false;
   SwfRect frameSize_;
   TagStream tags_;
   std::vector<std::uint8_t> scratch_;  // the tag being built

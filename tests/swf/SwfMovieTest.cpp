@@ -112,6 +112,34 @@ TEST_F(SwfMovieTest, CloseWithoutResetWritesTheTagsAgain) {
   EXPECT_EQ(Written("a.swf"), Written("b.swf"));
 }
 
+TEST_F(SwfMovieTest, CloseAndCreateTheSamePathAgain) {
+  SwfMovie movie;
+  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);
+  movie.SetBackgroundColor({1, 2, 3});
+  movie.Close();
+  movie.ShowFrame();  // after Close, before the next Create
+  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);  // replaces the first file
+  movie.RemoveObject(4);
+  movie.Close();
+  EXPECT_EQ(Tags(Written()), "43 02 01 02 03 40 00 3F 07 02 00 00 00 04 00");
+  EXPECT_EQ(Written()[18], 1);  // frame count
+}
+
+TEST_F(SwfMovieTest, ResetWhileOpenKeepsOnlyLaterTags) {
+  SwfMovie movie;
+  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);
+  movie.SetBackgroundColor({1, 2, 3});
+  movie.ShowFrame();
+  movie.Reset();
+  movie.RemoveObject(2);
+  movie.Close();
+  const Bytes file = Written();
+  EXPECT_EQ(Tags(file), "3F 07 02 00 00 00 02 00");
+  EXPECT_EQ(file.size(), 30u);
+  EXPECT_EQ(file[4], 30);  // file length
+  EXPECT_EQ(file[18], 0);  // frame count
+}
+
 TEST_F(SwfMovieTest, ResetStartsAnEmptyMovie) {
   SwfMovie movie;
   ASSERT_EQ(movie.Create(Out("a.swf").c_str(), 320, 240, 12), 1);

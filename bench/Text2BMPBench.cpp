@@ -1,0 +1,51 @@
+// Text2BMP calls per second, in process: a 640 x 480 bitmap with 60 lines of
+// 80 characters, at font heights 8 and 16. The files live in a temporary
+// folder; the output file is rewritten by every call.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "inkplate.h"
+
+namespace {
+
+class Files {
+ public:
+  Files() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "inkplate-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+    std::ofstream text(dir_ / "text.txt", std::ios::binary);
+    for (int line = 0; line < 60; ++line) {
+      std::string row;
+      for (int i = 0; i < 80; ++i) row += static_cast<char>('!' + (line * 7 + i) % 94);
+      text << row << '\n';
+    }
+  }
+  ~Files() { std::filesystem::remove_all(dir_); }
+  std::u16string Text() const { return (dir_ / "text.txt").u16string(); }
+  std::u16string Bmp() const { return (dir_ / "out.bmp").u16string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+void BM_Text2BMP(benchmark::State& state) {
+  static const Files files;
+  const std::u16string text = files.Text(), bmp = files.Bmp();
+  const int fontHeight = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Text2BMP(bmp.c_str(), text.c_str(), 480, 640, fontHeight));
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("640x480, 60 lines of 80 characters");
+}
+BENCHMARK(BM_Text2BMP)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Whole-process benchmarks of the command-line hosts against reference tools.
+
+Makes the data sets reproducibly (ImageMagick), runs every command of a set
+interleaved, round after round, and prints one table per set: median wall
+time, median CPU time, peak RSS, and the ratios to `cat` and to ffmpeg.
+Usage: bench/run-bench.py BUILD_DIR [--rounds N] [--data DIR]
+"""
+import argparse
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+
+def make_jpeg(path, width, height, quality, seed):
+    if not os.path.exists(path):
+        subprocess.run(["convert", "-seed", str(seed), "-size", f"{width}x{height}", "xc:",
+                        "+noise", "Random", "-quality", str(quality), path], check=True)
+
+
+def make_set(data, name, count, width, height, quality, distinct=4):
+    folder = os.path.join(data, name)
+    os.makedirs(folder, exist_ok=True)
+    sources = []
+    for i in range(distinct):
+        src = os.path.join(folder, f"source{i}.jpg")
+        make_jpeg(src, width, height, quality, 100 + i)
+        sources.append(src)
+    images = []
+    for i in range(count):
+        image = os.path.join(folder, f"image{i:04d}.jpg")
+        if not os.path.exists(image):
+            shutil.copyfile(sources[i % distinct], image)
+        images.append(image)
+    return images
+
+
+def run(command, stdout=None):
+    """Runs one process; returns (wall s, cpu s, peak RSS KiB).
+
+    Peak RSS comes from GNU time, whose small process is what the command
+    starts from (a child of this Python process would inherit its size).
+    """
+    rss_file = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"bench-rss-{os.getpid()}")
+    start = time.perf_counter()
+    proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss_file, *command],
+                            stdout=stdout or subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    if proc.returncode != 0:
+        sys.exit(f"failed ({proc.returncode}): {' '.join(command)}\n{err}")
+    with open(rss_file) as f:
+        rss = int(f.read().split()[-1])
+    os.unlink(rss_file)
+    return wall, usage.ru_utime + usage.ru_stime, rss
+
+
+def bench(title, commands, rounds):
+    """commands: list of (label, argv, stdout-path or None, output files)."""
+    results = {label: [] for label, *_ in commands}
+    for label, argv, out, outputs in commands:  # warm the page cache and the binaries
+        run_once(argv, out, outputs)
+    for _ in range(rounds):
+        for label, argv, out, outputs in commands:
+            results[label].append(run_once(argv, out, outputs))
+    med = {label: (statistics.median(r[0] for r in rs), statistics.median(r[1] for r in rs),
+                   max(r[2] for r in rs)) for label, rs in results.items()}
+    cat = med.get("cat", (None,))[0]
+    ffmpeg = med.get("ffmpeg", (None,))[0]
+    print(f"\n{title} (median of {rounds} interleaved rounds)")
+    print(f"{'command':<14}{'wall ms':>10}{'cpu ms':>10}{'peak RSS MiB':>14}{'x cat':>8}{'ffmpeg/x':>10}")
+    for label, (wall, cpu, rss) in med.items():
+        ratio_cat = f"{wall / cat:.2f}" if cat else "-"
+        ratio_ff = f"{ffmpeg / wall:.2f}" if ffmpeg else "-"
+        print(f"{label:<14}{wall * 1000:>10.1f}{cpu * 1000:>10.1f}{rss / 1024:>14.1f}{ratio_cat:>8}{ratio_ff:>10}")
+    return med
+
+
+def run_once(argv, out, outputs=()):
+    # Every command starts from the same state: no output file of its own
+    # (freeing an old one is not counted), stdout opened before the clock starts.
+    for path in (*outputs, *([out] if out else [])):
+        if os.path.exists(path):
+            os.unlink(path)
+    if out is None:
+        return run(argv)
+    with open(out, "wb") as f:
+        return run(argv, stdout=f)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--data", default=None)
+    parser.add_argument("--only", choices=["swf", "bmp"], default=None)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    data = args.data or os.path.join(build, "bench-data")
+    os.makedirs(data, exist_ok=True)
+    reelwright = os.path.join(build, "tools", "reelwright")
+    inkplate = os.path.join(build, "tools", "inkplate")
+
+    if args.only in (None, "swf"):
+        sets = [("20 JPEGs of 5 MB", make_set(data, "large", 20, 1700, 1300, 97)),
+                ("200 JPEGs of 53 KB", make_set(data, "small", 200, 300, 230, 92))]
+        for title, images in sets:
+            size = sum(os.path.getsize(i) for i in images)
+            out = os.path.join(data, "out")
+            pattern = os.path.join(os.path.dirname(images[0]), "image%04d.jpg")
+            commands = [
+                ("cat", ["cat", *images], out + ".cat", ()),
+                ("reelwright", [reelwright, "-o", out + ".swf", "-W", "320", "-H", "240", "-k", "1", *images],
+                 None, (out + ".swf",)),
+                ("ffmpeg", ["ffmpeg", "-v", "error", "-y", "-framerate", "12", "-i", pattern,
+                            "-c:v", "copy", "-f", "swf", out + ".ff.swf"], None, (out + ".ff.swf",)),
+            ]
+            bench(f"{title} ({size / 1e6:.1f} MB in all)", commands, args.rounds)
+
+    if args.only in (None, "bmp") and os.path.exists(inkplate):
+        text = os.path.join(data, "text80x60.txt")
+        with open(text, "w") as f:
+            for i in range(60):
+                f.write((f"{i:02d} " + "The quick brown fox jumps over the lazy dog. " * 2)[:80] + "\n")
+        out = os.path.join(data, "out")
+        commands = [
+            ("inkplate", [inkplate, "-o", out + ".bmp", "-W", "640", "-H", "480", "-f", "8", text],
+             None, (out + ".bmp",)),
+            ("imagemagick", ["convert", "-size", "640x480", "xc:white", "-font", "Liberation-Mono-Bold",
+                             "-pointsize", "8", "-fill", "black", "-annotate", "+1+8", "@" + text,
+                             "BMP3:" + out + ".im.bmp"], None, (out + ".im.bmp",)),
+        ]
+        if shutil.which("pbmtext"):
+            commands.append(("pbmtext", ["sh", "-c", f"pbmtext -builtin fixed < {text}"], out + ".pbm", ()))
+        bench("60 lines of 80 characters to a 640 x 480 BMP", commands, args.rounds)
+
+
+if __name__ == "__main__":
+    main()

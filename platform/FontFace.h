@@ -1,0 +1,50 @@
+// A logical font realised: its face loaded by FreeType at its pixel size,
+// with the glyphs drawn so far. Internal to the graphics layer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Gfx.h"
+#include "Raster.h"
+
+namespace platform {
+
+// The process-wide FreeType library; null if FreeType cannot start.
+std::shared_ptr<FontEngine> AcquireFontEngine();
+
+class FontFace {
+ public:
+  // Null when the font resolves to no face (see FindFontFile) or the face
+  // cannot be loaded.
+  static std::unique_ptr<FontFace> Load(const std::shared_ptr<FontEngine>& engine,
+                                        const LogFont& font);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  // Baseline distance from the cell's top, and the cell height, in pixels.
+  std::int32_t Ascent() const;
+  std::int32_t CellHeight() const;
+
+  std::int32_t Advance(char32_t codePoint);
+
+  struct Glyph {
+    CoverageMask mask;
+    std::int32_t left = 0;     // mask's left edge right of the pen
+    std::int32_t top = 0;      // mask's top row above the baseline
+    std::int32_t advance = 0;  // pen movement
+  };
+  // The mask stays valid until the next Render or Advance.
+  Glyph Render(char32_t codePoint);
+
+  struct Impl;
+  explicit FontFace(std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#include "Gfx.h"
+
+#include <cassert>
+#include <sys/mman.h>
+
+#include "FontFace.h"
+#include "Raster.h"
+#include "TextLayout.h"
+
+namespace platform {
+
+DisplayContext::DisplayContext() : engine_(AcquireFontEngine()) {}
+DisplayContext::~DisplayContext() = default;
+
+std::optional<DibSection::Layout> DibSection::LayoutFor(std::int32_t width, std::int32_t height) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return std::nullopt;
+  // Sides up to 2^14 keep every product below 2^32.
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  const std::size_t pixelBytes = stride * static_cast<std::size_t>(height);
+  if (pixelBytes > kMaxPixelBytes) return std::nullopt;
+  return Layout{stride, pixelBytes};
+}
+
+void DibSection::Unmap::operator()(std::uint8_t* memory) const noexcept { ::munmap(memory, size); }
+
+DibSection::DibSection(std::int32_t width, std::int32_t height, Layout layout,
+                       std::unique_ptr<std::uint8_t, Unmap> memory)
+    : width_(width), height_(height), layout_(layout), memory_(std::move(memory)) {}
+
+std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height) {
+  const std::optional<Layout> layout = LayoutFor(width, height);
+  if (!layout) return nullptr;
+  // Section memory, as the platform gives it: mapped, zeroed, and refused
+  // with an error rather than an exception when there is none. Populated at
+  // once: every page is written anyway, and one fault per page costs more.
+  void* memory = ::mmap(nullptr, layout->pixelBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(memory),
+                                             Unmap{layout->pixelBytes});
+  return std::make_unique<DibSection>(width, height, *layout, std::move(owned));
+}
+
+DibSection::~DibSection() { assert(selections_ == 0 && "bitmap released while selected"); }
+
+std::span<std::uint8_t> DibSection::Scanline(std::int32_t y) {
+  assert(y >= 0 && y < height_);
+  // Bottom-up: the top row is the last one in memory.
+  const std::size_t row = static_cast<std::size_t>(height_ - 1 - y);
+  return Pixels().subspan(row * layout_.stride, static_cast<std::size_t>(width_) * 3);
+}
+
+Font::~Font() { assert(selections_ == 0 && "font released while selected"); }
+
+MemoryContext::MemoryContext(const DisplayContext& display) : engine_(display.engine_) {}
+
+MemoryContext::~MemoryContext() {
+  assert(bitmap_ == nullptr && font_ == nullptr && "context released with objects selected");
+}
+
+Selection<DibSection> MemoryContext::Select(DibSection& bitmap) {
+  DibSection* previous = bitmap_;
+  Restore(&bitmap);
+  return {this, previous};
+}
+
+Selection<Font> MemoryContext::Select(Font& font) {
+  Font* previous = font_;
+  Restore(&font);
+  return {this, previous};
+}
+
+void MemoryContext::Restore(DibSection* bitmap) {
+  if (bitmap_ != nullptr) --bitmap_->selections_;
+  bitmap_ = bitmap;
+  if (bitmap_ != nullptr) ++bitmap_->selections_;
+}
+
+void MemoryContext::Restore(Font* font) {
+  if (font_ != nullptr) --font_->selections_;
+  font_ = font;
+  face_.reset();
+  if (font_ != nullptr) {
+    ++font_->selections_;
+    face_ = FontFace::Load(engine_, font_->values_);
+  }
+}
+
+void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
+  if (bitmap_ == nullptr || face_ == nullptr) return;
+  const Rect clip = ClipRect(rect.left, rect.top, rect.right, rect.bottom, rect, *bitmap_);
+  if (clip.Empty()) return;
+  const std::int64_t cell = face_->CellHeight();
+  const std::int64_t ascent = face_->Ascent();
+  for (const PlacedLine& line : PlaceLines(text, rect.left, rect.top, cell)) {
+    if (line.top >= clip.bottom) break;
+    if (line.top + cell <= clip.top) continue;
+    // The opaque background goes under the whole visible line first, so that
+    // it never covers a neighbouring glyph's overhang.
+    std::int64_t right = line.left;
+    for (std::size_t i = 0; i < line.text.size() && right < clip.right;) {
+      right += face_->Advance(NextCodePoint(line.text, i));
+    }
+    FillRect(*bitmap_, clip, line.left, line.top, right, line.top + cell, 0xFF, 0xFF, 0xFF);
+    std::int64_t x = line.left;
+    for (std::size_t i = 0; i < line.text.size() && x < clip.right;) {
+      const FontFace::Glyph glyph = face_->Render(NextCodePoint(line.text, i));
+      BlendBlack(*bitmap_, clip, x + glyph.left, line.top + ascent - glyph.top, glyph.mask);
+      x += glyph.advance;
+    }
+  }
+}
+
+}  // namespace platform

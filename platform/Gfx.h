@@ -1,0 +1,210 @@
+// The graphics layer that text drawing uses: a display context, memory
+// contexts compatible with it, 24-bit DIB sections, logical fonts, object
+// selection and drawing text into a rectangle. Fonts are found by fontconfig
+// and rasterised by FreeType; neither shows through this header.
+//
+// Every object releases what it holds when it ends. An object is selected
+// into a memory context through a Selection, which puts the previous object
+// back when it ends, so an object outlives each of its selections.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+
+class FontEngine;
+class FontFace;
+class MemoryContext;
+
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;   // exclusive
+  std::int32_t bottom = 0;  // exclusive
+
+  bool Empty() const { return left >= right || top >= bottom; }
+};
+
+// The fourteen classic values of a logical font. Face name, height, weight
+// and italic choose and size the face; the others are kept but change
+// nothing here (no underline or strike-out is drawn, width 0 is the only
+// width, text always runs left to right).
+struct LogFont {
+  // > 0: character cell height (ascent + descent) in pixels; < 0: em height;
+  // 0: a 16-pixel cell. Faces are drawn no larger than kMaxEmPixels.
+  std::int32_t height = 0;
+  std::int32_t width = 0;
+  std::int32_t escapement = 0;
+  std::int32_t orientation = 0;
+  std::int32_t weight = 0;  // 100..900, 400 normal, 700 bold; 0 normal
+  std::uint8_t italic = 0;
+  std::uint8_t underline = 0;
+  std::uint8_t strikeOut = 0;
+  std::uint8_t charSet = 0;
+  std::uint8_t outPrecision = 0;
+  std::uint8_t clipPrecision = 0;
+  std::uint8_t quality = 0;
+  std::uint8_t pitchAndFamily = 0;
+  std::string faceName;  // UTF-8; empty for the system's default face
+
+  static constexpr std::int32_t kDefaultCellHeight = 16;
+  static constexpr std::int32_t kMaxEmPixels = 4096;
+};
+
+// The font file that the face name, weight and italic flag resolve to: the
+// named family itself or one that fontconfig sets up as its stand-in with
+// the same metrics ("Courier New" is Liberation Mono on Debian). Nullopt
+// when only an unrelated fallback is installed. Resolutions are cached for
+// the life of the process.
+std::optional<std::string> FindFontFile(const LogFont& font);
+
+// The display device. Holds the font engine that its compatible memory
+// contexts realise fonts with.
+class DisplayContext {
+ public:
+  DisplayContext();
+  ~DisplayContext();
+  DisplayContext(const DisplayContext&) = delete;
+  DisplayContext& operator=(const DisplayContext&) = delete;
+
+ private:
+  friend class MemoryContext;
+  std::shared_ptr<FontEngine> engine_;
+};
+
+// A 24-bit bitmap, rows stored bottom row first, each row width * 3 bytes
+// (blue, green, red per pixel) padded to a multiple of 4. The pixel memory
+// starts zeroed.
+class DibSection {
+ public:
+  static constexpr std::int32_t kMaxSide = 16384;
+  static constexpr std::size_t kMaxPixelBytes = std::size_t{256} << 20;
+
+  struct Layout {
+    std::size_t stride = 0;      // bytes per row
+    std::size_t pixelBytes = 0;  // stride * height
+  };
+  // Nullopt unless 1 <= width, height <= kMaxSide and the pixel memory is at
+  // most kMaxPixelBytes.
+  static std::optional<Layout> LayoutFor(std::int32_t width, std::int32_t height);
+
+  // Null for a size LayoutFor refuses or when the memory cannot be had.
+  static std::unique_ptr<DibSection> Create(std::int32_t width, std::int32_t height);
+  ~DibSection();
+  DibSection(const DibSection&) = delete;
+  DibSection& operator=(const DibSection&) = delete;
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  std::size_t Stride() const { return layout_.stride; }
+  Rect Bounds() const { return {0, 0, width_, height_}; }
+
+  // The whole pixel memory as it lies, bottom row first, padding included.
+  std::span<std::uint8_t> Pixels() { return {memory_.get(), layout_.pixelBytes}; }
+  std::span<const std::uint8_t> Pixels() const { return {memory_.get(), layout_.pixelBytes}; }
+  // Row y counted from the top, width * 3 bytes, no padding. 0 <= y < height.
+  std::span<std::uint8_t> Scanline(std::int32_t y);
+
+ private:
+  struct Unmap {
+    std::size_t size;
+    void operator()(std::uint8_t* memory) const noexcept;
+  };
+
+ public:
+  // Made by Create only: Unmap cannot be named outside.
+  DibSection(std::int32_t width, std::int32_t height, Layout layout,
+             std::unique_ptr<std::uint8_t, Unmap> memory);
+
+ private:
+  friend class MemoryContext;
+  std::int32_t width_;
+  std::int32_t height_;
+  Layout layout_;
+  std::unique_ptr<std::uint8_t, Unmap> memory_;
+  int selections_ = 0;
+};
+
+// A logical font: the values it was made from. A memory context realises it
+// (finds and loads its face) when it is selected.
+class Font {
+ public:
+  explicit Font(LogFont values) : values_(std::move(values)) {}
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const LogFont& Values() const { return values_; }
+
+ private:
+  friend class MemoryContext;
+  LogFont values_;
+  int selections_ = 0;
+};
+
+// Keeps an object selected into a memory context; puts the previously
+// selected one back when it ends.
+template <class T>
+class [[nodiscard]] Selection {
+ public:
+  Selection(Selection&& other) noexcept
+      : context_(std::exchange(other.context_, nullptr)), previous_(other.previous_) {}
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+  Selection& operator=(Selection&&) = delete;
+  ~Selection();
+
+ private:
+  friend class MemoryContext;
+  Selection(MemoryContext* context, T* previous) : context_(context), previous_(previous) {}
+  MemoryContext* context_;
+  T* previous_;
+};
+
+// A memory device context compatible with the display. Draws black,
+// antialiased text on an opaque white background into the selected bitmap
+// with the selected font.
+class MemoryContext {
+ public:
+  explicit MemoryContext(const DisplayContext& display);
+  ~MemoryContext();
+  MemoryContext(const MemoryContext&) = delete;
+  MemoryContext& operator=(const MemoryContext&) = delete;
+
+  Selection<DibSection> Select(DibSection& bitmap);
+  Selection<Font> Select(Font& font);
+
+  // Draws a counted UTF-16 string as format flags 0 do: from the rectangle's
+  // top-left corner, a new line at each CR, LF or CR LF, one cell height
+  // apart, no wrapping, nothing drawn outside the rectangle or the bitmap.
+  // Draws nothing without a selected bitmap or without a face for the font.
+  void DrawText(std::u16string_view text, const Rect& rect);
+
+  // Whether the selected font found a face.
+  bool HasFace() const { return face_ != nullptr; }
+
+ private:
+  template <class T>
+  friend class Selection;
+  void Restore(DibSection* bitmap);
+  void Restore(Font* font);
+
+  std::shared_ptr<FontEngine> engine_;
+  DibSection* bitmap_ = nullptr;
+  Font* font_ = nullptr;
+  std::unique_ptr<FontFace> face_;  // font_ realised
+};
+
+template <class T>
+Selection<T>::~Selection() {
+  if (context_ != nullptr) context_->Restore(previous_);
+}
+
+}  // namespace platform

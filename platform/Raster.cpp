@@ -1,0 +1,64 @@
+#include "Raster.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// value * factor / 255, rounded to nearest, without a division.
+std::uint8_t Scale(unsigned value, unsigned factor) {
+  const unsigned product = value * factor + 128;
+  return static_cast<std::uint8_t>((product + (product >> 8)) >> 8);
+}
+
+}  // namespace
+
+Rect ClipRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+              const Rect& clip, const DibSection& bitmap) {
+  const Rect bounds = bitmap.Bounds();
+  const auto l = std::max({left, std::int64_t{clip.left}, std::int64_t{bounds.left}});
+  const auto t = std::max({top, std::int64_t{clip.top}, std::int64_t{bounds.top}});
+  const auto r = std::min({right, std::int64_t{clip.right}, std::int64_t{bounds.right}});
+  const auto b = std::min({bottom, std::int64_t{clip.bottom}, std::int64_t{bounds.bottom}});
+  if (l >= r || t >= b) return {};
+  // Inside the bitmap now, so every value fits 32 bits.
+  return {static_cast<std::int32_t>(l), static_cast<std::int32_t>(t), static_cast<std::int32_t>(r),
+          static_cast<std::int32_t>(b)};
+}
+
+void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int64_t top,
+              std::int64_t right, std::int64_t bottom, std::uint8_t blue, std::uint8_t green,
+              std::uint8_t red) {
+  const Rect area = ClipRect(left, top, right, bottom, clip, bitmap);
+  if (area.Empty()) return;
+  // One row of the colour, copied into each row of the area.
+  const std::size_t first = static_cast<std::size_t>(area.left) * 3;
+  const std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * 3;
+  const std::span<std::uint8_t> pattern = bitmap.Scanline(area.top).subspan(first, bytes);
+  for (std::size_t i = 0; i < bytes; i += 3) {
+    pattern[i] = blue;
+    pattern[i + 1] = green;
+    pattern[i + 2] = red;
+  }
+  for (std::int32_t y = area.top + 1; y < area.bottom; ++y) {
+    std::ranges::copy(pattern, bitmap.Scanline(y).subspan(first, bytes).begin());
+  }
+}
+
+void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64_t y,
+                const CoverageMask& mask) {
+  const Rect area = ClipRect(x, y, x + mask.width, y + mask.rows, clip, bitmap);
+  if (area.Empty()) return;
+  for (std::int32_t py = area.top; py < area.bottom; ++py) {
+    const std::span<std::uint8_t> row = bitmap.Scanline(py);
+    const std::size_t maskRow = static_cast<std::size_t>(py - y) * static_cast<std::size_t>(mask.width);
+    for (std::int32_t px = area.left; px < area.right; ++px) {
+      const unsigned keep = 255u - mask.coverage[maskRow + static_cast<std::size_t>(px - x)];
+      if (keep == 255) continue;
+      std::uint8_t* pixel = &row[static_cast<std::size_t>(px) * 3];
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = Scale(pixel[channel], keep);
+    }
+  }
+}
+
+}  // namespace platform

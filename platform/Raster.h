@@ -1,0 +1,34 @@
+// Pixel operations on a DIB section. Each clips once to a rectangle and the
+// bitmap, then walks rows through DibSection::Scanline.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "Gfx.h"
+
+namespace platform {
+
+// A coverage mask: rows * width bytes, top row first, 0 = none, 255 = full.
+struct CoverageMask {
+  std::int32_t width = 0;
+  std::int32_t rows = 0;
+  std::span<const std::uint8_t> coverage;
+};
+
+// rect intersected with the bitmap and with clip; 64-bit input so that
+// positions far outside every bitmap clip to nothing.
+Rect ClipRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+              const Rect& clip, const DibSection& bitmap);
+
+// Sets every pixel of rect (inside clip) to one colour.
+void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int64_t top,
+              std::int64_t right, std::int64_t bottom, std::uint8_t blue, std::uint8_t green,
+              std::uint8_t red);
+
+// Darkens the pixels under the mask, its top-left corner at (x, y), towards
+// black by each pixel's coverage.
+void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64_t y,
+                const CoverageMask& mask);
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#include "TextLayout.h"
+
+namespace platform {
+
+std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
+  std::vector<std::u16string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r' && text[i] != u'\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::vector<PlacedLine> PlaceLines(std::u16string_view text, std::int64_t left, std::int64_t top,
+                                   std::int64_t lineHeight) {
+  std::vector<PlacedLine> placed;
+  std::int64_t y = top;
+  for (const std::u16string_view line : SplitLines(text)) {
+    placed.push_back({line, left, y});
+    y += lineHeight;
+  }
+  return placed;
+}
+
+char32_t NextCodePoint(std::u16string_view text, std::size_t& index) {
+  const char32_t unit = text[index++];
+  if (unit < 0xD800 || unit > 0xDFFF) return unit;
+  if (unit <= 0xDBFF && index < text.size() && text[index] >= 0xDC00 && text[index] <= 0xDFFF) {
+    const char32_t low = text[index++];
+    return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+  }
+  return 0xFFFD;
+}
+
+}  // namespace platform

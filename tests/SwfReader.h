@@ -1,0 +1,103 @@
+// An SWF reader for the tests, written from the file format alone and sharing
+// nothing with the encoders: it checks what it reads and throws
+// std::runtime_error at the first fault.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swfread {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Rect {
+  std::int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+};
+
+struct Matrix {
+  bool hasScale = false;
+  std::int32_t scaleX = 0, scaleY = 0;
+  bool hasRotate = false;
+  std::int32_t rotateSkew0 = 0, rotateSkew1 = 0;
+  std::int32_t translateX = 0, translateY = 0;
+};
+
+struct Tag {
+  std::uint16_t code = 0;
+  bool longForm = false;
+  Bytes body;
+};
+
+struct File {
+  std::uint8_t version = 0;
+  std::uint32_t fileLength = 0;
+  Rect frame;
+  std::uint16_t frameRate = 0;  // 8.8 fixed point
+  std::uint16_t frameCount = 0;
+  std::vector<Tag> tags;        // without the End tag
+};
+
+// Header and tags; every tag must lie inside the file, the stream must end
+// with the End tag exactly at the file length.
+File ParseFile(const Bytes& bytes);
+
+struct FillStyle {
+  std::uint8_t kind = 0;
+  std::uint8_t rgba[4] = {0, 0, 0, 0};
+  std::uint16_t bitmapId = 0;
+  Matrix matrix;
+  std::vector<std::uint8_t> gradientRatios;
+};
+
+struct LineStyle {
+  std::uint16_t width = 0;
+  std::uint8_t rgba[4] = {0, 0, 0, 0};
+};
+
+struct ShapeRecord {
+  enum Kind { StyleChange, Straight, Curved } kind = StyleChange;
+  bool moves = false;
+  std::int32_t values[4] = {0, 0, 0, 0};  // move x, y or deltas
+  std::uint32_t fill0 = 0, fill1 = 0, line = 0;
+  bool hasFill0 = false, hasFill1 = false, hasLine = false;
+};
+
+struct Shape {
+  std::uint16_t id = 0;
+  Rect bounds;
+  std::vector<FillStyle> fills;
+  std::vector<LineStyle> lines;
+  std::vector<ShapeRecord> records;  // up to the end record
+};
+
+// A DefineShape3 body; the records must end, padded to a byte, exactly at the
+// end of the body.
+Shape ParseDefineShape3(const Bytes& body);
+
+struct Placement {
+  std::uint8_t flags = 0;
+  std::uint16_t depth = 0;
+  std::optional<std::uint16_t> characterId;
+  std::optional<Matrix> matrix;
+  std::optional<std::vector<std::int32_t>> colourTransform;  // 8 terms
+  std::optional<std::uint16_t> ratio;
+  std::optional<std::string> name;
+};
+
+// A PlaceObject2 body, which must be used up exactly.
+Placement ParsePlaceObject2(const Bytes& body);
+
+struct Bitmap {
+  std::uint16_t id = 0;
+  Bytes jpeg;  // what follows the FF D9 FF D8 prefix, without the final FF D9
+};
+
+// A DefineBitsJPEG2 body as this system writes it.
+Bitmap ParseDefineBitsJPEG2(const Bytes& body);
+
+// Sum of the straight-edge deltas: 0, 0 for a closed outline of straight edges.
+std::pair<std::int64_t, std::int64_t> EdgeSum(const Shape& shape);
+
+}  // namespace swfread

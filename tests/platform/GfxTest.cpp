@@ -1,0 +1,143 @@
+// The DIB section's memory layout, the clipped pixel operations, and font
+// selection. Text itself is checked through the export.
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "platform/Gfx.h"
+#include "platform/Raster.h"
+
+namespace {
+
+using platform::DibSection;
+
+TEST(DibSection, LayoutRoundsRowsToFourBytesAndKeepsItsCeilings) {
+  const struct {
+    std::int32_t width, height;
+    std::size_t stride, pixelBytes;  // 0: refused
+  } cases[] = {
+      {1, 1, 4, 4},
+      {4, 2, 12, 24},
+      {5, 1, 16, 16},
+      {100, 50, 300, 15000},
+      {101, 50, 304, 15200},
+      {16384, 1, 49152, 49152},
+      {16384, 5461, 49152, 268419072},  // just under 256 MiB
+      {16384, 5462, 0, 0},
+      {16385, 1, 0, 0},
+      {1, 16385, 0, 0},
+      {0, 1, 0, 0},
+      {1, -1, 0, 0},
+      {INT32_MIN, INT32_MIN, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto layout = DibSection::LayoutFor(c.width, c.height);
+    if (c.stride == 0) {
+      EXPECT_FALSE(layout) << c.width << "x" << c.height;
+      EXPECT_EQ(DibSection::Create(c.width, c.height), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(layout) << c.width << "x" << c.height;
+    EXPECT_EQ(layout->stride, c.stride);
+    EXPECT_EQ(layout->pixelBytes, c.pixelBytes);
+  }
+}
+
+TEST(DibSection, ScanlinesRunBottomUp) {
+  const auto dib = DibSection::Create(2, 3);
+  ASSERT_NE(dib, nullptr);
+  ASSERT_EQ(dib->Pixels().size(), 24u);
+  EXPECT_TRUE(std::ranges::all_of(dib->Pixels(), [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(dib->Scanline(0).data(), dib->Pixels().data() + 16);  // top row last
+  EXPECT_EQ(dib->Scanline(2).data(), dib->Pixels().data());
+  EXPECT_EQ(dib->Scanline(1).size(), 6u);                          // no padding
+}
+
+// Rows of a DIB from the top as one letter per pixel: '.' white, '#' black,
+// '?' anything else.
+std::vector<std::string> Picture(DibSection& dib) {
+  std::vector<std::string> rows;
+  for (std::int32_t y = 0; y < dib.Height(); ++y) {
+    std::string row;
+    const auto line = dib.Scanline(y);
+    for (std::int32_t x = 0; x < dib.Width(); ++x) {
+      const std::uint8_t* p = &line[static_cast<std::size_t>(x) * 3];
+      row += (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF) ? '.'
+             : (p[0] == 0 && p[1] == 0 && p[2] == 0)       ? '#'
+                                                           : '?';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::unique_ptr<DibSection> WhiteDib(std::int32_t width, std::int32_t height) {
+  auto dib = DibSection::Create(width, height);
+  if (dib) std::ranges::fill(dib->Pixels(), std::uint8_t{0xFF});
+  return dib;
+}
+
+TEST(Raster, FillStaysInsideClipAndBitmap) {
+  const auto dib = WhiteDib(6, 4);
+  ASSERT_NE(dib, nullptr);
+  platform::FillRect(*dib, {1, 1, 4, 3}, -100, -100, 100, 2, 0, 0, 0);
+  EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"......", ".###..", "......", "......"}));
+  // Far outside every bitmap: nothing, and no overflow on the way.
+  platform::FillRect(*dib, dib->Bounds(), INT64_MAX - 1, INT64_MIN, INT64_MAX, INT64_MAX, 0, 0, 0);
+  EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"......", ".###..", "......", "......"}));
+  EXPECT_EQ(dib->Pixels()[dib->Stride() - 1], 0xFF);  // padding untouched
+}
+
+TEST(Raster, BlendDarkensByCoverageWithinClip) {
+  const auto dib = WhiteDib(4, 3);
+  ASSERT_NE(dib, nullptr);
+  const std::uint8_t coverage[] = {255, 128, 0,   //
+                                   0, 255, 255};  // 3 x 2 mask
+  const platform::CoverageMask mask{3, 2, coverage};
+  platform::BlendBlack(*dib, {0, 0, 3, 3}, 1, 1, mask);  // the clip cuts off column 3
+  EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"....", ".#?.", "..#."}));
+  EXPECT_EQ(dib->Scanline(1)[2 * 3 + 1], 127);  // 255 * (255 - 128) / 255, rounded
+  platform::BlendBlack(*dib, dib->Bounds(), -2, -1, mask);  // only the mask's bottom-right corner lands
+  EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"#...", ".#?.", "..#."}));
+}
+
+platform::LogFont Face(const char* name, std::int32_t weight) {
+  platform::LogFont font;
+  font.faceName = name;
+  font.weight = weight;
+  font.height = 16;
+  return font;
+}
+
+TEST(FindFontFile, AcceptsTheFamilyOrItsStandInOnly) {
+  const std::optional<std::string> courier = platform::FindFontFile(Face("Courier New", 700));
+  ASSERT_TRUE(courier) << "bold Courier New or a same-metric stand-in must be installed";
+  EXPECT_TRUE(std::filesystem::is_regular_file(*courier)) << *courier;
+  EXPECT_FALSE(platform::FindFontFile(Face("No Such Family 7f3a", 400)));
+}
+
+TEST(MemoryContext, SelectionRealisesTheFontAndPutsTheOldOneBack) {
+  const platform::DisplayContext display;
+  platform::MemoryContext memory(display);
+  const auto dib = WhiteDib(40, 20);
+  ASSERT_NE(dib, nullptr);
+  const auto bitmapSelection = memory.Select(*dib);
+  platform::Font courier(Face("Courier New", 700));
+  platform::Font missing(Face("No Such Family 7f3a", 400));
+  {
+    const auto first = memory.Select(courier);
+    EXPECT_TRUE(memory.HasFace());
+    {
+      const auto second = memory.Select(missing);
+      EXPECT_FALSE(memory.HasFace());
+      memory.DrawText(u"\u2588", {0, 0, 40, 20});  // no face: nothing drawn
+      EXPECT_EQ(Picture(*dib)[5], std::string(40, '.'));
+    }
+    EXPECT_TRUE(memory.HasFace());
+    memory.DrawText(u"\u2588", {0, 0, 40, 20});
+    EXPECT_EQ(Picture(*dib)[5].substr(0, 2), "##");
+  }
+  EXPECT_FALSE(memory.HasFace());
+}
+
+}  // namespace

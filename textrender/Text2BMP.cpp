@@ -1,0 +1,100 @@
+// The exported entry: up to 60 lines of a text file drawn in bold Courier
+// New onto a white 24-bit bitmap, written as a BMP file.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BmpFile.h"
+#include "inkplate.h"
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "platform/Gfx.h"
+#include "platform/TextReader.h"
+
+namespace {
+
+constexpr int kResult = 999;
+constexpr int kMaxLines = 60;
+// The original line buffer held 1000 bytes: 999 characters and a NUL.
+constexpr std::size_t kMaxLineChars = 999;
+
+platform::LogFont CourierNewBold(int fontHeight) {
+  platform::LogFont font;
+  font.height = fontHeight;
+  font.weight = 700;
+  font.faceName = "Courier New";
+  return font;
+}
+
+// Positions of lines far beyond any bitmap are pinned to the 32-bit range;
+// they stay outside it.
+std::int32_t Pin(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// Line k of the file goes to the rectangle (1, 1 + k * fontHeight, width,
+// height). Only the lines drawn are read.
+void DrawLines(platform::MemoryContext& memory, const char16_t* textPath, int width, int height,
+               int fontHeight) {
+  platform::TextReader reader(platform::OpenFile(textPath, "r"));
+  std::string line;
+  std::int64_t y = 0;
+  for (int count = 0; count < kMaxLines && reader.ReadLine(line, kMaxLineChars); ++count) {
+    line.resize(std::strlen(line.c_str()));  // the text ends at a NUL byte, as a C string does
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    const std::u16string wide = platform::AnsiToWide(line);
+    memory.DrawText(wide, {1, Pin(y + 1), width, height});
+    y += fontHeight;
+  }
+}
+
+// The headers and the pixel memory as it lies. A file that cannot be written
+// in full is removed rather than left cut short.
+void WriteBmp(const char16_t* bmpPath, const std::vector<std::uint8_t>& headers,
+              std::span<const std::uint8_t> pixels) {
+  platform::File file = platform::OpenFile(bmpPath, "wb");
+  if (!file) return;
+  bool ok = std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size() &&
+            std::fwrite(pixels.data(), 1, pixels.size(), file.get()) == pixels.size();
+  ok = std::fclose(file.release()) == 0 && ok;
+  if (!ok) platform::RemoveFile(bmpPath);
+}
+
+}  // namespace
+
+extern "C" INKPLATE_API int Text2BMP(const char16_t* bmpPath, const char16_t* textPath, int height,
+                                     int width, int fontHeight) {
+  if (bmpPath == nullptr || textPath == nullptr) return kResult;
+  // Sizes without a bitmap (not positive, or past the layer's ceiling) make no file.
+  const std::optional<platform::DibSection::Layout> layout =
+      platform::DibSection::LayoutFor(width, height);
+  if (!layout) return kResult;
+  const auto pixelBytes = static_cast<std::uint32_t>(layout->pixelBytes);
+
+  const platform::DisplayContext display;
+  platform::MemoryContext memory(display);
+  std::vector<std::uint8_t> headers;
+  ByteWriter out(headers);
+  textrender::WriteFileHeader(out, pixelBytes);
+  textrender::WriteInfoHeader(out, width, height, pixelBytes);
+
+  const std::unique_ptr<platform::DibSection> bitmap = platform::DibSection::Create(width, height);
+  if (!bitmap) return kResult;
+  const auto bitmapSelection = memory.Select(*bitmap);
+  std::ranges::fill(bitmap->Pixels(), std::uint8_t{0xFF});
+
+  platform::Font font(CourierNewBold(fontHeight));
+  const auto fontSelection = memory.Select(font);
+  DrawLines(memory, textPath, width, height, fontHeight);
+
+  WriteBmp(bmpPath, headers, bitmap->Pixels());
+  // Selections end first, then the font, the bitmap and the contexts: each
+  // object is released once and none while selected.
+  return kResult;
+}
