@@ -250,7 +250,7 @@ function checkEmbeddedJpegs(c, movie) {
       }
     }
   });
-  console.log(`  ffmpeg: ${count} embedded JPEGs decoded and checked`);
+  console.log(`  ffmpeg: ${count} embedded JPEG${count === 1 ? '' : 's'} decoded and checked`);
 }
 
 function startServer(movies) {
