@@ -152,7 +152,7 @@ function near(rgb, colour) {
 }
 
 // Decodes an 8-bit, non-interlaced truecolour PNG (what Chromium's screenshots
-// are) into rows of RGB(A) bytes.
+// are); `pixel(x, y)` gives the red, green and blue of one pixel.
 function decodePng(buffer) {
   let offset = 8, width = 0, height = 0, channels = 0;
   const data = [];
@@ -199,7 +199,11 @@ function decodePng(buffer) {
       pixels[y * stride + i] = (line[i] + predictor) & 0xff;
     }
   }
-  return { width, height, pixel: (x, y) => [...pixels.subarray(y * stride + x * channels, y * stride + x * channels + 3)] };
+  const pixel = (x, y) => {
+    const at = y * stride + x * channels;
+    return [...pixels.subarray(at, at + 3)];
+  };
+  return { width, height, pixel };
 }
 
 function makeFixtures() {
