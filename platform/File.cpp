@@ -80,7 +80,7 @@ File OpenRegularFile(const char* path, std::uint64_t& size) {
     ::close(fd);
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it changes nothing for a regular file.
   File file(::fdopen(fd, "rb"));
   if (!file) {
     ::close(fd);
