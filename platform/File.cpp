@@ -1,4 +1,21 @@
+// Files by wide or narrow path, regular files, in-kernel copies and
+// in-place replacement: POSIX calls where there are, C runtime otherwise.
 #include "File.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define PLATFORM_POSIX 1
+#endif
+#if defined(__linux__)
+#include <sys/sendfile.h>
+#endif
 
 namespace platform {
 
@@ -45,14 +62,135 @@ File OpenFile(const char* path, const char* mode) {
   return File(std::fopen(path, mode));
 }
 
-}  // namespace platform
-
-namespace platform {
-
 bool RemoveFile(const char16_t* path) {
   if (path == nullptr) return false;
   const std::optional<std::string> narrow = Utf16ToUtf8(path);
   return narrow && std::remove(narrow->c_str()) == 0;
+}
+
+File OpenRegularFile(const char* path, std::uint64_t& size) {
+  size = 0;
+  if (path == nullptr || *path == 0) return nullptr;
+#if PLATFORM_POSIX
+  // Non-blocking, so that a FIFO without a writer cannot hold the call.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  // O_NONBLOCK stays: it changes nothing for a regular file.
+  File file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return nullptr;
+  }
+  size = static_cast<std::uint64_t>(info.st_size);
+  return file;
+#else
+  File file = OpenFile(path, "rb");
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
+  const long end = std::ftell(file.get());
+  // A directory opens on some systems but cannot be read.
+  if (end < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return nullptr;
+  if (end > 0 && (std::fgetc(file.get()) == EOF || std::fseek(file.get(), 0, SEEK_SET) != 0)) return nullptr;
+  size = static_cast<std::uint64_t>(end);
+  return file;
+#endif
+}
+
+namespace {
+
+// Through user memory, one block at a time.
+std::uint64_t CopyThroughBuffer(std::FILE* in, std::uint64_t inOffset, std::FILE* out,
+                                std::uint64_t length) {
+  if (inOffset > static_cast<std::uint64_t>(LONG_MAX) ||
+      std::fseek(in, static_cast<long>(inOffset), SEEK_SET) != 0) {
+    return 0;
+  }
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
+  std::uint64_t copied = 0;
+  while (copied < length) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, buffer.size()));
+    const std::size_t got = std::fread(buffer.data(), 1, want, in);
+    if (got == 0 || std::fwrite(buffer.data(), 1, got, out) != got) break;
+    copied += got;
+  }
+  return copied;
+}
+
+}  // namespace
+
+std::uint64_t CopyInto(std::FILE* in, std::uint64_t inOffset, std::FILE* out, std::uint64_t length) {
+  if (length == 0) return 0;
+#if defined(__linux__)
+  // The kernel copies file to file at out's position: stdio's buffer goes
+  // first, and out's position is set past the copy afterwards.
+  const int inFd = ::fileno(in);
+  const int outFd = ::fileno(out);
+  if (std::fflush(out) != 0) return 0;
+  const off_t start = ::lseek(outFd, 0, SEEK_CUR);
+  if (start < 0) return 0;
+  auto inPos = static_cast<off_t>(inOffset);
+  off_t outPos = start;
+  std::uint64_t copied = 0;
+  bool kernel = true;
+  while (copied < length) {
+    const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, 1u << 30));
+    ssize_t n = kernel ? ::copy_file_range(inFd, &inPos, outFd, &outPos, chunk, 0) : -1;
+    if (n < 0 && kernel && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+      kernel = false;  // across file systems on older kernels: sendfile
+    }
+    if (!kernel) {
+      n = ::lseek(outFd, outPos, SEEK_SET) < 0 ? -1 : ::sendfile(outFd, inFd, &inPos, chunk);
+      if (n > 0) outPos += n;
+    }
+    if (n <= 0) break;
+    copied += static_cast<std::uint64_t>(n);
+  }
+  if (::fseeko(out, outPos, SEEK_SET) != 0) return copied;
+  if (copied == 0 && inPos == static_cast<off_t>(inOffset)) {
+    return CopyThroughBuffer(in, inOffset, out, length);  // neither call works here
+  }
+  return copied;
+#else
+  return CopyThroughBuffer(in, inOffset, out, length);
+#endif
+}
+
+bool TruncateAt(std::FILE* file, std::uint64_t size) {
+  if (std::fflush(file) != 0) return false;
+#if PLATFORM_POSIX
+  if (::ftruncate(::fileno(file), static_cast<off_t>(size)) != 0) return false;
+#else
+  // Without a way to cut a file, only one already of that size passes.
+  if (std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) != static_cast<long>(size)) return false;
+#endif
+  return size <= static_cast<std::uint64_t>(LONG_MAX) && std::fseek(file, static_cast<long>(size), SEEK_SET) == 0;
+}
+
+File OpenForReplace(const char16_t* path) {
+#if PLATFORM_POSIX
+  if (path == nullptr) return nullptr;
+  const std::optional<std::string> narrow = Utf16ToUtf8(path);
+  if (!narrow || narrow->empty()) return nullptr;
+  // No O_TRUNC: the old blocks are written over and the rest cut off at the
+  // end, which spares the file system freeing and allocating them again.
+  const int fd = ::open(narrow->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  File file(::fdopen(fd, "wb"));
+  if (!file) ::close(fd);
+  return file;
+#else
+  return OpenFile(path, "wb");
+#endif
+}
+
+bool CloseReplaced(File file, std::uint64_t size) {
+  if (!file) return false;
+  const bool cut = TruncateAt(file.get(), size);
+  return std::fclose(file.release()) == 0 && cut;
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// Files opened by wide (UTF-16) or narrow path, owned by a unique_ptr.
+// Files: opened by wide (UTF-16) or narrow path and owned by a unique_ptr;
+// regular files for reading, in-kernel copies, replacing a file in place.
 #pragma once
 
 #include <cstdint>
@@ -25,32 +26,28 @@ File OpenFile(const char16_t* path, const char* mode);
 // Opens a file named by a narrow path, used byte for byte.
 File OpenFile(const char* path, const char* mode);
 
-}  // namespace platform
-
-namespace platform {
-
 // Removes the file named by a UTF-16 path; false when it could not be removed.
 bool RemoveFile(const char16_t* path);
-
-}  // namespace platform
-
-namespace platform {
 
 // Opens a regular file for binary reading and gives its size. Null for
 // anything else (a directory, a FIFO, a device) without blocking on it, and
 // for files whose size cannot be known.
 File OpenRegularFile(const char* path, std::uint64_t& size);
 
-// Appends length bytes of in, from its offset inOffset, to the end of out
-// (in the kernel where it can). Returns how many bytes were copied: fewer
-// only when in ends early or a read or write fails.
-std::uint64_t CopyToEnd(std::FILE* in, std::uint64_t inOffset, std::FILE* out, std::uint64_t length);
-
-}  // namespace platform
-
-namespace platform {
+// Writes length bytes of in, from its offset inOffset, at out's position
+// (in the kernel where it can) and moves that position past them. Returns how
+// many bytes were copied: fewer only when in ends early or a read or write
+// fails.
+std::uint64_t CopyInto(std::FILE* in, std::uint64_t inOffset, std::FILE* out, std::uint64_t length);
 
 // Cuts a file open for writing to size bytes and puts its position there.
 bool TruncateAt(std::FILE* file, std::uint64_t size);
+
+// Opens a file for writing from its start, creating it where missing, without
+// first cutting it to nothing: a writer that replaces a file of about the
+// same size writes over its blocks. CloseReplaced then cuts it to the size
+// written and closes it; false when anything failed.
+File OpenForReplace(const char16_t* path);
+bool CloseReplaced(File file, std::uint64_t size);
 
 }  // namespace platform

@@ -24,7 +24,7 @@ int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8
   if (file_) return 0;
   // Tags kept in an earlier file must survive this path replacing it.
   tags_.Preserve();
-  file_ = platform::OpenFile(path, "wb");
+  file_ = platform::OpenForReplace(path);
   outputPath_ = path != nullptr ? path : u"";
   if (!file_) return 0;
   frameSize_.Set(0, 0, width, height);
@@ -62,7 +62,7 @@ void SwfMovie::Close() {
   ok = ok && length <= UINT32_MAX;
   fileLength_ = static_cast<std::uint32_t>(length);
   ok = ok && std::fseek(file_.get(), 0, SEEK_SET) == 0 && WriteHeader();
-  ok = std::fclose(file_.release()) == 0 && ok;
+  ok = platform::CloseReplaced(std::move(file_), length) && ok;
 
   if (ok) {
     // The tags stay readable from the file, for a Create and Close without Reset.

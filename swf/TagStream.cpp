@@ -19,7 +19,7 @@ void TagStream::Append(std::span<const std::uint8_t> bytes) {
 void TagStream::AppendFile(std::FILE* source, std::uint64_t length) {
   std::uint64_t copied = 0;
   if (sink_ != nullptr) {
-    copied = platform::CopyToEnd(source, 0, sink_, length);
+    copied = platform::CopyInto(source, 0, sink_, length);
   } else if (std::fseek(source, 0, SEEK_SET) == 0) {
     const std::size_t start = pending_.size();
     pending_.resize(start + static_cast<std::size_t>(length));
@@ -42,7 +42,7 @@ void TagStream::Attach(std::FILE* out) {
   if (start < 0) failed_ = true;
   sinkStart_ = start < 0 ? 0 : static_cast<std::uint64_t>(start);
   if (archive_) {
-    if (platform::CopyToEnd(archive_.get(), archiveOffset_, sink_, archiveSize_) != archiveSize_) failed_ = true;
+    if (platform::CopyInto(archive_.get(), archiveOffset_, sink_, archiveSize_) != archiveSize_) failed_ = true;
   }
   Write(pending_);
   std::vector<std::uint8_t>().swap(pending_);
@@ -62,7 +62,7 @@ void TagStream::Detach(platform::File readBack, std::uint64_t offset) {
 void TagStream::Preserve() {
   if (!archive_) return;
   platform::File copy(std::tmpfile());
-  if (!copy || platform::CopyToEnd(archive_.get(), archiveOffset_, copy.get(), archiveSize_) != archiveSize_) {
+  if (!copy || platform::CopyInto(archive_.get(), archiveOffset_, copy.get(), archiveSize_) != archiveSize_) {
     failed_ = true;
   }
   archive_ = std::move(copy);

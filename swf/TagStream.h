@@ -21,7 +21,7 @@ class TagStream {
   // Bytes appended since the last Clear.
   std::uint64_t Size() const { return size_; }
 
-  // Writes every tag kept so far to out, at its end, and sends every later
+  // Writes every tag kept so far to out, at its position, and sends every later
   // one there too, until Detach.
   void Attach(std::FILE* out);
   // Stops writing to the attached file. readBack reads that file, whose

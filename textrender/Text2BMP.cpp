@@ -58,11 +58,11 @@ void DrawLines(platform::MemoryContext& memory, const char16_t* textPath, int wi
 // in full is removed rather than left cut short.
 void WriteBmp(const char16_t* bmpPath, const std::vector<std::uint8_t>& headers,
               std::span<const std::uint8_t> pixels) {
-  platform::File file = platform::OpenFile(bmpPath, "wb");
+  platform::File file = platform::OpenForReplace(bmpPath);
   if (!file) return;
   bool ok = std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size() &&
             std::fwrite(pixels.data(), 1, pixels.size(), file.get()) == pixels.size();
-  ok = std::fclose(file.release()) == 0 && ok;
+  ok = platform::CloseReplaced(std::move(file), headers.size() + pixels.size()) && ok;
   if (!ok) platform::RemoveFile(bmpPath);
 }
 

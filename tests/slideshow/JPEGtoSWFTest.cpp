@@ -85,6 +85,13 @@ TEST_F(JPEGtoSWFTest, LargeStageKeepsItsSize) {
   EXPECT_EQ(ToHex(Output().data() + 8, 10), "88 00 01 2C 00 00 00 2A 30 00");
 }
 
+TEST_F(JPEGtoSWFTest, ReplacesALongerFileWhole) {
+  testutil::WriteFile(dir_ / "out.swf", std::string(100000, 'x'));
+  Run("");
+  EXPECT_EQ(Output().size(), 27u);
+  EXPECT_EQ(Output()[0], 'F');
+}
+
 TEST_F(JPEGtoSWFTest, CallsAreIndependent) {
   Run("", 240, 320, 12);
   const Bytes first = Output();

@@ -125,6 +125,16 @@ TEST_F(Text2BMPTest, HeadersFollowTheBmpLayout) {
   }
 }
 
+TEST_F(Text2BMPTest, ReplacesALongerFileWhole) {
+  testutil::WriteFile(dir_ / "in.txt", "");
+  testutil::WriteFile(Out(), std::string(100000, 'x'));
+  EXPECT_EQ(Text2BMP(Wide(Out()).c_str(), Wide(dir_ / "in.txt").c_str(), 50, 100, 16), 999);
+  const Bytes file = testutil::ReadFile(Out());
+  ASSERT_EQ(file.size(), 15054u);
+  EXPECT_EQ(U32At(file, 2), 15054u);
+  EXPECT_EQ(file.back(), 0xFF);
+}
+
 TEST_F(Text2BMPTest, NothingToDrawLeavesEveryPixelByteWhite) {
   // Padding bytes included: the whole pixel memory starts white and is written as it is.
   testutil::WriteFile(dir_ / "empty.txt", "");
