@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -105,10 +106,7 @@ namespace {
 // Through user memory, one block at a time.
 std::uint64_t CopyThroughBuffer(std::FILE* in, std::uint64_t inOffset, std::FILE* out,
                                 std::uint64_t length) {
-  if (inOffset > static_cast<std::uint64_t>(LONG_MAX) ||
-      std::fseek(in, static_cast<long>(inOffset), SEEK_SET) != 0) {
-    return 0;
-  }
+  if (!Seek(in, inOffset)) return 0;
   std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
   std::uint64_t copied = 0;
   while (copied < length) {
@@ -159,15 +157,33 @@ std::uint64_t CopyInto(std::FILE* in, std::uint64_t inOffset, std::FILE* out, st
 #endif
 }
 
+bool Seek(std::FILE* file, std::uint64_t offset) {
+#if PLATFORM_POSIX
+  return offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
+         ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#else
+  return offset <= static_cast<std::uint64_t>(LONG_MAX) &&
+         std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+#endif
+}
+
+std::int64_t Tell(std::FILE* file) {
+#if PLATFORM_POSIX
+  return static_cast<std::int64_t>(::ftello(file));
+#else
+  return static_cast<std::int64_t>(std::ftell(file));
+#endif
+}
+
 bool TruncateAt(std::FILE* file, std::uint64_t size) {
   if (std::fflush(file) != 0) return false;
 #if PLATFORM_POSIX
   if (::ftruncate(::fileno(file), static_cast<off_t>(size)) != 0) return false;
 #else
   // Without a way to cut a file, only one already of that size passes.
-  if (std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) != static_cast<long>(size)) return false;
+  if (std::fseek(file, 0, SEEK_END) != 0 || Tell(file) != static_cast<std::int64_t>(size)) return false;
 #endif
-  return size <= static_cast<std::uint64_t>(LONG_MAX) && std::fseek(file, static_cast<long>(size), SEEK_SET) == 0;
+  return Seek(file, size);
 }
 
 File OpenForReplace(const char16_t* path) {

@@ -40,6 +40,11 @@ File OpenRegularFile(const char* path, std::uint64_t& size);
 // fails.
 std::uint64_t CopyInto(std::FILE* in, std::uint64_t inOffset, std::FILE* out, std::uint64_t length);
 
+// Position of a file, with 64-bit offsets on every processor. Seek is false
+// on failure; Tell gives -1.
+bool Seek(std::FILE* file, std::uint64_t offset);
+std::int64_t Tell(std::FILE* file);
+
 // Cuts a file open for writing to size bytes and puts its position there.
 bool TruncateAt(std::FILE* file, std::uint64_t size);
 

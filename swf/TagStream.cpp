@@ -38,7 +38,7 @@ void TagStream::AppendFile(std::FILE* source, std::uint64_t length) {
 
 void TagStream::Attach(std::FILE* out) {
   sink_ = out;
-  const long start = std::ftell(out);
+  const std::int64_t start = platform::Tell(out);
   if (start < 0) failed_ = true;
   sinkStart_ = start < 0 ? 0 : static_cast<std::uint64_t>(start);
   if (archive_) {
