@@ -4,7 +4,8 @@
 Makes the data sets reproducibly (ImageMagick), runs every command of a set
 interleaved, round after round, and prints one table per set: median wall
 time, median CPU time, peak RSS, and the ratios to `cat` and to ffmpeg.
-Usage: bench/run-bench.py BUILD_DIR [--rounds N] [--data DIR]
+Usage: bench/run-bench.py BUILD_DIR [--rounds N] [--data DIR] [--only swf|bmp]
+(bench/run-bench installs the tools and builds first.)
 """
 import argparse
 import os
@@ -134,7 +135,7 @@ def main():
             ("inkplate", [inkplate, "-o", out + ".bmp", "-W", "640", "-H", "480", "-f", "8", text],
              None, (out + ".bmp",)),
             ("imagemagick", ["convert", "-size", "640x480", "xc:white", "-font", "Liberation-Mono-Bold",
-                             "-pointsize", "8", "-fill", "black", "-annotate", "+1+8", "@" + text,
+                             "-pointsize", "8", "-fill", "black", "-annotate", "+1+8", open(text).read(),
                              "BMP3:" + out + ".im.bmp"], None, (out + ".im.bmp",)),
         ]
         if shutil.which("pbmtext"):
