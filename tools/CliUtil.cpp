@@ -85,4 +85,35 @@ long long FileSize(const std::string& path) {
   return static_cast<long long>(info.st_size);
 }
 
+TempFile::TempFile(const std::string& prefix) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/" + prefix + "-XXXXXX";
+  fd_ = ::mkstemp(pattern.data());
+  if (fd_ >= 0) path_ = pattern;
+}
+
+TempFile::~TempFile() {
+  Close();
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+bool TempFile::Write(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (fd_ >= 0 && size > 0) {
+    const ssize_t n = ::write(fd_, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return fd_ >= 0;
+}
+
+bool TempFile::Close() {
+  if (fd_ < 0) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  return ::close(fd) == 0;
+}
+
 }  // namespace cli

@@ -1,6 +1,7 @@
 // Small helpers shared by the two command-line hosts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,26 @@ std::string CheckWritableOutput(const std::string& path);
 
 // Size of a regular file, or -1.
 long long FileSize(const std::string& path);
+
+// A new file in the temporary folder ($TMPDIR, else /tmp), open for writing
+// and removed when the object goes. Fd() is -1 when it could not be made.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& prefix);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  // Writes all the bytes; false on error.
+  bool Write(const void* data, std::size_t size);
+  // Closes the descriptor, keeping the file; false on error.
+  bool Close();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
 
 }  // namespace cli

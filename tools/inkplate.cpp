@@ -40,38 +40,19 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Standard input saved to a temporary file, removed when the host ends.
-class TempText {
- public:
-  ~TempText() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+// Standard input, as far as it can be drawn, saved to a temporary file.
+bool CopyStandardInput(cli::TempFile& temp) {
+  char buffer[8192];
+  std::size_t total = 0;
+  while (total < kMaxInputBytes) {
+    const std::size_t want = std::min(sizeof buffer, kMaxInputBytes - total);
+    const std::size_t got = std::fread(buffer, 1, want, stdin);
+    if (got == 0) break;
+    if (!temp.Write(buffer, got)) return false;
+    total += got;
   }
-  bool CopyStandardInput() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/inkplate-text-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    path_ = pattern;
-    bool ok = true;
-    char buffer[8192];
-    std::size_t total = 0;
-    while (ok && total < kMaxInputBytes) {
-      const std::size_t want = std::min(sizeof buffer, kMaxInputBytes - total);
-      const std::size_t got = std::fread(buffer, 1, want, stdin);
-      if (got == 0) {
-        ok = !std::ferror(stdin);
-        break;
-      }
-      ok = ::write(fd, buffer, got) == static_cast<ssize_t>(got);
-      total += got;
-    }
-    return ::close(fd) == 0 && ok;
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+  return !std::ferror(stdin) && temp.Close();
+}
 
 }  // namespace
 
@@ -132,9 +113,9 @@ int main(int argc, char** argv) {
                 "(on Debian: apt-get install fonts-liberation)");
   }
 
-  TempText temp;
+  cli::TempFile temp("inkplate-text");
   if (input == "-") {
-    if (!temp.CopyStandardInput()) return Fail("cannot save standard input to a temporary file");
+    if (!CopyStandardInput(temp)) return Fail("cannot save standard input to a temporary file");
     input = temp.Path();
   }
 

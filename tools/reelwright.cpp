@@ -49,29 +49,6 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   return true;
 }
 
-// A temporary list file, removed when the host ends.
-class TempList {
- public:
-  ~TempList() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  bool Write(const std::vector<std::string>& lines) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/reelwright-list-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    path_ = pattern;
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    return ::close(fd) == 0 && ok;
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,9 +130,14 @@ int main(int argc, char** argv) {
     if (height == 0) height = size ? size->height : 240;
   }
 
-  TempList temp;
+  // Image arguments go to the library as a list file of their own.
+  cli::TempFile temp("reelwright-list");
   if (listPath.empty()) {
-    if (!temp.Write(images)) return Fail("cannot write a temporary list file");
+    std::string text;
+    for (const std::string& image : images) text += image + "\n";
+    if (!temp.Write(text.data(), text.size()) || !temp.Close()) {
+      return Fail("cannot write a temporary list file");
+    }
     listPath = temp.Path();
   }
 
@@ -167,7 +149,8 @@ int main(int argc, char** argv) {
 
   const long long bytes = cli::FileSize(output);
   if (bytes <= 0) return Fail("the slideshow could not be written to " + output);
-  std::printf("reelwright: %s: %zu images, %llu frames, %dx%d at %d fps, %lld bytes\n",
-              output.c_str(), images.size(), frames, width, height, frameRate, bytes);
+  std::printf("reelwright: %s: %zu image%s, %llu frame%s, %dx%d at %d fps, %lld bytes\n",
+              output.c_str(), images.size(), images.size() == 1 ? "" : "s", frames,
+              frames == 1 ? "" : "s", width, height, frameRate, bytes);
   return 0;
 }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The two command-line hosts as a user runs them: exit codes, messages and
+# the files they write. Usage: cli-test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1
+source=$2
+reelwright=$build/tools/reelwright
+inkplate=$build/tools/inkplate
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passed=0
+
+# expect CODE PATTERN COMMAND...: the exit code is CODE and the output
+# (stdout and stderr) matches the extended regular expression PATTERN.
+expect() {
+  local code=$1 pattern=$2
+  shift 2
+  local out
+  out=$("$@" 2>&1)
+  local got=$?
+  if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" <<<"$out"; then
+    echo "FAIL: $* -> exit $got (wanted $code), output: $out"
+    failures=$((failures + 1))
+  else
+    passed=$((passed + 1))
+  fi
+}
+
+jpg=$source/tests/fixtures/red.jpg
+printf '%s\n%s\n' "$jpg" "$source/tests/fixtures/blue.jpg" >"$work/list.txt"
+mkfifo "$work/fifo"
+
+expect 0 'Usage: reelwright' "$reelwright" --help
+expect 1 'no output file' "$reelwright" "$jpg"
+expect 1 'no images' "$reelwright" -o "$work/a.swf"
+expect 1 'cannot read image .*missing.jpg' "$reelwright" -o "$work/a.swf" "$work/missing.jpg"
+expect 1 'not a regular file' "$reelwright" -o "$work/a.swf" "$work/fifo"
+expect 1 'invalid value .0. for -r' "$reelwright" -o "$work/a.swf" -r 0 "$jpg"
+expect 1 'unknown option -x' "$reelwright" -x
+expect 1 'is a directory' "$reelwright" -o "$work" "$jpg"
+expect 1 'cannot create a file in' "$reelwright" -o "$work/no/a.swf" "$jpg"
+expect 1 'either -l LIST or image files' "$reelwright" -o "$work/a.swf" -l "$work/list.txt" "$jpg"
+expect 0 'a.swf: 1 image, 12 frames, 16x12 at 12 fps' "$reelwright" -o "$work/a.swf" "$jpg"
+expect 0 'b.swf: 2 images, 6 frames, 32x24 at 25 fps' \
+  "$reelwright" -o "$work/b.swf" -W 32 -H 24 -r 25 -k 3 -l "$work/list.txt"
+[ "$(head -c 3 "$work/b.swf")" = FWS ] || { echo "FAIL: b.swf is not an SWF"; failures=$((failures + 1)); }
+
+printf 'hello\tworld\n' >"$work/text.txt"
+expect 0 'Usage: inkplate' "$inkplate" --help
+expect 1 'no output file' "$inkplate" "$work/text.txt"
+expect 1 'cannot read .*missing.txt' "$inkplate" -o "$work/a.bmp" "$work/missing.txt"
+expect 1 'invalid value .0. for -W' "$inkplate" -o "$work/a.bmp" -W 0 "$work/text.txt"
+expect 0 'a.bmp: 100x50, font height 16, 15054 bytes' "$inkplate" -o "$work/a.bmp" -W 100 -H 50 "$work/text.txt"
+expect 0 'b.bmp: 101x50' sh -c "printf 'from stdin\n' | '$inkplate' -o '$work/b.bmp' -W 101 -H 50 -"
+[ "$(stat -c %s "$work/b.bmp")" = 15254 ] || { echo "FAIL: b.bmp size"; failures=$((failures + 1)); }
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
