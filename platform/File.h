@@ -36,6 +36,18 @@ bool RemoveFile(const char16_t* path);
 
 namespace platform {
 
+// Opens a file named by a UTF-16 path for reading: a regular file, or a pipe
+// or FIFO, whose open never waits for a writer (without one it reads as
+// empty). Null for anything else (a directory, a device, a socket) and for
+// paths that cannot be opened.
+File OpenInput(const char16_t* path);
+
+// Creates or empties a regular file named by a UTF-16 path for binary
+// writing. Null when that cannot be done, or when the path names anything
+// but a regular file (a FIFO, a device, a directory), which is then left
+// untouched.
+File OpenOutput(const char16_t* path);
+
 // Opens a regular file for binary reading and gives its size. Null for
 // anything else (a directory, a FIFO, a device) without blocking on it, and
 // for files whose size cannot be known.

@@ -1,4 +1,5 @@
-// Regular files and in-kernel copies, POSIX where available.
+// Files opened by kind (regular files, pipes) and in-kernel copies, POSIX where
+// available.
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -18,6 +19,60 @@
 
 namespace platform {
 
+#if PLATFORM_POSIX
+namespace {
+
+// Back to blocking reads and writes, then a stdio stream over the descriptor,
+// which it then owns.
+File Adopt(int fd, const char* mode) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  File file(::fdopen(fd, mode));
+  if (!file) ::close(fd);
+  return file;
+}
+
+}  // namespace
+#endif
+
+File OpenInput(const char16_t* path) {
+  if (path == nullptr) return nullptr;
+  const std::optional<std::string> narrow = Utf16ToUtf8(path);
+  if (!narrow || narrow->empty()) return nullptr;
+#if PLATFORM_POSIX
+  // Non-blocking, so that a FIFO without a writer cannot hold the call.
+  const int fd = ::open(narrow->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    ::close(fd);
+    return nullptr;
+  }
+  return Adopt(fd, "r");
+#else
+  return OpenFile(narrow->c_str(), "r");
+#endif
+}
+
+File OpenOutput(const char16_t* path) {
+  if (path == nullptr) return nullptr;
+  const std::optional<std::string> narrow = Utf16ToUtf8(path);
+  if (!narrow || narrow->empty()) return nullptr;
+#if PLATFORM_POSIX
+  // Non-blocking, so that a FIFO without a reader fails at once; emptied only
+  // once it is known to be a regular file.
+  const int fd = ::open(narrow->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return Adopt(fd, "wb");
+#else
+  return OpenFile(narrow->c_str(), "wb");
+#endif
+}
+
 File OpenRegularFile(const char* path, std::uint64_t& size) {
   size = 0;
   if (path == nullptr || *path == 0) return nullptr;
@@ -30,13 +85,8 @@ File OpenRegularFile(const char* path, std::uint64_t& size) {
     ::close(fd);
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  File file(::fdopen(fd, "rb"));
-  if (!file) {
-    ::close(fd);
-    return nullptr;
-  }
-  size = static_cast<std::uint64_t>(info.st_size);
+  File file = Adopt(fd, "rb");
+  if (file) size = static_cast<std::uint64_t>(info.st_size);
   return file;
 #else
   File file = OpenFile(path, "rb");

@@ -24,7 +24,7 @@ int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8
   if (file_) return 0;
   // Tags kept in an earlier file must survive this path replacing it.
   tags_.Preserve();
-  file_ = platform::OpenFile(path, "wb");
+  file_ = platform::OpenOutput(path);
   outputPath_ = path != nullptr ? path : u"";
   if (!file_) return 0;
   frameSize_.Set(0, 0, width, height);

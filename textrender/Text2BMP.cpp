@@ -42,7 +42,7 @@ std::int32_t Pin(std::int64_t value) {
 // height). Only the lines drawn are read.
 void DrawLines(platform::MemoryContext& memory, const char16_t* textPath, int width, int height,
                int fontHeight) {
-  platform::TextReader reader(platform::OpenFile(textPath, "r"));
+  platform::TextReader reader(platform::OpenInput(textPath));
   std::string line;
   std::int64_t y = 0;
   for (int count = 0; count < kMaxLines && reader.ReadLine(line, kMaxLineChars); ++count) {
@@ -58,7 +58,7 @@ void DrawLines(platform::MemoryContext& memory, const char16_t* textPath, int wi
 // in full is removed rather than left cut short.
 void WriteBmp(const char16_t* bmpPath, const std::vector<std::uint8_t>& headers,
               std::span<const std::uint8_t> pixels) {
-  platform::File file = platform::OpenFile(bmpPath, "wb");
+  platform::File file = platform::OpenOutput(bmpPath);
   if (!file) return;
   bool ok = std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size() &&
             std::fwrite(pixels.data(), 1, pixels.size(), file.get()) == pixels.size();
