@@ -372,18 +372,37 @@ class Run {
     }
   }
 
+  // The records an edge may become: halves until each piece fits, counted
+  // twice over for a curve, whose halves can grow.
+  static std::size_t Pieces(const RecordModel& r) {
+    std::int64_t largest = 0;
+    for (const std::int32_t v : r.values) largest = std::max(largest, std::abs(std::int64_t{v}));
+    std::size_t pieces = 1;
+    while (largest > kMaxDelta) {
+      largest = (largest + 1) / 2;
+      pieces *= 2;
+    }
+    return r.kind == swfread::ShapeRecord::Curved ? 2 * pieces : pieces;
+  }
+
   void Edge(swfread::ShapeRecord::Kind kind) {
     RecordModel r;
     r.kind = kind;
     float v[4];
     for (float& f : v) f = Float(in_);
     if (kind == swfread::ShapeRecord::Straight) {
-      shape_->AddStraightEdge(v[0], v[1]);
       r.values[0] = Twips(v[0]);
       r.values[1] = Twips(v[1]);
     } else {
-      shape_->AddCurvedEdge(v[0], v[1], v[2], v[3]);
       for (int i = 0; i < 4; ++i) r.values[i] = Twips(v[i]);
+    }
+    // Edges of a thousand million twips come in 2^15 pieces: a few of them
+    // per input, so that each input is checked quickly.
+    if (!Spend(Pieces(r))) return;
+    if (kind == swfread::ShapeRecord::Straight) {
+      shape_->AddStraightEdge(v[0], v[1]);
+    } else {
+      shape_->AddCurvedEdge(v[0], v[1], v[2], v[3]);
     }
     shapeModel_.records.push_back(r);
     if (kind == swfread::ShapeRecord::Curved && !Fits(r)) {
@@ -462,6 +481,8 @@ class Run {
         break;
       }
       case kNewShape:
+        if (checksLeft_ == 0) break;
+        --checksLeft_;
         CheckShape();
         NewShape();
         break;
@@ -470,6 +491,7 @@ class Run {
         const int count = op == kLineStyle ? 1 : in_.ConsumeIntegralInRange(0, 300);
         const std::uint16_t width = in_.ConsumeIntegral<std::uint16_t>();
         const SwfRgba colour = Colour();
+        if (!Spend(static_cast<std::size_t>(count))) break;
         for (int i = 0; i < count; ++i) {
           shape_->AddLineStyle(width, colour);
           shapeModel_.lines.push_back({static_cast<std::uint16_t>(std::min<std::uint32_t>(width * 20u, 0xFFFF)), colour});
@@ -481,6 +503,7 @@ class Run {
         const int count = op == kSolidFill ? 1 : in_.ConsumeIntegralInRange(0, 300);
         FillModel fill;
         fill.colour = Colour();
+        if (!Spend(static_cast<std::size_t>(count))) break;
         for (int i = 0; i < count; ++i) {
           shape_->AddSolidFill(fill.colour);
           shapeModel_.fills.push_back(fill);
@@ -580,6 +603,8 @@ class Run {
         break;
       }
       case kShapeTag:
+        if (checksLeft_ == 0) break;
+        --checksLeft_;
         CheckShape();  // leaves an end record among the records, which writes nothing
         break;
       case kAction: AddAction(); break;
@@ -639,7 +664,17 @@ class Run {
     actionsModel_.push_back(a);
   }
 
+  // Takes that much of the input's budget of records and styles; false,
+  // taking nothing, when too little is left.
+  bool Spend(std::size_t amount) {
+    if (amount > budget_) return false;
+    budget_ -= amount;
+    return true;
+  }
+
   FuzzedDataProvider& in_;
+  std::size_t budget_ = 80000;  // records and styles of all shapes
+  int checksLeft_ = 4;          // shape tags decoded before the last one
   SwfRect rect_;
   SwfMatrix matrix_;
   MatrixModel matrixModel_;
