@@ -69,25 +69,55 @@ bool RemoveFile(const char16_t* path) {
   return narrow && std::remove(narrow->c_str()) == 0;
 }
 
+#if PLATFORM_POSIX
+namespace {
+
+// A stdio stream over the descriptor, which it then owns; blocking again
+// where asked (pipes), left as it is where that changes nothing (regular
+// files).
+File Adopt(int fd, const char* mode, bool blocking) {
+  if (blocking) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  File file(::fdopen(fd, mode));
+  if (!file) ::close(fd);
+  return file;
+}
+
+}  // namespace
+#endif
+
+File OpenInput(const char16_t* path) {
+  if (path == nullptr) return nullptr;
+  const std::optional<std::string> narrow = Utf16ToUtf8(path);
+  if (!narrow || narrow->empty()) return nullptr;
+#if PLATFORM_POSIX
+  // Non-blocking, so that a FIFO without a writer cannot hold the call.
+  const int fd = ::open(narrow->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    ::close(fd);
+    return nullptr;
+  }
+  return Adopt(fd, "r", S_ISFIFO(info.st_mode));
+#else
+  return OpenFile(narrow->c_str(), "r");
+#endif
+}
+
 File OpenRegularFile(const char* path, std::uint64_t& size) {
   size = 0;
   if (path == nullptr || *path == 0) return nullptr;
 #if PLATFORM_POSIX
   // Non-blocking, so that a FIFO without a writer cannot hold the call.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
     ::close(fd);
     return nullptr;
   }
-  // O_NONBLOCK stays: it changes nothing for a regular file.
-  File file(::fdopen(fd, "rb"));
-  if (!file) {
-    ::close(fd);
-    return nullptr;
-  }
-  size = static_cast<std::uint64_t>(info.st_size);
+  File file = Adopt(fd, "rb", false);
+  if (file) size = static_cast<std::uint64_t>(info.st_size);
   return file;
 #else
   File file = OpenFile(path, "rb");
@@ -193,11 +223,16 @@ File OpenForReplace(const char16_t* path) {
   if (!narrow || narrow->empty()) return nullptr;
   // No O_TRUNC: the old blocks are written over and the rest cut off at the
   // end, which spares the file system freeing and allocating them again.
-  const int fd = ::open(narrow->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // Non-blocking, so that a FIFO without a reader fails at once; only a
+  // regular file is written (a device or FIFO is left alone).
+  const int fd = ::open(narrow->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  File file(::fdopen(fd, "wb"));
-  if (!file) ::close(fd);
-  return file;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return Adopt(fd, "wb", false);
 #else
   return OpenFile(path, "wb");
 #endif

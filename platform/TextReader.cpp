@@ -2,12 +2,29 @@
 
 #include <cstdio>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <cerrno>
+#include <unistd.h>
+#define PLATFORM_POSIX 1
+#endif
+
 namespace platform {
 
 bool TextReader::Fill() {
   if (!file_) return false;
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
   pos_ = 0;
+  end_ = 0;
+#if PLATFORM_POSIX
+  // One read, which gives what a pipe holds so far rather than waiting for
+  // a whole buffer: a line that has arrived can be used at once.
+  ssize_t got;
+  do {
+    got = ::read(::fileno(file_.get()), buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
+  if (got > 0) end_ = static_cast<std::size_t>(got);
+#else
+  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+#endif
   return end_ > 0;
 }
 
@@ -36,6 +53,11 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxChars) {
     if (c == '\n') break;
   }
   return !line.empty();
+}
+
+void TextReader::SkipLine() {
+  for (int c = Get(); c != EOF && c != '\n'; c = Get()) {
+  }
 }
 
 }  // namespace platform

@@ -19,6 +19,8 @@ class TextReader {
   // characters (the rest of a longer line comes with the next call). False at
   // the end of the file, when nothing could be read.
   bool ReadLine(std::string& line, std::size_t maxChars = std::numeric_limits<std::size_t>::max());
+  // Passes over the rest of the current line, its LF included.
+  void SkipLine();
 
  private:
   int Get();   // next byte with CR LF folded to LF, or EOF

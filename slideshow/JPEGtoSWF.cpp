@@ -30,14 +30,16 @@ extern "C" REELWRIGHT_API int JPEGtoSWF(const char16_t* outputPath, const char16
   slides.height = static_cast<float>(height);
   slides.framesPerImage = framesPerImage;
   // The lists are read before the file is made, so that a show that cannot be
-  // represented leaves no file at all.
+  // represented leaves no file at all. Only the lines a show could use are
+  // read: angles for as many images as a show may have, and images up to one
+  // more than that, which is already a show that cannot be written.
   slides.rotate = angleListPath[0] != 0;
   if (slides.rotate) {
-    for (const std::string& line : slideshow::ReadListFile(angleListPath)) {
+    for (const std::string& line : slideshow::ReadListFile(angleListPath, slideshow::kMaxImages)) {
       slides.angles.push_back(slideshow::ParseAngle(line));
     }
   }
-  slides.paths = slideshow::ReadListFile(imageListPath);
+  slides.paths = slideshow::ReadListFile(imageListPath, slideshow::kMaxImages + 1);
   if (!slideshow::CanRepresent(slides)) return kResult;
 
   if (g_movie.Create(outputPath, slides.width, slides.height,

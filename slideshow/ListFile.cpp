@@ -8,12 +8,17 @@
 
 namespace slideshow {
 
-std::vector<std::string> ReadListFile(const char16_t* path) {
+std::vector<std::string> ReadListFile(const char16_t* path, std::size_t maxLines) {
   std::vector<std::string> lines;
-  platform::TextReader reader(platform::OpenFile(path, "r"));
+  platform::TextReader reader(platform::OpenInput(path));
   std::string line;
-  while (reader.ReadLine(line)) {
-    if (line.back() == '\n') line.pop_back();
+  while (lines.size() < maxLines && reader.ReadLine(line, kMaxLineBytes + 1)) {
+    if (line.back() == '\n') {
+      line.pop_back();
+    } else if (line.size() > kMaxLineBytes) {
+      line.pop_back();
+      reader.SkipLine();
+    }
     lines.push_back(line);
   }
   return lines;

@@ -1,5 +1,8 @@
 #include "Slideshow.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Convert.h"
 #include "SwfBitmap.h"
 #include "SwfShape.h"
@@ -7,17 +10,22 @@
 namespace slideshow {
 namespace {
 
+// The side's twips and their negation (the outline goes out and back) must
+// both fit the 31-bit fields: -2^30 does not come back.
 bool FitsFrame(float pixels) {
   const float twips = pixels * 20.0f;
-  return twips >= static_cast<float>(convert::kMin31) && twips < static_cast<float>(convert::kMax31);
+  return twips > static_cast<float>(convert::kMin31) && twips < static_cast<float>(convert::kMax31);
 }
 
 }  // namespace
 
 bool CanRepresent(const Slides& slides) {
-  // Depths run up to 3n + 1 and must stay 16-bit.
-  constexpr std::size_t kMaxImages = (65535 - 1) / 3;
-  return FitsFrame(slides.width) && FitsFrame(slides.height) && slides.paths.size() <= kMaxImages;
+  // The smallest movie: 12 header bytes and a RECT of at least 2, the
+  // background tag and the End tag; then 2 bytes per ShowFrame tag.
+  constexpr std::uint64_t kFixedBytes = 12 + 2 + 5 + 2;
+  const std::uint64_t frames = static_cast<std::uint64_t>(std::max(slides.framesPerImage, 0)) * slides.paths.size();
+  return FitsFrame(slides.width) && FitsFrame(slides.height) && slides.paths.size() <= kMaxImages &&
+         kFixedBytes + 2 * frames <= UINT32_MAX;
 }
 
 void AddSlides(SwfMovie& movie, const Slides& slides) {

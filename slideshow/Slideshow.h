@@ -2,6 +2,7 @@
 // and the frames that show it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,13 @@ struct Slides {
   int framesPerImage = 0;
 };
 
+// The most images a show can have: depths run up to 3n + 1 and are 16-bit.
+inline constexpr std::size_t kMaxImages = (65535 - 1) / 3;
+
 // False when the movie could not hold the show: a stage whose twips the
-// frame rectangle cannot express, or so many images that 16-bit character ids
-// or depths would wrap.
+// frame rectangle cannot express, so many images that 16-bit character ids
+// or depths would wrap, or so many frames that their ShowFrame tags alone
+// would pass the 32-bit file length.
 bool CanRepresent(const Slides& slides);
 
 // Appends every slide to the movie, in list order.

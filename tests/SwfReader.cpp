@@ -1,5 +1,6 @@
 #include "SwfReader.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace swfread {
@@ -63,6 +64,7 @@ Rect ReadRect(ByteReader& bytes) {
   BitReader bits(bytes);
   const unsigned n = bits.U(5);
   Rect r;
+  r.nbits = n;
   r.xmin = bits.S(n);
   r.xmax = bits.S(n);
   r.ymin = bits.S(n);
@@ -75,32 +77,40 @@ Matrix ReadMatrix(ByteReader& bytes) {
   BitReader bits(bytes);
   Matrix m;
   if ((m.hasScale = bits.U(1) == 1)) {
-    const unsigned n = bits.U(5);
+    const unsigned n = m.scaleBits = bits.U(5);
     m.scaleX = bits.S(n);
     m.scaleY = bits.S(n);
   }
   if ((m.hasRotate = bits.U(1) == 1)) {
-    const unsigned n = bits.U(5);
+    const unsigned n = m.rotateBits = bits.U(5);
     m.rotateSkew0 = bits.S(n);
     m.rotateSkew1 = bits.S(n);
   }
-  const unsigned n = bits.U(5);
+  const unsigned n = m.translateBits = bits.U(5);
   m.translateX = bits.S(n);
   m.translateY = bits.S(n);
   bits.Align();
   return m;
 }
 
-std::vector<std::int32_t> ReadCxformWithAlpha(ByteReader& bytes) {
+Cxform ReadCxformWithAlpha(ByteReader& bytes) {
   BitReader bits(bytes);
-  const bool hasAdd = bits.U(1) == 1;
-  const bool hasMult = bits.U(1) == 1;
-  const unsigned n = bits.U(4);
-  std::vector<std::int32_t> terms = {256, 256, 256, 256, 0, 0, 0, 0};
-  if (hasMult) for (int i = 0; i < 4; ++i) terms[i] = bits.S(n);
-  if (hasAdd) for (int i = 4; i < 8; ++i) terms[i] = bits.S(n);
+  Cxform c;
+  c.hasAdd = bits.U(1) == 1;
+  c.hasMult = bits.U(1) == 1;
+  c.nbits = bits.U(4);
+  if (c.hasMult) for (int i = 0; i < 4; ++i) c.terms[i] = bits.S(c.nbits);
+  if (c.hasAdd) for (int i = 4; i < 8; ++i) c.terms[i] = bits.S(c.nbits);
   bits.Align();
-  return terms;
+  return c;
+}
+
+template <typename Record>
+Record ReadWhole(const Bytes& bytes, Record (*read)(ByteReader&), const char* what) {
+  ByteReader in(bytes);
+  Record record = read(in);
+  if (in.Left() != 0) Fail(std::to_string(in.Left()) + " bytes after the " + what + " record");
+  return record;
 }
 
 std::size_t ReadStyleCount(ByteReader& bytes) {
@@ -149,7 +159,7 @@ File ParseFile(const Bytes& bytes) {
   }
 }
 
-Shape ParseDefineShape3(const Bytes& body) {
+Shape ParseDefineShape3(const Bytes& body, std::size_t* trailingZeros) {
   ByteReader in(body);
   Shape shape;
   shape.id = in.U16();
@@ -167,6 +177,8 @@ Shape ParseDefineShape3(const Bytes& body) {
         fill.gradientRatios.push_back(in.U8());
         std::uint8_t rgba[4];
         ReadRgba(in, rgba);
+        fill.gradientColours.push_back(rgba[0] | rgba[1] << 8 | rgba[2] << 16 |
+                                       static_cast<std::uint32_t>(rgba[3]) << 24);
       }
     } else if (fill.kind >= 0x40 && fill.kind <= 0x43) {
       fill.bitmapId = in.U16();
@@ -198,7 +210,7 @@ Shape ParseDefineShape3(const Bytes& body) {
       r.hasFill0 = flags & 0x02;
       r.moves = flags & 0x01;
       if (r.moves) {
-        const unsigned n = bits.U(5);
+        const unsigned n = r.bits = bits.U(5);
         r.values[0] = bits.S(n);
         r.values[1] = bits.S(n);
       }
@@ -210,7 +222,7 @@ Shape ParseDefineShape3(const Bytes& body) {
       }
     } else if (bits.U(1) == 1) {
       r.kind = ShapeRecord::Straight;
-      const unsigned n = bits.U(4) + 2;
+      const unsigned n = r.bits = bits.U(4) + 2;
       if (bits.U(1) == 1) {
         r.values[0] = bits.S(n);
         r.values[1] = bits.S(n);
@@ -219,12 +231,18 @@ Shape ParseDefineShape3(const Bytes& body) {
       }
     } else {
       r.kind = ShapeRecord::Curved;
-      const unsigned n = bits.U(4) + 2;
+      const unsigned n = r.bits = bits.U(4) + 2;
       for (std::int32_t& v : r.values) v = bits.S(n);
     }
     shape.records.push_back(r);
   }
   bits.Align();
+  if (trailingZeros != nullptr) {
+    *trailingZeros = in.Left();
+    while (in.Left() != 0) {
+      if (in.U8() != 0) Fail("non-zero byte after the end record of shape " + std::to_string(shape.id));
+    }
+  }
   if (in.Left() != 0) Fail(std::to_string(in.Left()) + " bytes after the end record of shape " + std::to_string(shape.id));
   return shape;
 }
@@ -236,7 +254,10 @@ Placement ParsePlaceObject2(const Bytes& body) {
   p.depth = in.U16();
   if (p.flags & 0x02) p.characterId = in.U16();
   if (p.flags & 0x04) p.matrix = ReadMatrix(in);
-  if (p.flags & 0x08) p.colourTransform = ReadCxformWithAlpha(in);
+  if (p.flags & 0x08) {
+    const Cxform c = ReadCxformWithAlpha(in);
+    p.colourTransform = std::vector<std::int32_t>(std::begin(c.terms), std::end(c.terms));
+  }
   if (p.flags & 0x10) p.ratio = in.U16();
   if (p.flags & 0x20) {
     std::string name;
@@ -257,6 +278,30 @@ Bitmap ParseDefineBitsJPEG2(const Bytes& body) {
   if (body[body.size() - 2] != 0xFF || body.back() != 0xD9) Fail("no final EOI");
   bitmap.jpeg.assign(body.begin() + 6, body.end() - 2);
   return bitmap;
+}
+
+Rect ParseRect(const Bytes& bytes) { return ReadWhole(bytes, ReadRect, "RECT"); }
+Matrix ParseMatrix(const Bytes& bytes) { return ReadWhole(bytes, ReadMatrix, "MATRIX"); }
+Cxform ParseCxformWithAlpha(const Bytes& bytes) {
+  return ReadWhole(bytes, ReadCxformWithAlpha, "CXFORMWITHALPHA");
+}
+
+std::vector<Action> ParseActionRecords(const Bytes& bytes) {
+  ByteReader in(bytes);
+  std::vector<Action> actions;
+  for (;;) {
+    Action action;
+    action.code = in.U8();
+    if (action.code == 0) break;
+    if (action.code >= 0x80) {
+      const std::size_t length = in.U16();
+      if (length > in.Left()) Fail("action record runs past the end");
+      for (std::size_t i = 0; i < length; ++i) action.data.push_back(in.U8());
+    }
+    actions.push_back(std::move(action));
+  }
+  if (in.Left() != 0) Fail(std::to_string(in.Left()) + " bytes after the action end flag");
+  return actions;
 }
 
 std::pair<std::int64_t, std::int64_t> EdgeSum(const Shape& shape) {

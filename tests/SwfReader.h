@@ -13,15 +13,25 @@ namespace swfread {
 using Bytes = std::vector<std::uint8_t>;
 
 struct Rect {
+  unsigned nbits = 0;
   std::int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 };
 
 struct Matrix {
   bool hasScale = false;
+  unsigned scaleBits = 0;
   std::int32_t scaleX = 0, scaleY = 0;
   bool hasRotate = false;
+  unsigned rotateBits = 0;
   std::int32_t rotateSkew0 = 0, rotateSkew1 = 0;
+  unsigned translateBits = 0;
   std::int32_t translateX = 0, translateY = 0;
+};
+
+struct Cxform {
+  bool hasAdd = false, hasMult = false;
+  unsigned nbits = 0;
+  std::int32_t terms[8] = {256, 256, 256, 256, 0, 0, 0, 0};  // multiply R G B A, add R G B A
 };
 
 struct Tag {
@@ -49,6 +59,7 @@ struct FillStyle {
   std::uint16_t bitmapId = 0;
   Matrix matrix;
   std::vector<std::uint8_t> gradientRatios;
+  std::vector<std::uint32_t> gradientColours;  // red in the low byte, alpha in the high
 };
 
 struct LineStyle {
@@ -59,6 +70,7 @@ struct LineStyle {
 struct ShapeRecord {
   enum Kind { StyleChange, Straight, Curved } kind = StyleChange;
   bool moves = false;
+  unsigned bits = 0;                      // MoveBits or NumBits
   std::int32_t values[4] = {0, 0, 0, 0};  // move x, y or deltas
   std::uint32_t fill0 = 0, fill1 = 0, line = 0;
   bool hasFill0 = false, hasFill1 = false, hasLine = false;
@@ -73,8 +85,9 @@ struct Shape {
 };
 
 // A DefineShape3 body; the records must end, padded to a byte, exactly at the
-// end of the body.
-Shape ParseDefineShape3(const Bytes& body);
+// end of the body. With trailingZeros given, zero bytes after the records are
+// allowed and counted there.
+Shape ParseDefineShape3(const Bytes& body, std::size_t* trailingZeros = nullptr);
 
 struct Placement {
   std::uint8_t flags = 0;
@@ -96,6 +109,21 @@ struct Bitmap {
 
 // A DefineBitsJPEG2 body as this system writes it.
 Bitmap ParseDefineBitsJPEG2(const Bytes& body);
+
+// Single records, each of which must fill its bytes exactly (with zero
+// padding bits to the byte boundary).
+Rect ParseRect(const Bytes& bytes);
+Matrix ParseMatrix(const Bytes& bytes);
+Cxform ParseCxformWithAlpha(const Bytes& bytes);
+
+struct Action {
+  std::uint8_t code = 0;
+  Bytes data;  // empty for the codes below 0x80, which have no length field
+};
+
+// Action records up to the 0x00 end flag, which must be the last byte: the
+// body of a DoAction tag, or a list encoded without the tag header.
+std::vector<Action> ParseActionRecords(const Bytes& bytes);
 
 // Sum of the straight-edge deltas: 0, 0 for a closed outline of straight edges.
 std::pair<std::int64_t, std::int64_t> EdgeSum(const Shape& shape);

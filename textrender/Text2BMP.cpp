@@ -42,7 +42,7 @@ std::int32_t Pin(std::int64_t value) {
 // height). Only the lines drawn are read.
 void DrawLines(platform::MemoryContext& memory, const char16_t* textPath, int width, int height,
                int fontHeight) {
-  platform::TextReader reader(platform::OpenFile(textPath, "r"));
+  platform::TextReader reader(platform::OpenInput(textPath));
   std::string line;
   std::int64_t y = 0;
   for (int count = 0; count < kMaxLines && reader.ReadLine(line, kMaxLineChars); ++count) {

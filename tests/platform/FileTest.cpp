@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestUtil.h"
 #include "platform/File.h"
 #include "platform/TextReader.h"
 
+using testutil::Bytes;
 using testutil::TempDir;
 
 namespace {
@@ -63,6 +67,87 @@ TEST(TextReader, SplitsLinesAtMaxChars) {
   EXPECT_EQ(Lines("abcde\n", 3), (L{"abc", "de\n"}));
   EXPECT_EQ(Lines("ab\r\n", 3), (L{"ab\n"}));  // the folded CR LF counts once
   EXPECT_EQ(Lines("abc\n", 3), (L{"abc", "\n"}));
+}
+
+TEST(TextReader, SkipLinePassesOverTheRestOfALine) {
+  TempDir dir;
+  testutil::WriteFile(dir / "t.txt", "abcdef\r\nnext\nlast");
+  platform::TextReader reader(platform::OpenFile(testutil::Wide(dir / "t.txt").c_str(), "r"));
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line, 2));
+  reader.SkipLine();
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "next\n");
+  reader.SkipLine();
+  EXPECT_FALSE(reader.ReadLine(line));
+  reader.SkipLine();  // at the end: nothing happens
+}
+
+// A descriptor closed at the end of the scope.
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+TEST(OpenInput, ReadsRegularFilesAndPipes) {
+  TempDir dir;
+  const auto open = [](const std::filesystem::path& path) { return platform::OpenInput(testutil::Wide(path).c_str()); };
+  testutil::WriteFile(dir / "t.txt", "x\n");
+  EXPECT_NE(open(dir / "t.txt"), nullptr);
+  EXPECT_EQ(open(dir / "missing"), nullptr);
+  EXPECT_EQ(open(dir.Path()), nullptr);
+  EXPECT_EQ(open("/dev/zero"), nullptr);
+  EXPECT_EQ(platform::OpenInput(nullptr), nullptr);
+  EXPECT_EQ(platform::OpenInput(u""), nullptr);
+
+  // A FIFO opens at once. Lines are there as soon as they are written, while
+  // the writer still holds the FIFO open; its closing ends the text.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  platform::TextReader reader(open(dir / "fifo"));
+  Fd writer{::open((dir / "fifo").c_str(), O_WRONLY | O_NONBLOCK)};
+  ASSERT_GE(writer.fd, 0);
+  ASSERT_EQ(::write(writer.fd, "a\nb", 3), 3);
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "a\n");
+  ::close(writer.fd);
+  writer.fd = -1;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "b");
+  EXPECT_FALSE(reader.ReadLine(line));
+  // Without a writer it is empty.
+  platform::TextReader alone(open(dir / "fifo"));
+  EXPECT_FALSE(alone.ReadLine(line));
+}
+
+TEST(OpenForReplace, ReplacesRegularFilesOnly) {
+  TempDir dir;
+  const auto open = [](const std::filesystem::path& path) { return platform::OpenForReplace(testutil::Wide(path).c_str()); };
+  EXPECT_NE(open(dir / "new"), nullptr);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "new"));
+  // An old file is written over and cut to what was written.
+  testutil::WriteFile(dir / "old", "old content");
+  platform::File old = open(dir / "old");
+  ASSERT_NE(old, nullptr);
+  std::fputs("new", old.get());
+  EXPECT_TRUE(platform::CloseReplaced(std::move(old), 3));
+  EXPECT_EQ(testutil::ReadFile(dir / "old"), (Bytes{'n', 'e', 'w'}));
+  EXPECT_FALSE(platform::CloseReplaced(nullptr, 0));
+
+  EXPECT_EQ(open(dir / "missing" / "new"), nullptr);
+  EXPECT_EQ(open(dir.Path()), nullptr);
+  EXPECT_EQ(platform::OpenForReplace(nullptr), nullptr);
+  EXPECT_EQ(platform::OpenForReplace(u""), nullptr);
+
+  // A FIFO is refused at once, with or without a reader, and left as it was.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(open(dir / "fifo"), nullptr);
+  Fd reader{::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK)};
+  ASSERT_GE(reader.fd, 0);
+  EXPECT_EQ(open(dir / "fifo"), nullptr);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
 }
 
 TEST(TextReader, UnopenedFileReadsNothing) {

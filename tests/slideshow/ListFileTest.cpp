@@ -2,8 +2,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 #include "TestUtil.h"
 
@@ -13,10 +15,10 @@ namespace {
 
 using L = std::vector<std::string>;
 
-L Read(std::string_view content) {
+L Read(std::string_view content, std::size_t maxLines = SIZE_MAX) {
   TempDir dir;
   testutil::WriteFile(dir / "list.txt", content);
-  return slideshow::ReadListFile(testutil::Wide(dir / "list.txt").c_str());
+  return slideshow::ReadListFile(testutil::Wide(dir / "list.txt").c_str(), maxLines);
 }
 
 TEST(ReadListFile, OneEntryPerLine) {
@@ -26,22 +28,40 @@ TEST(ReadListFile, OneEntryPerLine) {
   EXPECT_EQ(Read("a.jpg\nb.jpg"), (L{"a.jpg", "b.jpg"}));
   EXPECT_EQ(Read(""), L{});
   EXPECT_EQ(Read("\n"), (L{""}));                          // an empty path is an entry
-  const std::string longPath(5000, 'p');
-  EXPECT_EQ(Read(longPath + "\n" + longPath), (L{longPath, longPath}));
 }
 
-TEST(ReadListFile, ManyLinesHaveNoLimit) {
+TEST(ReadListFile, LinesAreKeptUpTo4096Bytes) {
+  const std::string path(4096, 'p');
+  EXPECT_EQ(Read(path + "\n" + path), (L{path, path}));
+  EXPECT_EQ(Read(path + "\r\nnext\n"), (L{path, "next"}));
+  // Longer lines are cut and go on at the next line break.
+  EXPECT_EQ(Read(path + "q\nnext\n"), (L{path, "next"}));
+  EXPECT_EQ(Read(path + "\rq\r\nnext"), (L{path, "next"}));
+  EXPECT_EQ(Read(std::string(1 << 20, 'x') + "\nnext"), (L{std::string(4096, 'x'), "next"}));
+  EXPECT_EQ(Read(std::string(10000, 'x')), (L{std::string(4096, 'x')}));
+}
+
+TEST(ReadListFile, ReadsAsManyLinesAsAsked) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += std::to_string(i) + "\n";
   const L lines = Read(text);
   ASSERT_EQ(lines.size(), 1000u);
   EXPECT_EQ(lines[999], "999");
+  EXPECT_EQ(Read(text, 3), (L{"0", "1", "2"}));
+  EXPECT_EQ(Read(text, 0), L{});
 }
 
-TEST(ReadListFile, UnopenableFileIsEmpty) {
+TEST(ReadListFile, WhatIsNotAFileOrAPipeIsEmpty) {
   TempDir dir;
-  EXPECT_EQ(slideshow::ReadListFile(testutil::Wide(dir / "missing.txt").c_str()), L{});
-  EXPECT_EQ(slideshow::ReadListFile(testutil::Wide(dir.Path()).c_str()), L{});
+  const auto read = [](const std::filesystem::path& path) {
+    return slideshow::ReadListFile(testutil::Wide(path).c_str(), SIZE_MAX);
+  };
+  EXPECT_EQ(read(dir / "missing.txt"), L{});
+  EXPECT_EQ(read(dir.Path()), L{});
+  EXPECT_EQ(read("/dev/zero"), L{});  // a device that never ends
+  // A FIFO without a writer reads as empty rather than waiting for one.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(read(dir / "fifo"), L{});
 }
 
 TEST(ParseAngle, ReadsLikeStrtodInTheCLocale) {

@@ -182,6 +182,26 @@ TEST_F(SlideshowTest, LargeSlidesSplitTheirEdges) {
   }
 }
 
+TEST_F(SlideshowTest, OutlinesCloseAtTheLargestStages) {
+  // The outline goes out by the side and back by its negation: both must
+  // fit the 31-bit twips. -2^30 does, +2^30 does not, so a side whose twips
+  // reach -2^30 has no closed outline and the show no file. Sides are floats
+  // first: 53687090 is 53687088, 53687091 is 53687092 (2^30 twips).
+  for (const int side : {53687090, -53687090}) {
+    const swfread::File file = Run(Fixture("red.jpg") + "\n", nullptr, side, side, 1);
+    CheckStructure(file);
+    EXPECT_EQ(file.frame.xmax, side < 0 ? -1073741760 : 1073741760);
+  }
+  for (const int side : {53687091, -53687091, -53687092}) {
+    std::filesystem::remove(dir_ / "out.swf");
+    testutil::WriteFile(dir_ / "images.txt", "\n");
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", 10, side, 12, 1);
+    EXPECT_FALSE(HasOutput()) << side;
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", side, 10, 12, 1);
+    EXPECT_FALSE(HasOutput()) << side;
+  }
+}
+
 TEST_F(SlideshowTest, TooManyImagesForSixteenBitIdsWriteNoFile) {
   std::string list;
   for (int i = 0; i < 21845; ++i) list += "x\n";

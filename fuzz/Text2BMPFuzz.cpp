@@ -1,0 +1,93 @@
+// Text2BMP end to end, through its C ABI: any text bytes (any encoding, NULs,
+// CRs, tabs, long lines) at small sizes and any font height. The call must
+// come back with a whole BMP of the asked size, or no file.
+#include <climits>
+#include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <optional>
+#include <sanitizer/lsan_interface.h>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "inkplate.h"
+
+namespace {
+
+std::uint32_t U32At(const fuzz::Bytes& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t U16At(const fuzz::Bytes& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+void CheckBitmap(const fuzz::Bytes& bmp, int width, int height, bool blank) {
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  const std::size_t pixels = stride * static_cast<std::size_t>(height);
+  FUZZ_CHECK(bmp.size() == 54 + pixels, "file size " + std::to_string(bmp.size()));
+  FUZZ_CHECK(bmp[0] == 'B' && bmp[1] == 'M', "bfType");
+  FUZZ_CHECK(U32At(bmp, 2) == bmp.size(), "bfSize");
+  FUZZ_CHECK(U32At(bmp, 6) == 0 && U32At(bmp, 10) == 54, "bfReserved, bfOffBits");
+  FUZZ_CHECK(U32At(bmp, 14) == 40, "biSize");
+  FUZZ_CHECK(U32At(bmp, 18) == static_cast<std::uint32_t>(width), "biWidth");
+  FUZZ_CHECK(U32At(bmp, 22) == static_cast<std::uint32_t>(height), "biHeight");
+  FUZZ_CHECK(U16At(bmp, 26) == 1 && U16At(bmp, 28) == 24, "biPlanes, biBitCount");
+  FUZZ_CHECK(U32At(bmp, 30) == 0 && U32At(bmp, 34) == pixels, "biCompression, biSizeImage");
+  for (std::size_t at = 38; at < 54; at += 4) FUZZ_CHECK(U32At(bmp, at) == 0, "header field " + std::to_string(at));
+  if (blank) {
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+      for (std::size_t x = 0; x < static_cast<std::size_t>(width) * 3; ++x) {
+        FUZZ_CHECK(bmp[54 + row * stride + x] == 0xFF, "white where nothing is drawn");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The first call starts fontconfig, which loses 256 bytes parsing its
+  // configuration once per process (Debian 12's 2.14): not ours to free.
+  const std::string text = fuzz::InDir("in.txt"), bmp = fuzz::InDir("out.bmp");
+  fuzz::WriteFile(text, "x\n");
+  __lsan_disable();
+  Text2BMP(fuzz::Wide(bmp).c_str(), fuzz::Wide(text).c_str(), 8, 8, 16);
+  __lsan_enable();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string textPath = fuzz::InDir("in.txt"), bmpPath = fuzz::InDir("out.bmp");
+  static const std::u16string wideText = fuzz::Wide(textPath), wideBmp = fuzz::Wide(bmpPath);
+  // Four font heights at a time, so that the realised faces stay pooled;
+  // sizes mostly small so that a run stays fast, with the refused ones.
+  static const int kFontHeights[] = {16, 1, -9, 0, 40, -4096, 5000, INT_MAX, INT_MIN, -1};
+  static const int kBadSides[] = {0, -1, INT_MIN, INT_MAX, 16385, 20000};
+  FuzzedDataProvider in(data, size);
+  auto side = [&] {
+    return in.ConsumeIntegralInRange(0, 15) == 0 ? in.PickValueInArray(kBadSides)
+                                                 : in.ConsumeIntegralInRange(1, 48);
+  };
+  const int width = side();
+  const int height = side();
+  const std::uint8_t pick = in.ConsumeIntegral<std::uint8_t>();
+  const int fontHeight = pick < 240 ? kFontHeights[pick % 4] : kFontHeights[4 + pick % 6];
+  const bool twice = in.ConsumeIntegralInRange(0, 7) == 0;
+  const std::string text = in.ConsumeRemainingBytesAsString();
+
+  fuzz::WriteFile(textPath, text);
+  fuzz::RemoveFile(bmpPath);
+  FUZZ_CHECK(Text2BMP(wideBmp.c_str(), wideText.c_str(), height, width, fontHeight) == 999, "result");
+  const std::optional<fuzz::Bytes> bmp = fuzz::ReadFile(bmpPath);
+  const bool drawable = width >= 1 && width <= 48 && height >= 1 && height <= 48;
+  FUZZ_CHECK(bmp.has_value() == drawable, "a file exactly for the sizes that have a bitmap");
+  if (!bmp) return 0;
+  CheckBitmap(*bmp, width, height, text.empty());
+  if (twice) {
+    // The same call draws the same pixels: nothing depends on memory left
+    // over from an earlier call.
+    fuzz::RemoveFile(bmpPath);
+    Text2BMP(wideBmp.c_str(), wideText.c_str(), height, width, fontHeight);
+    FUZZ_CHECK(fuzz::ReadFile(bmpPath) == bmp, "a second call draws the same");
+  }
+  return 0;
+}
