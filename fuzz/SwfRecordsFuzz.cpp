@@ -65,7 +65,11 @@ float Float(FuzzedDataProvider& in) {
   }
 }
 
-bool SameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+// The same float, bit for bit; any NaN for a NaN, since which operand's NaN
+// a sum passes on is the compiler's choice.
+bool SameFloat(float a, float b) {
+  return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 Bytes Copy(const std::uint8_t* bytes, std::size_t length) { return Bytes(bytes, bytes + length); }
 
