@@ -68,6 +68,7 @@ std::string CheckWritableOutput(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return "is a directory";
+    if (!S_ISREG(info.st_mode)) return "is not a regular file";
     if (::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
     return {};
   }

@@ -17,7 +17,9 @@ bool ParseInt(const char* text, long min, long max, int& out);
 // Empty when path names a regular file this process can read; otherwise why not.
 std::string CheckReadableFile(const std::string& path);
 
-// Empty when a file can be created at path; otherwise why not.
+// Empty when a file can be created at path, or a regular file there replaced;
+// otherwise why not. Anything else there (a directory, a device, a FIFO) is
+// refused: the hosts remove the old file before the call.
 std::string CheckWritableOutput(const std::string& path);
 
 // Size of a regular file, or -1.
