@@ -80,4 +80,19 @@ std::u16string Wide(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).u16string();
 }
 
+std::vector<std::string> TextModeLines(const std::string& text, std::size_t maxLineBytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool broken = end != std::string::npos;
+    if (!broken) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (broken && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line.substr(0, maxLineBytes));
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace fuzz

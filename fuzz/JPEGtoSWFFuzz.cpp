@@ -22,24 +22,8 @@ namespace {
 
 constexpr std::uint16_t kShowFrame = 1, kSetBackgroundColor = 9, kDefineBitsJPEG2 = 21,
                         kPlaceObject2 = 26, kDefineShape3 = 32;
-// Lines the list reader keeps of a line: more than any path can have.
+// What the list reader keeps of a line: more than any path can have.
 constexpr std::size_t kMaxLineBytes = 4096;
-
-// The lines of a text as text mode reads them (see ListFileFuzz.cpp).
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool broken = end != std::string::npos;
-    if (!broken) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (broken && !line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line.substr(0, kMaxLineBytes));
-    start = end + 1;
-  }
-  return lines;
-}
 
 // Twips of a stage side, when 31-bit fields hold them and their negation
 // (the outline goes out by the side and back).
@@ -197,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Very large slides split every edge into many records: few images then.
   const bool largeStage = std::abs(static_cast<long long>(call.width)) > 100000 ||
                           std::abs(static_cast<long long>(call.height)) > 100000;
-  std::vector<std::string> allLines = Lines(listText);
+  std::vector<std::string> allLines = fuzz::TextModeLines(listText, kMaxLineBytes);
   if (largeStage && allLines.size() > 2) return -1;
 
   fuzz::WriteFile("a", imageA);
@@ -209,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string> paths = call.listPath == "list.txt" ? allLines : std::vector<std::string>{};
   std::vector<std::string> angleLines;
-  if (call.anglePath == "angles.txt") angleLines = Lines(angleText);
+  if (call.anglePath == "angles.txt") angleLines = fuzz::TextModeLines(angleText, kMaxLineBytes);
   if (call.anglePath == "list.txt") angleLines = allLines;
 
   fuzz::SetContext("output " + call.outputPath + ", list " + call.listPath + " (" + std::to_string(allLines.size()) +

@@ -15,23 +15,6 @@
 
 namespace {
 
-// The lines of the bytes as text mode reads them: split after each LF, a CR
-// right before an LF dropped with it, a last line without LF kept.
-std::vector<std::string> ExpectedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool broken = end != std::string::npos;
-    if (!broken) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (broken && !line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line.substr(0, slideshow::kMaxLineBytes));
-    start = end + 1;
-  }
-  return lines;
-}
-
 locale_t CLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   return locale;
@@ -82,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   fuzz::WriteFile(path, text);
 
-  const std::vector<std::string> expected = ExpectedLines(text);
+  const std::vector<std::string> expected = fuzz::TextModeLines(text, slideshow::kMaxLineBytes);
   // The first lines only, as many as the caller asks for.
   const std::size_t maxLines = size % 7 == 0 ? 3 : std::numeric_limits<std::size_t>::max();
   const std::vector<std::string> lines = slideshow::ReadListFile(widePath.c_str(), maxLines);
