@@ -211,8 +211,8 @@ function makeFixtures() {
   if (!/ImageMagick/.test(version.stdout)) {
     throw new Error(`${convertPath} is not ImageMagick's convert`);
   }
-  for (const [name, spec] of Object.entries(kFixtures)) {
-    const result = run(convertPath, [...spec, '-sampling-factor', '1x1', '-quality', '95', name]);
+  for (const [name, recipe] of Object.entries(kFixtures)) {
+    const result = run(convertPath, [...recipe, '-sampling-factor', '1x1', '-quality', '95', name]);
     if (result.status !== 0) throw new Error(`convert ${name}: ${result.stderr}`);
   }
 }
