@@ -20,8 +20,11 @@
 
 namespace {
 
-constexpr std::uint16_t kShowFrame = 1, kSetBackgroundColor = 9, kDefineBitsJPEG2 = 21,
-                        kPlaceObject2 = 26, kDefineShape3 = 32;
+using swfread::kDefineBitsJPEG2;
+using swfread::kDefineShape3;
+using swfread::kPlaceObject2;
+using swfread::kSetBackgroundColor;
+using swfread::kShowFrame;
 // What the list reader keeps of a line: more than any path can have.
 constexpr std::size_t kMaxLineBytes = 4096;
 

@@ -12,6 +12,11 @@ namespace swfread {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Tag codes of the SWF file format, as the reader reports them.
+inline constexpr std::uint16_t kShowFrame = 1, kSetBackgroundColor = 9, kDoAction = 12,
+                               kDefineBitsJPEG2 = 21, kPlaceObject2 = 26, kRemoveObject2 = 28,
+                               kDefineShape3 = 32, kFrameLabel = 43;
+
 struct Rect {
   unsigned nbits = 0;
   std::int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;

@@ -19,8 +19,11 @@ using testutil::Wide;
 
 namespace {
 
-constexpr std::uint16_t kShowFrame = 1, kSetBackgroundColor = 9, kDefineBitsJPEG2 = 21,
-                        kPlaceObject2 = 26, kDefineShape3 = 32;
+using swfread::kDefineBitsJPEG2;
+using swfread::kDefineShape3;
+using swfread::kPlaceObject2;
+using swfread::kSetBackgroundColor;
+using swfread::kShowFrame;
 const std::filesystem::path kFixtures = TEST_FIXTURES_DIR;
 const std::string kRed = (kFixtures / "red.jpg").string();
 

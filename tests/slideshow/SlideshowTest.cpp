@@ -14,8 +14,11 @@ using testutil::Wide;
 
 namespace {
 
-constexpr std::uint16_t kDefineBitsJPEG2 = 21, kDefineShape3 = 32, kPlaceObject2 = 26,
-                        kShowFrame = 1, kSetBackgroundColor = 9;
+using swfread::kDefineBitsJPEG2;
+using swfread::kDefineShape3;
+using swfread::kPlaceObject2;
+using swfread::kSetBackgroundColor;
+using swfread::kShowFrame;
 
 const std::filesystem::path kFixtures = TEST_FIXTURES_DIR;
 
