@@ -1,0 +1,133 @@
+// Files on Windows: opened by UTF-16 path with the system's wide calls, typed
+// by the system's handle type, with 64-bit offsets.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "File.h"
+#include "platform/CodePage.h"
+
+namespace platform {
+namespace {
+
+std::wstring WidePath(const char16_t* path) {
+  std::wstring out;
+  for (const char16_t* p = path; *p != 0; ++p) out += static_cast<wchar_t>(*p);
+  return out;
+}
+
+std::wstring WideMode(const char* mode) { return std::wstring(mode, mode + std::char_traits<char>::length(mode)); }
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const noexcept { ::CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+// A handle of a file on disk (no device, pipe, console or folder), or null.
+// Opening a device or pipe by name never waits: the type is learnt from the
+// handle, and nothing is read from it.
+Handle OpenDiskFile(const std::wstring& path, DWORD access, DWORD disposition) {
+  if (path.empty()) return nullptr;
+  const HANDLE raw = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (raw == INVALID_HANDLE_VALUE) return nullptr;
+  Handle handle(raw);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(raw) != FILE_TYPE_DISK || !::GetFileInformationByHandle(raw, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return nullptr;
+  }
+  return handle;
+}
+
+// A C runtime stream over the handle, which it then owns.
+File Adopt(Handle handle, int flags, const char* mode) {
+  if (!handle) return nullptr;
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), flags);
+  if (fd < 0) return nullptr;
+  handle.release();
+  File file(::_fdopen(fd, mode));
+  if (!file) ::_close(fd);
+  return file;
+}
+
+}  // namespace
+
+File OpenFile(const char16_t* path, const char* mode) {
+  if (path == nullptr || *path == 0) return nullptr;
+  return File(::_wfopen(WidePath(path).c_str(), WideMode(mode).c_str()));
+}
+
+File OpenFile(const char* path, const char* mode) {
+  if (path == nullptr || *path == 0) return nullptr;
+  const std::u16string wide = AnsiToWide(path);
+  return OpenFile(wide.c_str(), mode);
+}
+
+bool RemoveFile(const char16_t* path) {
+  return path != nullptr && *path != 0 && ::_wremove(WidePath(path).c_str()) == 0;
+}
+
+File OpenInput(const char16_t* path) {
+  if (path == nullptr) return nullptr;
+  // Binary: line ends and the end-of-text byte are the text reader's work.
+  return Adopt(OpenDiskFile(WidePath(path), GENERIC_READ, OPEN_EXISTING), _O_RDONLY | _O_BINARY, "rb");
+}
+
+File OpenRegularFile(const char* path, std::uint64_t& size) {
+  size = 0;
+  if (path == nullptr || *path == 0) return nullptr;
+  const std::u16string wide = AnsiToWide(path);
+  Handle handle = OpenDiskFile(WidePath(wide.c_str()), GENERIC_READ, OPEN_EXISTING);
+  LARGE_INTEGER length{};
+  if (!handle || !::GetFileSizeEx(handle.get(), &length) || length.QuadPart < 0) return nullptr;
+  File file = Adopt(std::move(handle), _O_RDONLY | _O_BINARY, "rb");
+  if (file) size = static_cast<std::uint64_t>(length.QuadPart);
+  return file;
+}
+
+std::uint64_t CopyInto(std::FILE* in, std::uint64_t inOffset, std::FILE* out, std::uint64_t length) {
+  // Through user memory, one block at a time.
+  if (length == 0 || !Seek(in, inOffset)) return 0;
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
+  std::uint64_t copied = 0;
+  while (copied < length) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, buffer.size()));
+    const std::size_t got = std::fread(buffer.data(), 1, want, in);
+    if (got == 0 || std::fwrite(buffer.data(), 1, got, out) != got) break;
+    copied += got;
+  }
+  return copied;
+}
+
+bool Seek(std::FILE* file, std::uint64_t offset) {
+  return offset <= static_cast<std::uint64_t>(INT64_MAX) &&
+         ::_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+}
+
+std::int64_t Tell(std::FILE* file) { return ::_ftelli64(file); }
+
+bool TruncateAt(std::FILE* file, std::uint64_t size) {
+  if (std::fflush(file) != 0 || size > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  if (::_chsize_s(::_fileno(file), static_cast<__int64>(size)) != 0) return false;
+  return Seek(file, size);
+}
+
+File OpenForReplace(const char16_t* path) {
+  if (path == nullptr) return nullptr;
+  // Not cut to nothing first: CloseReplaced cuts it to the size written.
+  // Anything but a file on disk (NUL, CON, COM1, a pipe, a folder) is left alone.
+  return Adopt(OpenDiskFile(WidePath(path), GENERIC_WRITE, OPEN_ALWAYS), _O_WRONLY | _O_BINARY, "wb");
+}
+
+bool CloseReplaced(File file, std::uint64_t size) {
+  if (!file) return false;
+  const bool cut = TruncateAt(file.get(), size);
+  return std::fclose(file.release()) == 0 && cut;
+}
+
+}  // namespace platform
