@@ -14,9 +14,17 @@
 namespace platform {
 namespace {
 
+// Empty for a path with an unpaired surrogate, which the system would take
+// but no other platform can name: such a path opens nothing anywhere.
 std::wstring WidePath(const char16_t* path) {
   std::wstring out;
-  for (const char16_t* p = path; *p != 0; ++p) out += static_cast<wchar_t>(*p);
+  for (const char16_t* p = path; *p != 0; ++p) {
+    const bool high = *p >= 0xD800 && *p <= 0xDBFF;
+    const bool low = *p >= 0xDC00 && *p <= 0xDFFF;
+    if (low || (high && !(p[1] >= 0xDC00 && p[1] <= 0xDFFF))) return {};
+    out += static_cast<wchar_t>(*p);
+    if (high) out += static_cast<wchar_t>(*++p);
+  }
   return out;
 }
 
@@ -58,8 +66,10 @@ File Adopt(Handle handle, int flags, const char* mode) {
 }  // namespace
 
 File OpenFile(const char16_t* path, const char* mode) {
-  if (path == nullptr || *path == 0) return nullptr;
-  return File(::_wfopen(WidePath(path).c_str(), WideMode(mode).c_str()));
+  if (path == nullptr) return nullptr;
+  const std::wstring wide = WidePath(path);
+  if (wide.empty()) return nullptr;
+  return File(::_wfopen(wide.c_str(), WideMode(mode).c_str()));
 }
 
 File OpenFile(const char* path, const char* mode) {
@@ -69,7 +79,9 @@ File OpenFile(const char* path, const char* mode) {
 }
 
 bool RemoveFile(const char16_t* path) {
-  return path != nullptr && *path != 0 && ::_wremove(WidePath(path).c_str()) == 0;
+  if (path == nullptr) return false;
+  const std::wstring wide = WidePath(path);
+  return !wide.empty() && ::_wremove(wide.c_str()) == 0;
 }
 
 File OpenInput(const char16_t* path) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <unistd.h>
+#include <random>
 
 namespace testutil {
 
@@ -53,12 +53,23 @@ void WriteFile(const std::filesystem::path& path, const Bytes& content) {
   WriteFile(path, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
 }
 
-std::u16string Wide(const std::filesystem::path& path) { return path.u16string(); }
+PathString Wide(const std::filesystem::path& path) { return WideText(path.u16string()); }
+
+PathString WideText(std::u16string_view text) { return PathString(text.begin(), text.end()); }
+
+std::u16string Utf16(const std::filesystem::path& path) { return path.u16string(); }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rwtest-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("rwtest-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = std::move(candidate);
+      return;
+    }
+  }
+  throw std::runtime_error("no new temporary folder could be made");
 }
 
 TempDir::~TempDir() {

@@ -18,7 +18,7 @@ constexpr const char* kRect240x320 = "70 00 09 60 00 00 C8 00";
 class JPEGtoSWFTest : public ::testing::Test {
  protected:
   int Run(const std::string& imageList, int width = 240, int height = 320, int rate = 12,
-          int framesPerImage = 1, const char16_t* angles = u"") {
+          int framesPerImage = 1, const testutil::PathChar* angles = testutil::WideText(u"").c_str()) {
     testutil::WriteFile(dir_ / "list.txt", imageList);
     return JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "list.txt").c_str(), angles,
                      width, height, rate, framesPerImage);
@@ -45,13 +45,13 @@ TEST_F(JPEGtoSWFTest, FrameRateKeepsItsLowByte) {
 
 TEST_F(JPEGtoSWFTest, UnopenableOutputWritesNothing) {
   testutil::WriteFile(dir_ / "list.txt", "");
-  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "no" / "out.swf").c_str(), Wide(dir_ / "list.txt").c_str(), u"",
+  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "no" / "out.swf").c_str(), Wide(dir_ / "list.txt").c_str(), testutil::WideText(u"").c_str(),
                       240, 320, 12, 1),
             999);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
   // A path the platform cannot even name (an unpaired surrogate) fails the same way.
-  const std::u16string bad = Wide(dir_.Path()) + u"/" + char16_t(0xD800);
-  EXPECT_EQ(JPEGtoSWF(bad.c_str(), Wide(dir_ / "list.txt").c_str(), u"", 240, 320, 12, 1), 999);
+  const testutil::PathString bad = Wide(dir_.Path()) + testutil::WideText(u"/") + testutil::PathChar(0xD800);
+  EXPECT_EQ(JPEGtoSWF(bad.c_str(), Wide(dir_ / "list.txt").c_str(), testutil::WideText(u"").c_str(), 240, 320, 12, 1), 999);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.Path() / "list.txt"));
 }
 
@@ -63,9 +63,9 @@ TEST_F(JPEGtoSWFTest, UnopenableListsReadAsEmpty) {
 }
 
 TEST_F(JPEGtoSWFTest, NullPathsAreRefused) {
-  EXPECT_EQ(JPEGtoSWF(nullptr, u"x", u"", 1, 1, 1, 1), 999);
-  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), nullptr, u"", 1, 1, 1, 1), 999);
-  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), u"x", nullptr, 1, 1, 1, 1), 999);
+  EXPECT_EQ(JPEGtoSWF(nullptr, testutil::WideText(u"x").c_str(), testutil::WideText(u"").c_str(), 1, 1, 1, 1), 999);
+  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), nullptr, testutil::WideText(u"").c_str(), 1, 1, 1, 1), 999);
+  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), testutil::WideText(u"x").c_str(), nullptr, 1, 1, 1, 1), 999);
   EXPECT_FALSE(HasOutput());
 }
 

@@ -28,7 +28,7 @@ class SlideshowTest : public ::testing::Test {
   swfread::File Run(const std::string& images, const std::string* angles, int width, int height,
                     int framesPerImage, int rate = 12) {
     testutil::WriteFile(dir_ / "images.txt", images);
-    std::u16string anglePath;
+    testutil::PathString anglePath;
     if (angles != nullptr) {
       testutil::WriteFile(dir_ / "angles.txt", *angles);
       anglePath = Wide(dir_ / "angles.txt");
@@ -173,6 +173,18 @@ TEST_F(SlideshowTest, ListLinesAsTheHostWroteThem) {
   EXPECT_EQ(file.frameCount, 8);
 }
 
+TEST_F(SlideshowTest, CtrlZEndsBothLists) {
+  // Text mode reads nothing past a Ctrl-Z: the same show as the lists cut there.
+  const std::string list = Fixture("red.jpg") + "\n" + Fixture("green.jpg") + "\n";
+  const std::string angles = "90\n";
+  const std::string moreAngles = angles + "\x1A" "45\n";
+  const Bytes cut = (Run(list, &angles, 100, 100, 1), Output());
+  const swfread::File file = Run(list + "\x1A" + Fixture("blue.jpg") + "\n", &moreAngles, 100, 100, 1);
+  CheckStructure(file);
+  EXPECT_EQ(Output(), cut);
+  EXPECT_EQ(file.tags.size(), 1u + 2 * 3 + 2);  // background, two slides, two frames
+}
+
 TEST_F(SlideshowTest, LargeSlidesSplitTheirEdges) {
   const swfread::File file = Run(Fixture("red.jpg") + "\n", nullptr, 4000, 3000, 1);
   CheckStructure(file);
@@ -198,9 +210,9 @@ TEST_F(SlideshowTest, OutlinesCloseAtTheLargestStages) {
   for (const int side : {53687091, -53687091, -53687092}) {
     std::filesystem::remove(dir_ / "out.swf");
     testutil::WriteFile(dir_ / "images.txt", "\n");
-    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", 10, side, 12, 1);
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(), 10, side, 12, 1);
     EXPECT_FALSE(HasOutput()) << side;
-    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", side, 10, 12, 1);
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(), side, 10, 12, 1);
     EXPECT_FALSE(HasOutput()) << side;
   }
 }
@@ -212,7 +224,7 @@ TEST_F(SlideshowTest, TooManyImagesForSixteenBitIdsWriteNoFile) {
   ASSERT_TRUE(HasOutput());
   std::filesystem::remove(dir_ / "out.swf");
   testutil::WriteFile(dir_ / "images.txt", list);
-  JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", 16, 12, 12, 0);
+  JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(), 16, 12, 12, 0);
   EXPECT_FALSE(HasOutput());
 }
 

@@ -44,7 +44,7 @@ class PlacementTest : public ::testing::Test {
   // The tags that the steps append, from a 320 x 240 movie's file.
   std::string TagsOf(void (*steps)(SwfMovie&)) {
     SwfMovie movie;
-    EXPECT_EQ(movie.Create(testutil::Wide(dir_ / "out.swf").c_str(), 320, 240, 12), 1);
+    EXPECT_EQ(movie.Create(testutil::Utf16(dir_ / "out.swf").c_str(), 320, 240, 12), 1);
     steps(movie);
     movie.Close();
     const Bytes file = testutil::ReadFile(dir_ / "out.swf");

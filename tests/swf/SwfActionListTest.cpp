@@ -165,7 +165,7 @@ class SwfMovieActionsTest : public ::testing::Test {
   // the End tag.
   std::string TagsWritten(void (*fill)(SwfMovie&)) {
     SwfMovie movie;
-    if (movie.Create(testutil::Wide(dir_ / "out.swf").c_str(), 320, 240, 12) != 1) return "(not created)";
+    if (movie.Create(testutil::Utf16(dir_ / "out.swf").c_str(), 320, 240, 12) != 1) return "(not created)";
     fill(movie);
     movie.Close();
     const Bytes file = testutil::ReadFile(dir_ / "out.swf");

@@ -29,7 +29,7 @@ TEST(SwfBitmap, WrapsTheFileUnchanged) {
   };
   for (const auto& c : cases) {
     testutil::WriteFile(dir / "image.jpg", Hex(c.content));
-    SwfBitmap bitmap(c.id, (dir / "image.jpg").c_str());
+    SwfBitmap bitmap(c.id, (dir / "image.jpg").string().c_str());
     EXPECT_EQ(bitmap.GetKindCode(), kSwfKindBitmap);
     EXPECT_EQ(bitmap.GetCharacterId(), c.id);
     EXPECT_EQ(Tag(bitmap), ToHex(Hex(c.expected)));
@@ -42,7 +42,7 @@ TEST(SwfBitmap, LargeFileLengthField) {
   Bytes content(100000);
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * 7);
   testutil::WriteFile(dir / "big.jpg", content);
-  SwfBitmap bitmap(1, (dir / "big.jpg").c_str());
+  SwfBitmap bitmap(1, (dir / "big.jpg").string().c_str());
   ASSERT_EQ(bitmap.GetTagLength(), 100014);
   const std::uint8_t* tag = bitmap.GetTagBytes();
   EXPECT_EQ(ToHex(tag, 6), "7F 05 A8 86 01 00");  // 100008
@@ -63,7 +63,7 @@ TEST(SwfBitmap, UnreadablePathsGiveAnEmptyBitmap) {
 TEST(SwfBitmap, DestroyedThroughTheBase) {
   TempDir dir;
   testutil::WriteFile(dir / "a.jpg", "abc");
-  std::unique_ptr<SwfCharacter> character = std::make_unique<SwfBitmap>(1, (dir / "a.jpg").c_str());
+  std::unique_ptr<SwfCharacter> character = std::make_unique<SwfBitmap>(1, (dir / "a.jpg").string().c_str());
   EXPECT_EQ(character->GetTagLength(), 17);
   EXPECT_EQ(character->GetPlacementMatrix(), nullptr);  // bitmaps are never placed
   character.reset();  // LeakSanitizer and valgrind see the tag freed

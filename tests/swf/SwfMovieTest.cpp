@@ -18,7 +18,7 @@ constexpr const char* kRect320x240 = "70 00 0C 80 00 00 96 00";
 
 class SwfMovieTest : public ::testing::Test {
  protected:
-  std::u16string Out(const char* name = "out.swf") const { return testutil::Wide(dir_ / name); }
+  std::u16string Out(const char* name = "out.swf") const { return testutil::Utf16(dir_ / name); }
   Bytes Written(const char* name = "out.swf") const { return testutil::ReadFile(dir_ / name); }
   // The tag stream of a file written at 320 x 240: what follows the 20-byte
   // header, without the End tag.
@@ -82,7 +82,7 @@ TEST_F(SwfMovieTest, FrameCountWrapsAt16Bits) {
 TEST_F(SwfMovieTest, TagsBeforeCreateAndAfterFailedCreateStay) {
   SwfMovie movie;
   movie.ShowFrame();  // before any Create
-  EXPECT_EQ(movie.Create(testutil::Wide(dir_ / "missing" / "x.swf").c_str(), 320, 240, 12), 0);
+  EXPECT_EQ(movie.Create(testutil::Utf16(dir_ / "missing" / "x.swf").c_str(), 320, 240, 12), 0);
   movie.Close();  // no file open: nothing happens
   movie.ShowFrame();
   ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);

@@ -14,7 +14,7 @@ using testutil::ToHex;
 namespace {
 
 platform::File Open(const std::filesystem::path& path, const char* mode) {
-  return platform::OpenFile(testutil::Wide(path).c_str(), mode);
+  return platform::OpenFile(testutil::Utf16(path).c_str(), mode);
 }
 
 TEST(TagStream, FilesAreCopiedAndShortOnesPaddedWithZeros) {

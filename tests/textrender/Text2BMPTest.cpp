@@ -191,6 +191,9 @@ TEST_F(Text2BMPTest, RenderingsThatMustAgree) {
       {"a lone CR breaks the line", "W\rW\n", "W\nW\n", "WW\n"},
       {"the text ends at a NUL byte", std::string("ab\0cd\n", 6), "ab\n", "abcd\n"},
       {"invalid UTF-8 reads as Windows-1252", "caf\xE9 \x80\n", "caf\xC3\xA9 \xE2\x82\xAC\n", "caf\n"},
+      {"Ctrl-Z ends the text", "before\x1A" "after\nsecond line\n", "before", "beforeafter\n"},
+      // Never a mnemonic prefix: "&&" would draw one '&', "& C" no '&'.
+      {"'&' is drawn as it stands", "a&&b\nFish & Chips\n", "a&&b\nFish & Chips", "a&b\nFish  Chips\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,11 +242,11 @@ TEST_F(Text2BMPTest, TextPastTheBottomIsClipped) {
 
 TEST_F(Text2BMPTest, OutputThatCannotBeOpenedIsNotWritten) {
   testutil::WriteFile(dir_ / "in.txt", "text\n");
-  const std::u16string in = Wide(dir_ / "in.txt");
+  const testutil::PathString in = Wide(dir_ / "in.txt");
   std::filesystem::create_directory(dir_ / "folder");
-  const std::u16string unpaired = Wide(dir_.Path()) + u"/" + char16_t(0xD800);
-  for (const std::u16string& out :
-       {Wide(dir_ / "no" / "out.bmp"), Wide(dir_ / "folder"), std::u16string(), unpaired}) {
+  const testutil::PathString unpaired = Wide(dir_.Path()) + testutil::WideText(u"/") + testutil::PathChar(0xD800);
+  for (const testutil::PathString& out :
+       {Wide(dir_ / "no" / "out.bmp"), Wide(dir_ / "folder"), testutil::PathString(), unpaired}) {
     EXPECT_EQ(Text2BMP(out.c_str(), in.c_str(), 10, 10, 16), 999);
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
@@ -299,7 +302,7 @@ TEST_F(Text2BMPTest, CallsOnSeveralThreadsDrawAlike) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
-      const std::u16string out = Wide(dir_ / ("out" + std::to_string(t) + ".bmp"));
+      const testutil::PathString out = Wide(dir_ / ("out" + std::to_string(t) + ".bmp"));
       for (int i = 0; i < 5; ++i) {
         Text2BMP(out.c_str(), Wide(dir_ / "in.txt").c_str(), 60, 120, heights[t]);
         together[t].push_back(testutil::ReadFile(dir_ / ("out" + std::to_string(t) + ".bmp")));

@@ -1,0 +1,72 @@
+// Files on Windows: what the system's handle types and wide paths change.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestUtil.h"
+#include "platform/File.h"
+
+namespace {
+
+using testutil::TempDir;
+
+platform::File Input(const std::u16string& path) { return platform::OpenInput(path.c_str()); }
+
+TEST(FileWin32, InputsThatAreNotFilesOnDiskAreRefusedAtOnce) {
+  TempDir dir;
+  testutil::WriteFile(dir / "t.txt", "x\n");
+  EXPECT_NE(Input(testutil::Utf16(dir / "t.txt")), nullptr);
+  // Devices and pipes are refused by their handle type, before any read
+  // could wait on them; folders and missing files do not open.
+  for (const std::u16string& path :
+       std::vector<std::u16string>{u"NUL", u"CON", u"COM1", u"\\\\.\\NUL", u"\\\\.\\pipe\\reelwright-none"}) {
+    EXPECT_EQ(Input(path), nullptr) << testing::PrintToString(std::string(path.begin(), path.end()));
+  }
+  EXPECT_EQ(Input(testutil::Utf16(dir.Path())), nullptr);
+  EXPECT_EQ(Input(testutil::Utf16(dir / "missing")), nullptr);
+  EXPECT_EQ(Input(u""), nullptr);
+}
+
+TEST(FileWin32, OutputsThatAreNotFilesOnDiskAreRefused) {
+  TempDir dir;
+  for (const std::u16string& path :
+       std::vector<std::u16string>{u"NUL", u"CON", u"\\\\.\\NUL", testutil::Utf16(dir.Path())}) {
+    EXPECT_EQ(platform::OpenForReplace(path.c_str()), nullptr);
+  }
+  // A longer file is replaced whole: cut to what was written.
+  const std::filesystem::path out = dir / "out.bin";
+  testutil::WriteFile(out, "0123456789");
+  platform::File file = platform::OpenForReplace(testutil::Utf16(out).c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite("abc", 1, 3, file.get()), 3u);
+  EXPECT_TRUE(platform::CloseReplaced(std::move(file), 3));
+  EXPECT_EQ(testutil::ReadFile(out), (testutil::Bytes{'a', 'b', 'c'}));
+}
+
+TEST(FileWin32, UnpairedSurrogatesOpenNothing) {
+  TempDir dir;
+  // An unpaired surrogate opens nothing, as on every platform.
+  const std::u16string unpaired = testutil::Utf16(dir / "x") + char16_t(0xD800);
+  EXPECT_EQ(platform::OpenForReplace(unpaired.c_str()), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x"));
+}
+
+TEST(FileWin32, OffsetsBeyondFourGiB) {
+  TempDir dir;
+  const std::filesystem::path path = dir / "large.bin";
+  constexpr std::uint64_t kSize = (std::uint64_t{5} << 30) + 3;
+  platform::File file = platform::OpenForReplace(testutil::Utf16(path).c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(platform::TruncateAt(file.get(), kSize));
+  EXPECT_EQ(platform::Tell(file.get()), static_cast<std::int64_t>(kSize));
+  file.reset();
+  std::uint64_t size = 0;
+  const std::string narrow = path.string();
+  platform::File in = platform::OpenRegularFile(narrow.c_str(), size);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(size, kSize);
+  ASSERT_TRUE(platform::Seek(in.get(), kSize - 1));
+  EXPECT_EQ(platform::Tell(in.get()), static_cast<std::int64_t>(kSize - 1));
+}
+
+}  // namespace
