@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "CliUtil.h"
 #include "inkplate.h"
@@ -56,7 +55,7 @@ bool CopyStandardInput(cli::TempFile& temp) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int cli::HostMain(int argc, char** argv) {
   std::string output, input;
   int width = 640, height = 480, fontHeight = 16;
 
@@ -101,7 +100,7 @@ int main(int argc, char** argv) {
     return Fail("cannot write " + output + ": " + why);
   }
   std::error_code ignored;
-  if (input != "-" && std::filesystem::equivalent(input, output, ignored)) {
+  if (input != "-" && std::filesystem::equivalent(cli::FsPath(input), cli::FsPath(output), ignored)) {
     return Fail("the output file would replace the text file " + input);
   }
   platform::LogFont font;
@@ -121,8 +120,9 @@ int main(int argc, char** argv) {
 
   // Any earlier file at the output path goes first, so that its absence
   // afterwards shows the library could not write.
-  ::unlink(output.c_str());
-  Text2BMP(cli::ToUtf16(output).c_str(), cli::ToUtf16(input).c_str(), height, width, fontHeight);
+  cli::RemoveFile(output);
+  Text2BMP(cli::ToPathString<InkplatePathChar>(output).c_str(),
+           cli::ToPathString<InkplatePathChar>(input).c_str(), height, width, fontHeight);
 
   const long long expected = 54 + static_cast<long long>(layout->pixelBytes);
   const long long bytes = cli::FileSize(output);

@@ -1,11 +1,12 @@
 // reelwright: JPEG files to an SWF slideshow, through the Reelwright library.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CliUtil.h"
@@ -37,12 +38,15 @@ int Fail(const std::string& message) {
 }
 
 // The lines of a list file as the library reads them: LF or CR LF breaks, a
-// last line without a break counts.
+// last line without a break counts, a Ctrl-Z ends the text.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(cli::FsPath(path), std::ios::binary);
   if (!in) return false;
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  text.resize(std::min(text.find('\x1A'), text.size()));
+  std::istringstream stream(text);
   std::string line;
-  while (std::getline(in, line)) {
+  while (std::getline(stream, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
@@ -51,7 +55,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int cli::HostMain(int argc, char** argv) {
   std::string output, listPath, anglePath;
   int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
   std::vector<std::string> images;
@@ -120,7 +124,7 @@ int main(int argc, char** argv) {
   }
 
   if (width == 0 || height == 0) {
-    std::ifstream in(images.front(), std::ios::binary);
+    std::ifstream in(cli::FsPath(images.front()), std::ios::binary);
     std::vector<std::uint8_t> head;
     head.resize(1 << 16);
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
@@ -143,9 +147,11 @@ int main(int argc, char** argv) {
 
   // Any earlier file at the output path goes first, so that its absence
   // afterwards shows the library could not write.
-  ::unlink(output.c_str());
-  JPEGtoSWF(cli::ToUtf16(output).c_str(), cli::ToUtf16(listPath).c_str(),
-            cli::ToUtf16(anglePath).c_str(), width, height, frameRate, framesPerImage);
+  cli::RemoveFile(output);
+  JPEGtoSWF(cli::ToPathString<ReelwrightPathChar>(output).c_str(),
+            cli::ToPathString<ReelwrightPathChar>(listPath).c_str(),
+            cli::ToPathString<ReelwrightPathChar>(anglePath).c_str(), width, height, frameRate,
+            framesPerImage);
 
   const long long bytes = cli::FileSize(output);
   if (bytes <= 0) return Fail("the slideshow could not be written to " + output);

@@ -1,5 +1,6 @@
 // Files on Windows: what the system's handle types and wide paths change.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <vector>
 
@@ -41,6 +42,24 @@ TEST(FileWin32, OutputsThatAreNotFilesOnDiskAreRefused) {
   ASSERT_EQ(std::fwrite("abc", 1, 3, file.get()), 3u);
   EXPECT_TRUE(platform::CloseReplaced(std::move(file), 3));
   EXPECT_EQ(testutil::ReadFile(out), (testutil::Bytes{'a', 'b', 'c'}));
+}
+
+TEST(FileWin32, PathsBeyondAsciiOpenByWideAndNarrowPath) {
+  TempDir dir;
+  // U+00E9, U+4E2D and U+1F600 (a surrogate pair) in the name.
+  const std::filesystem::path name = dir.Path() / std::filesystem::path(u"caf\u00e9 \u4e2d \U0001F600.jpg");
+  testutil::WriteFile(name, "data");
+  EXPECT_NE(platform::OpenFile(testutil::Utf16(name).c_str(), "rb"), nullptr);
+  std::uint64_t size = 0;
+  const std::u8string utf8 = name.u8string();
+  EXPECT_NE(platform::OpenRegularFile(reinterpret_cast<const char*>(utf8.c_str()), size), nullptr);
+  EXPECT_EQ(size, 4u);
+
+  // A narrow path that is not UTF-8 is read in the ANSI code page.
+  if (::GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 1252";
+  testutil::WriteFile(dir.Path() / std::filesystem::path(u"caf\u00e9.txt"), "x");
+  const std::string ansi = (dir / "caf").string() + "\xE9.txt";
+  EXPECT_NE(platform::OpenFile(ansi.c_str(), "rb"), nullptr);
 }
 
 TEST(FileWin32, UnpairedSurrogatesOpenNothing) {
