@@ -11,6 +11,7 @@ add_subdirectory(${RW_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_
 
 add_library(test_util STATIC TestUtil.cpp SwfReader.cpp)
 target_include_directories(test_util PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_util PUBLIC swf)
 
 function(rw_windows_suite name)
   add_executable(${name} ${ARGN})
@@ -26,9 +27,10 @@ rw_windows_suite(swf_tests
   swf/SwfBitmapTest.cpp
   swf/SwfCxformTest.cpp
   swf/SwfMatrixTest.cpp
+  swf/SwfMovieTest.cpp
   swf/SwfRectTest.cpp
   swf/SwfShapeTest.cpp
-)  # SwfMovieTest and TagStreamTest work with rlimits and FIFOs
+)
 target_link_libraries(swf_tests PRIVATE swf)
 
 rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp)
