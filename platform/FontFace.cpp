@@ -1,8 +1,7 @@
-#include "FontFace.h"
+#include "platform/FontFace.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -14,6 +13,8 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+
+#include "platform/CellMetrics.h"
 
 namespace platform {
 
@@ -288,38 +289,22 @@ std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engi
   FT_Face face = impl->face.get();
   if (face == nullptr || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
 
-  // The cell is the face's Windows ascent plus descent, where it has them.
-  double ascentUnits = face->ascender;
-  double descentUnits = -face->descender;
+  FaceMetrics metrics;
+  metrics.unitsPerEm = face->units_per_EM;
+  metrics.ascender = face->ascender;
+  metrics.descender = face->descender;
   if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-      os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-    ascentUnits = os2->usWinAscent;
-    descentUnits = os2->usWinDescent;
+      os2 != nullptr && os2->version != 0xFFFF) {
+    metrics.windows = FaceMetrics::Windows{static_cast<double>(os2->usWinAscent),
+                                           static_cast<double>(os2->usWinDescent)};
   }
-  if (ascentUnits + descentUnits <= 0) {
-    ascentUnits = face->units_per_EM;
-    descentUnits = 0;
-  }
-  const double unitsPerEm = face->units_per_EM;
-  const double cellUnits = ascentUnits + descentUnits;
-
-  const std::int64_t height = font.height == 0 ? LogFont::kDefaultCellHeight : font.height;
-  double em = height > 0 ? static_cast<double>(height) * unitsPerEm / cellUnits
-                         : -static_cast<double>(height);
-  const bool capped = em > LogFont::kMaxEmPixels;
-  em = std::clamp(em, 1.0, static_cast<double>(LogFont::kMaxEmPixels));
-  if (height > 0 && !capped) {
-    impl->cellHeight = static_cast<std::int32_t>(height);
-    impl->ascent = static_cast<std::int32_t>(std::lround(static_cast<double>(height) * ascentUnits / cellUnits));
-  } else {
-    impl->ascent = static_cast<std::int32_t>(std::lround(ascentUnits * em / unitsPerEm));
-    impl->cellHeight = std::max<std::int32_t>(
-        1, impl->ascent + static_cast<std::int32_t>(std::lround(descentUnits * em / unitsPerEm)));
-  }
+  const CellMetrics cell = CellMetricsFor(font.height, metrics);
+  impl->ascent = cell.ascent;
+  impl->cellHeight = cell.cellHeight;
 
   FT_Size_RequestRec request{};
   request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
-  request.height = static_cast<FT_Long>(std::lround(em * 64));
+  request.height = static_cast<FT_Long>(cell.emPixels64);
   if (FT_Request_Size(face, &request) != 0) return nullptr;
   return std::make_unique<FontFace>(std::move(impl));
 }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "Gfx.h"
-#include "Raster.h"
+#include "platform/Gfx.h"
+#include "platform/Raster.h"
 
 namespace platform {
 

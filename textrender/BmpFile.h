@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ByteWriter.h"
+#include "swf/ByteWriter.h"
 
 namespace textrender {
 

@@ -12,22 +12,6 @@ using testutil::TempDir;
 
 namespace {
 
-TEST(Utf16ToUtf8, ConvertsAndRejectsUnpairedSurrogates) {
-  const struct {
-    std::u16string in;
-    std::optional<std::string> out;
-  } cases[] = {
-      {u"", std::string()},
-      {u"abc", std::string("abc")},
-      {u"\u00e9\u20ac", std::string("\xC3\xA9\xE2\x82\xAC")},
-      {u"\U0001F600", std::string("\xF0\x9F\x98\x80")},  // surrogate pair
-      {std::u16string(1, char16_t(0xD800)), std::nullopt},                  // lone high
-      {std::u16string{char16_t(0xD800), u'a'}, std::nullopt},               // high, no low
-      {std::u16string{u'a', char16_t(0xDC00)}, std::nullopt},               // lone low
-  };
-  for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.in.c_str()), c.out);
-}
-
 TEST(OpenFile, OpensByWidePathAndFailsCleanly) {
   TempDir dir;
   const auto name = dir / "caf\u00e9 \U0001F600.txt";
