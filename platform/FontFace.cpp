@@ -1,3 +1,18 @@
+// Faces found by fontconfig and drawn by FreeType.
+//
+// What lives here across calls, for the life of the process, and its bounds:
+// - The FreeType library (AcquireFontEngine): one, shared by every face.
+// - Font resolutions (MatchFont): one entry, a file path, per face name,
+//   weight and italic flag asked for. Not bounded by count: the requests are
+//   few (Text2BMP asks for one font).
+// - Idle faces (FacePool): at most FacePool::kMaxIdle (4), the longest
+//   unused dropped first. A face in use belongs to its memory context and
+//   goes to the pool when the context lets it go.
+// - Glyphs of each face (FontFace::Impl): the 256 Latin-1 slots, and masks
+//   and further entries up to FontFace::kMaxCachedBytes (4 MiB) in all.
+// So the fonts hold at most, beside fontconfig's own configuration, about
+// (4 idle + one per context in use) x (4 MiB + FreeType's face and the
+// mapped font file).
 #include "platform/FontFace.h"
 
 #include <algorithm>
@@ -156,9 +171,6 @@ std::optional<FontMatch> MatchFont(const LogFont& font) {
   return cache.emplace(key, ResolveFont(font)).first->second;
 }
 
-// The coverage masks that one face keeps at most.
-constexpr std::size_t kMaxCachedBytes = std::size_t{4} << 20;
-
 }  // namespace
 
 std::optional<std::string> FindFontFile(const LogFont& font) {
@@ -188,6 +200,13 @@ struct FontFace::Impl {
   std::unordered_map<char32_t, Entry> others;
   std::size_t cachedBytes = 0;
   Entry scratch;
+
+  // What a glyph in others costs beside its mask: the map's node with its
+  // link, a bucket slot, and the allocator's headers of node and mask. The
+  // masks of empty or missing glyphs are small or nothing, and without this
+  // share a text of many distinct code points grows the map without bound.
+  static constexpr std::size_t kNodeBytes =
+      sizeof(decltype(others)::value_type) + 4 * sizeof(void*);
 
   // Loads and renders the glyph into entry; on error it stays an empty glyph.
   void LoadGlyph(char32_t codePoint, Entry& entry) {
@@ -225,8 +244,9 @@ struct FontFace::Impl {
     if (slot != nullptr && slot->loaded) return *slot;
     LoadGlyph(codePoint, scratch);
     // Glyphs are kept up to a budget; the rest are drawn again when needed.
-    if (cachedBytes + scratch.coverage.size() > kMaxCachedBytes) return scratch;
-    cachedBytes += scratch.coverage.size();
+    const std::size_t cost = scratch.coverage.size() + (codePoint < latin1.size() ? 0 : kNodeBytes);
+    if (cachedBytes + cost > kMaxCachedBytes) return scratch;
+    cachedBytes += cost;
     if (slot == nullptr) slot = &others[codePoint];
     *slot = std::move(scratch);
     return *slot;
@@ -311,6 +331,11 @@ std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engi
 
 std::int32_t FontFace::Ascent() const { return impl_->ascent; }
 std::int32_t FontFace::CellHeight() const { return impl_->cellHeight; }
+
+std::size_t FontFace::CachedGlyphs() const {
+  return impl_->others.size() +
+         static_cast<std::size_t>(std::ranges::count_if(impl_->latin1, [](const Impl::Entry& entry) { return entry.loaded; }));
+}
 
 std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint).advance; }
 
