@@ -333,8 +333,8 @@ std::int32_t FontFace::Ascent() const { return impl_->ascent; }
 std::int32_t FontFace::CellHeight() const { return impl_->cellHeight; }
 
 std::size_t FontFace::CachedGlyphs() const {
-  return impl_->others.size() +
-         static_cast<std::size_t>(std::ranges::count_if(impl_->latin1, [](const Impl::Entry& entry) { return entry.loaded; }));
+  const auto loaded = [](const Impl::Entry& entry) { return entry.loaded; };
+  return impl_->others.size() + static_cast<std::size_t>(std::ranges::count_if(impl_->latin1, loaded));
 }
 
 std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint).advance; }

@@ -122,7 +122,8 @@ TEST(FontFace, KeepsGlyphsWithinItsBudget) {
   // empty or near-empty masks: only the entries themselves fill the budget.
   platform::LogFont font = Face("Courier New", 700);
   font.height = -1;
-  const std::unique_ptr<platform::FontFace> face = platform::FontFace::Load(platform::AcquireFontEngine(), font);
+  const std::unique_ptr<platform::FontFace> face =
+      platform::FontFace::Load(platform::AcquireFontEngine(), font);
   ASSERT_NE(face, nullptr);
   for (char32_t c = 0x20000; c < 0x20000 + 200000; ++c) face->Advance(c);
   // An entry holds at least a position, a size and a mask's vector.
