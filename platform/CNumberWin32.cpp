@@ -3,7 +3,7 @@
 #include <locale.h>
 #include <string>
 
-#include "CNumber.h"
+#include "platform/CNumber.h"
 
 namespace platform {
 namespace {

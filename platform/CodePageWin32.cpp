@@ -1,7 +1,7 @@
 // Narrow text to wide text with the system's own conversions.
 #include <windows.h>
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 namespace platform {
 namespace {

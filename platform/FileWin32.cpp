@@ -1,15 +1,19 @@
-// Files on Windows: opened by UTF-16 path with the system's wide calls, typed
-// by the system's handle type, with 64-bit offsets.
+// The file layer on Windows: files opened by UTF-16 path with the system's
+// wide calls, typed by the system's handle type, with 64-bit offsets. Narrow
+// paths (JPEG paths from a list) are UTF-8 when valid, else in the ANSI code
+// page. Copies go through memory (File.cpp).
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
-#include <vector>
+#include <optional>
+#include <string>
 
-#include "File.h"
 #include "platform/CodePage.h"
+#include "platform/File.h"
+#include "platform/FileNative.h"
 
 namespace platform {
 namespace {
@@ -102,20 +106,6 @@ File OpenRegularFile(const char* path, std::uint64_t& size) {
   return file;
 }
 
-std::uint64_t CopyInto(std::FILE* in, std::uint64_t inOffset, std::FILE* out, std::uint64_t length) {
-  // Through user memory, one block at a time.
-  if (length == 0 || !Seek(in, inOffset)) return 0;
-  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
-  std::uint64_t copied = 0;
-  while (copied < length) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, buffer.size()));
-    const std::size_t got = std::fread(buffer.data(), 1, want, in);
-    if (got == 0 || std::fwrite(buffer.data(), 1, got, out) != got) break;
-    copied += got;
-  }
-  return copied;
-}
-
 bool Seek(std::FILE* file, std::uint64_t offset) {
   return offset <= static_cast<std::uint64_t>(INT64_MAX) &&
          ::_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
@@ -136,10 +126,14 @@ File OpenForReplace(const char16_t* path) {
   return Adopt(OpenDiskFile(WidePath(path), GENERIC_WRITE, OPEN_ALWAYS), _O_WRONLY | _O_BINARY, "wb");
 }
 
-bool CloseReplaced(File file, std::uint64_t size) {
-  if (!file) return false;
-  const bool cut = TruncateAt(file.get(), size);
-  return std::fclose(file.release()) == 0 && cut;
+std::size_t native::ReadSome(std::FILE* file, void* buffer, std::size_t size) {
+  const int got = ::_read(::_fileno(file), buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+// No copy inside the system here: File.cpp copies through memory.
+std::optional<std::uint64_t> native::CopyInKernel(std::FILE*, std::uint64_t, std::FILE*, std::uint64_t) {
+  return std::nullopt;
 }
 
 }  // namespace platform

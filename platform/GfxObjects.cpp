@@ -3,7 +3,7 @@
 // selected.
 #include <cassert>
 
-#include "Gfx.h"
+#include "platform/Gfx.h"
 
 namespace platform {
 

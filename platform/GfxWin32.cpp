@@ -6,7 +6,7 @@
 #include <cassert>
 #include <string>
 
-#include "Gfx.h"
+#include "platform/Gfx.h"
 
 namespace platform {
 
