@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/FileNative.h"
+#include "platform/Utf.h"
 
 namespace platform {
 namespace {
@@ -21,18 +22,18 @@ namespace {
 // Empty for a path with an unpaired surrogate, which the system would take
 // but no other platform can name: such a path opens nothing anywhere.
 std::wstring WidePath(const char16_t* path) {
-  std::wstring out;
-  for (const char16_t* p = path; *p != 0; ++p) {
-    const bool high = *p >= 0xD800 && *p <= 0xDBFF;
-    const bool low = *p >= 0xDC00 && *p <= 0xDFFF;
-    if (low || (high && !(p[1] >= 0xDC00 && p[1] <= 0xDFFF))) return {};
-    out += static_cast<wchar_t>(*p);
-    if (high) out += static_cast<wchar_t>(*++p);
+  const std::u16string_view text(path);
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded decoded = DecodeUtf16(text.substr(i));
+    if (!decoded.codePoint) return {};
+    i += decoded.length;
   }
-  return out;
+  return std::wstring(text.begin(), text.end());
 }
 
-std::wstring WideMode(const char* mode) { return std::wstring(mode, mode + std::char_traits<char>::length(mode)); }
+std::wstring WideMode(const char* mode) {
+  return std::wstring(mode, mode + std::char_traits<char>::length(mode));
+}
 
 struct HandleCloser {
   void operator()(HANDLE handle) const noexcept { ::CloseHandle(handle); }
