@@ -51,7 +51,7 @@ std::string NotJpeg(std::span<const std::uint8_t> head) {
     return "a BMP image";
   }
   if (LooksLikeText(head)) return "a text file";
-  return "not an image format known here (no JPEG start-of-image marker)";
+  return "a file of unknown format (no JPEG start-of-image marker)";
 }
 
 // The coding process a frame header marker names, for the ones refused.

@@ -48,7 +48,7 @@ TEST(CheckJpeg, NamesWhatItFindsInstead) {
       {Bytes("slide1.jpg\nslide2.jpg\n"), "a text file"},
       {Bytes("BM is a text file too\r\n"), "a text file"},
       {Bytes("caf\xC3\xA9 cr\xC3"), "a text file"},  // UTF-8, the last sequence cut off
-      {Hex("00 01 02 03"), "not an image format known here (no JPEG start-of-image marker)"},
+      {Hex("00 01 02 03"), "a file of unknown format (no JPEG start-of-image marker)"},
       {Hex("FF D8"), "a truncated JPEG (it ends before its frame header)"},
       {Hex("FF D8 FF E0 FF FF"), "a truncated JPEG (it ends before its frame header)"},
       {Hex("FF D8 FF C0 00 0B 08 00"), "a truncated JPEG (it ends before its frame header)"},
