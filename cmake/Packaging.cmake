@@ -10,6 +10,12 @@ set(RW_DEB_INKPLATE libinkplate${PROJECT_VERSION_MAJOR})
 set(RW_DEB_DEV libreelwright-inkplate-dev)
 set(RW_DEB_TOOLS reelwright-inkplate-tools)
 set(RW_DEB_RELEASE 1)
+# The changelog's latest entry is the version the packages get.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog RW_DEB_LATEST LIMIT_COUNT 1)
+if(NOT RW_DEB_LATEST MATCHES "^reelwright-inkplate \\(${PROJECT_VERSION}-${RW_DEB_RELEASE}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with '${RW_DEB_LATEST}': add an entry for "
+                      "${PROJECT_VERSION}-${RW_DEB_RELEASE}")
+endif()
 
 # Every package carries its copyright file and changelog. They belong to the
 # packages alone, so a plain `cmake --install` leaves them out.

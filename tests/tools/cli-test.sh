@@ -55,6 +55,8 @@ expect 0 'c.swf: 2 images, 6 frames, 32x24 at 25 fps' \
   --angles "$work/list.txt"
 expect 1 'invalid value .x. for --rate' "$reelwright" --output "$work/a.swf" --rate x "$jpg"
 expect 1 'unknown option --out \(see' "$reelwright" --out "$work/a.swf" "$jpg"
+yes "$jpg" | head -n 21845 >"$work/long-list.txt"
+expect 1 'too many images \(at most 21844\)' "$reelwright" -o "$work/a.swf" -l "$work/long-list.txt"
 
 # Anything but a JPEG that players decode is refused before a file is made.
 fixtures=$source/tests/fixtures
