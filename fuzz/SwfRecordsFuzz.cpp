@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "SwfActionList.h"
-#include "SwfCxform.h"
-#include "SwfMatrix.h"
+#include "swf/SwfActionList.h"
+#include "swf/SwfCxform.h"
+#include "swf/SwfMatrix.h"
 #include "SwfReader.h"
-#include "SwfRect.h"
-#include "SwfShape.h"
+#include "swf/SwfRect.h"
+#include "swf/SwfShape.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <reelwright.h>
 
-#include "SwfMovie.h"
+#include "swf/SwfMovie.h"
 
 namespace slideshow {
 
