@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <fstream>
 
 namespace cli {
 namespace {
@@ -130,24 +127,14 @@ JpegCheck CheckJpeg(std::span<const std::uint8_t> data) {
   });
 }
 
-JpegCheck CheckJpegFile(const std::string& path) {
-  struct Fd {
-    int fd;
-    ~Fd() {
-      if (fd >= 0) ::close(fd);
-    }
-  } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return {std::string("a file that cannot be read (") + std::strerror(errno) + ")"};
-  return CheckJpeg([&file](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
-    std::size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = ::pread(file.fd, out.data() + done, out.size() - done,
-                                static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
+JpegCheck CheckJpegFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {"a file that cannot be read"};
+  return CheckJpeg([&in](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
+    in.clear();
+    if (!in.seekg(static_cast<std::streamoff>(offset))) return 0;
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return static_cast<std::size_t>(in.gcount());
   });
 }
 

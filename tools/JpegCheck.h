@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -29,6 +30,6 @@ using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<std::ui
 // reading only the few bytes of each segment's header.
 JpegCheck CheckJpeg(const ReadAt& read);
 JpegCheck CheckJpeg(std::span<const std::uint8_t> data);
-JpegCheck CheckJpegFile(const std::string& path);
+JpegCheck CheckJpegFile(const std::filesystem::path& path);
 
 }  // namespace cli
