@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
