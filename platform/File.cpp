@@ -1,5 +1,5 @@
-// Files by wide or narrow path, regular files, in-kernel copies and
-// in-place replacement: POSIX calls where there are, C runtime otherwise.
+// Files by wide or narrow path, regular files and in-kernel copies: POSIX
+// calls where there are, C runtime otherwise.
 #include "File.h"
 
 #include <algorithm>
@@ -61,12 +61,6 @@ File OpenFile(const char16_t* path, const char* mode) {
 File OpenFile(const char* path, const char* mode) {
   if (path == nullptr || *path == 0) return nullptr;
   return File(std::fopen(path, mode));
-}
-
-bool RemoveFile(const char16_t* path) {
-  if (path == nullptr) return false;
-  const std::optional<std::string> narrow = Utf16ToUtf8(path);
-  return narrow && std::remove(narrow->c_str()) == 0;
 }
 
 #if PLATFORM_POSIX
@@ -214,34 +208,6 @@ bool TruncateAt(std::FILE* file, std::uint64_t size) {
   if (std::fseek(file, 0, SEEK_END) != 0 || Tell(file) != static_cast<std::int64_t>(size)) return false;
 #endif
   return Seek(file, size);
-}
-
-File OpenForReplace(const char16_t* path) {
-#if PLATFORM_POSIX
-  if (path == nullptr) return nullptr;
-  const std::optional<std::string> narrow = Utf16ToUtf8(path);
-  if (!narrow || narrow->empty()) return nullptr;
-  // No O_TRUNC: the old blocks are written over and the rest cut off at the
-  // end, which spares the file system freeing and allocating them again.
-  // Non-blocking, so that a FIFO without a reader fails at once; only a
-  // regular file is written (a device or FIFO is left alone).
-  const int fd = ::open(narrow->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  return Adopt(fd, "wb", false);
-#else
-  return OpenFile(path, "wb");
-#endif
-}
-
-bool CloseReplaced(File file, std::uint64_t size) {
-  if (!file) return false;
-  const bool cut = TruncateAt(file.get(), size);
-  return std::fclose(file.release()) == 0 && cut;
 }
 
 }  // namespace platform

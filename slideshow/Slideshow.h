@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,13 @@ struct Slides {
 // The most images a show can have: depths run up to 3n + 1 and are 16-bit.
 inline constexpr std::size_t kMaxImages = (65535 - 1) / 3;
 
+// The most frames a show can have: the header's frame count is 16-bit, and
+// players stop at it.
+inline constexpr std::uint64_t kMaxFrames = 65535;
+
 // False when the movie could not hold the show: a stage whose twips the
-// frame rectangle cannot express, so many images that 16-bit character ids
-// or depths would wrap, or so many frames that their ShowFrame tags alone
-// would pass the 32-bit file length.
+// frame rectangle cannot express, or so many images (16-bit character ids and
+// depths) or frames (images x frames per image) that their counts would wrap.
 bool CanRepresent(const Slides& slides);
 
 // Appends every slide to the movie, in list order.

@@ -21,17 +21,16 @@ constexpr std::uint8_t kPlaceHasName = 0x20;
 SwfMovie::SwfMovie() { frameSize_.Set(0, 0, 200, 200); }
 
 int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8_t frameRate) {
-  if (file_) return 0;
+  if (output_) return 0;
   // Tags kept in an earlier file must survive this path replacing it.
   tags_.Preserve();
-  file_ = platform::OpenForReplace(path);
-  outputPath_ = path != nullptr ? path : u"";
-  if (!file_) return 0;
+  output_ = platform::ReplacedOutput(path);
+  if (!output_) return 0;
   frameSize_.Set(0, 0, width, height);
   frameRate_ = static_cast<std::uint16_t>(frameRate << 8);
   // The header goes first with the sizes still open; Close fills them in.
   writeFailed_ = !WriteHeader();
-  tags_.Attach(file_.get());
+  tags_.Attach(output_.Stream());
   return 1;
 }
 
@@ -46,31 +45,31 @@ bool SwfMovie::WriteHeader() {
   out.U32(fileLength_);           // FileLength
   out.Bytes({rect, rectLength});  // FrameSize
   out.U16(frameRate_);            // FrameRate
-  out.U16(frameCount_);           // FrameCount
-  return std::fwrite(header.data(), 1, header.size(), file_.get()) == header.size();
+  out.U16(static_cast<std::uint16_t>(frameCount_));  // FrameCount, checked by Close
+  return std::fwrite(header.data(), 1, header.size(), output_.Stream()) == header.size();
 }
 
 void SwfMovie::Close() {
-  if (!file_) return;
+  if (!output_) return;
   std::vector<std::uint8_t> end;
   ByteWriter(end).TagHeader(TagCode::End, 0);
   bool ok = !writeFailed_ && !tags_.Failed() &&
-            std::fwrite(end.data(), 1, end.size(), file_.get()) == end.size();
+            std::fwrite(end.data(), 1, end.size(), output_.Stream()) == end.size();
 
-  // The file length field is 32 bits: a longer movie cannot be written.
+  // The file length field is 32 bits and the frame count 16: a longer movie
+  // cannot be written, nor one whose players would stop before its last frame.
   const std::uint64_t length = headerLength_ + tags_.Size() + end.size();
-  ok = ok && length <= UINT32_MAX;
+  ok = ok && length <= UINT32_MAX && frameCount_ <= UINT16_MAX;
   fileLength_ = static_cast<std::uint32_t>(length);
-  ok = ok && std::fseek(file_.get(), 0, SEEK_SET) == 0 && WriteHeader();
-  ok = platform::CloseReplaced(std::move(file_), length) && ok;
+  ok = ok && std::fseek(output_.Stream(), 0, SEEK_SET) == 0 && WriteHeader();
 
-  if (ok) {
-    // The tags stay readable from the file, for a Create and Close without Reset.
-    tags_.Detach(platform::OpenFile(outputPath_.c_str(), "rb"), headerLength_);
+  // The tags stay readable from the file, for a Create and Close without Reset.
+  platform::File readBack;
+  if (ok && output_.Commit(&readBack)) {
+    tags_.Detach(std::move(readBack), headerLength_);
   } else {
-    // A truncated movie is worse than none.
+    output_.Abandon();
     tags_.Detach(nullptr, 0);
-    platform::RemoveFile(outputPath_.c_str());
   }
 }
 
@@ -98,7 +97,7 @@ void SwfMovie::AddFrameLabel(const char* name) {
 
 void SwfMovie::ShowFrame() {
   AppendTag(TagCode::ShowFrame, {});
-  ++frameCount_;  // wraps modulo 65536 as the 16-bit field does
+  ++frameCount_;
 }
 
 void SwfMovie::RemoveObject(int depth) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../platform/File.h"
+#include "../platform/ReplacedOutput.h"
 #include "ByteWriter.h"
 #include "SwfRect.h"
 #include "SwfTypes.h"
@@ -22,12 +23,15 @@ class SwfMovie {
   SwfMovie(const SwfMovie&) = delete;
   SwfMovie& operator=(const SwfMovie&) = delete;
 
-  // Opens the output file and sets the stage size (pixels) and the frame rate
-  // (whole frames per second). 1 when the file was opened; 0 when it could not
-  // be, or a file is open already (then nothing changes).
+  // Starts the output file and sets the stage size (pixels) and the frame
+  // rate (whole frames per second). 1 when the file was started; 0 when it
+  // could not be, or a file is open already (then nothing changes). Whatever
+  // is at the path stays there until Close has written the new file whole.
   int Create(const char16_t* path, float width, float height, std::uint8_t frameRate);
-  // Writes header, tags and End tag, and closes the file. Nothing without an
-  // open file. A file that could not be written whole is removed.
+  // Writes header, tags and End tag, and puts the file at the path. Nothing
+  // without an open file. A movie that cannot be written whole, or that the
+  // format cannot hold (more than 65,535 frames, more than 4 GiB), leaves the
+  // path as it was.
   void Close();
   // Empties the movie: no tags, frame count 0.
   void Reset();
@@ -53,7 +57,8 @@ class SwfMovie {
   void MoveObject(SwfCharacter* character, int depth, const SwfCxformTerms* colourTransform,
                   int ratio);
 
-  std::uint16_t GetFrameCount() const { return frameCount_; }
+  // ShowFrame tags since the last Reset.
+  std::uint64_t GetFrameCount() const { return frameCount_; }
 
  private:
   // Appends one tag: its header in the form fixed for its code, then its body.
@@ -61,12 +66,11 @@ class SwfMovie {
   // Writes the header at the file's position; false when that failed.
   bool WriteHeader();
 
-  std::u16string outputPath_;
   std::uint8_t version_ = 3;
   std::uint32_t fileLength_ = 0;
   std::uint16_t frameRate_ = 0x0C00;  // 8.8 fixed point: 12.0
-  std::uint16_t frameCount_ = 0;
-  platform::File file_;
+  std::uint64_t frameCount_ = 0;
+  platform::ReplacedOutput output_;
   std::uint32_t headerLength_ = 0;  // 12 + the frame RECT
   bool writeFailed_ = false;
   SwfRect frameSize_;

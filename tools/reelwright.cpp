@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
     if (!ReadLines(listPath, images)) return Fail("cannot read list " + listPath);
     if (images.empty()) return Fail("list " + listPath + " names no images");
   }
+  // The frame count is 16-bit: decided before any image is looked at.
+  const unsigned long long frames = images.size() * static_cast<unsigned long long>(framesPerImage);
+  if (frames > 65535) {
+    return Fail(std::to_string(frames) + " frames exceed the format's 65,535; use fewer frames per image");
+  }
   for (std::size_t i = 0; i < images.size(); ++i) {
     const std::string& image = images[i];
     if (image.empty()) return Fail("image " + std::to_string(i + 1) + " has an empty path");
@@ -105,10 +110,6 @@ int main(int argc, char** argv) {
   constexpr std::size_t kMaxImages = 21844;  // 16-bit character ids and depths
   if (images.size() > kMaxImages) {
     return Fail("too many images: " + std::to_string(images.size()) + " (at most 21844)");
-  }
-  const unsigned long long frames = images.size() * static_cast<unsigned long long>(framesPerImage);
-  if (frames > 65535) {
-    return Fail("the show would have " + std::to_string(frames) + " frames (at most 65535): lower -k");
   }
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
@@ -141,14 +142,16 @@ int main(int argc, char** argv) {
     listPath = temp.Path();
   }
 
-  // Any earlier file at the output path goes first, so that its absence
-  // afterwards shows the library could not write.
-  ::unlink(output.c_str());
+  // The library replaces the output only once the new file is whole; a file
+  // that did not change shows it could not write.
+  const cli::FileStamp before = cli::StampOf(output);
   JPEGtoSWF(cli::ToUtf16(output).c_str(), cli::ToUtf16(listPath).c_str(),
             cli::ToUtf16(anglePath).c_str(), width, height, frameRate, framesPerImage);
 
   const long long bytes = cli::FileSize(output);
-  if (bytes <= 0) return Fail("the slideshow could not be written to " + output);
+  if (bytes <= 0 || cli::StampOf(output) == before) {
+    return Fail("the slideshow could not be written to " + output);
+  }
   std::printf("reelwright: %s: %zu image%s, %llu frame%s, %dx%d at %d fps, %lld bytes\n",
               output.c_str(), images.size(), images.size() == 1 ? "" : "s", frames,
               frames == 1 ? "" : "s", width, height, frameRate, bytes);

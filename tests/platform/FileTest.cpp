@@ -122,34 +122,6 @@ TEST(OpenInput, ReadsRegularFilesAndPipes) {
   EXPECT_FALSE(alone.ReadLine(line));
 }
 
-TEST(OpenForReplace, ReplacesRegularFilesOnly) {
-  TempDir dir;
-  const auto open = [](const std::filesystem::path& path) { return platform::OpenForReplace(testutil::Wide(path).c_str()); };
-  EXPECT_NE(open(dir / "new"), nullptr);
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "new"));
-  // An old file is written over and cut to what was written.
-  testutil::WriteFile(dir / "old", "old content");
-  platform::File old = open(dir / "old");
-  ASSERT_NE(old, nullptr);
-  std::fputs("new", old.get());
-  EXPECT_TRUE(platform::CloseReplaced(std::move(old), 3));
-  EXPECT_EQ(testutil::ReadFile(dir / "old"), (Bytes{'n', 'e', 'w'}));
-  EXPECT_FALSE(platform::CloseReplaced(nullptr, 0));
-
-  EXPECT_EQ(open(dir / "missing" / "new"), nullptr);
-  EXPECT_EQ(open(dir.Path()), nullptr);
-  EXPECT_EQ(platform::OpenForReplace(nullptr), nullptr);
-  EXPECT_EQ(platform::OpenForReplace(u""), nullptr);
-
-  // A FIFO is refused at once, with or without a reader, and left as it was.
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  EXPECT_EQ(open(dir / "fifo"), nullptr);
-  Fd reader{::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK)};
-  ASSERT_GE(reader.fd, 0);
-  EXPECT_EQ(open(dir / "fifo"), nullptr);
-  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
-}
-
 TEST(TextReader, UnopenedFileReadsNothing) {
   platform::TextReader reader(nullptr);
   std::string line = "stale";

@@ -73,10 +73,23 @@ TEST_F(SwfMovieTest, FrameCountAndFileLengthFollowTheTags) {
                                    " 00 0C 03 00 | 40 00 40 00 40 00 | 00 00")));
 }
 
-TEST_F(SwfMovieTest, FrameCountWrapsAt16Bits) {
-  SwfMovie movie;
-  for (int i = 0; i < 65537; ++i) movie.ShowFrame();
-  EXPECT_EQ(movie.GetFrameCount(), 1);
+TEST_F(SwfMovieTest, MoreFramesThanTheCountHoldsLeaveTheOldFile) {
+  // 65,535 frames fit the 16-bit count; one more would wrap it, so the file
+  // at the path stays as it was.
+  testutil::WriteFile(dir_ / "out.swf", "old");
+  for (const int frames : {65536, 65535}) {
+    SwfMovie movie;
+    ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);
+    for (int i = 0; i < frames; ++i) movie.ShowFrame();
+    EXPECT_EQ(movie.GetFrameCount(), static_cast<std::uint64_t>(frames));
+    movie.Close();
+    const Bytes file = Written();
+    ASSERT_EQ(file.size(), frames == 65535 ? 22u + 2 * 65535 : 3u) << frames;
+    if (frames == 65535) {
+      EXPECT_EQ(ToHex(file.data() + 18, 2), "FF FF");  // frame count
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
 }
 
 TEST_F(SwfMovieTest, TagsBeforeCreateAndAfterFailedCreateStay) {
@@ -157,9 +170,10 @@ TEST_F(SwfMovieTest, ResetStartsAnEmptyMovie) {
   EXPECT_EQ(second[18], 0);  // frame count
 }
 
-TEST_F(SwfMovieTest, FileThatCannotBeWrittenWholeIsRemoved) {
+TEST_F(SwfMovieTest, FileThatCannotBeWrittenWholeLeavesTheOldOne) {
   // Limit the size of files this process may write, so that the write fails
   // part way (EFBIG) instead of raising SIGXFSZ.
+  testutil::WriteFile(dir_ / "out.swf", "the old movie");
   struct rlimit saved {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   struct rlimit small = saved;
@@ -173,7 +187,25 @@ TEST_F(SwfMovieTest, FileThatCannotBeWrittenWholeIsRemoved) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(created, 1);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.swf"));
+  EXPECT_EQ(testutil::ReadFile(dir_ / "out.swf"), Hex("74 68 65 20 6F 6C 64 20 6D 6F 76 69 65"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);  // no new file left
+}
+
+TEST_F(SwfMovieTest, PathShowsTheOldFileUntilClose) {
+  testutil::WriteFile(dir_ / "out.swf", "old");
+  SwfMovie movie;
+  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);
+  movie.ShowFrame();
+  EXPECT_EQ(Written(), (Bytes{'o', 'l', 'd'}));
+  movie.Close();
+  EXPECT_EQ(Tags(Written()), "40 00");
+  // A movie dropped before Close leaves the path as it was, and nothing beside it.
+  {
+    SwfMovie dropped;
+    ASSERT_EQ(dropped.Create(Out().c_str(), 100, 100, 12), 1);
+  }
+  EXPECT_EQ(Tags(Written()), "40 00");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
 }
 
 }  // namespace
