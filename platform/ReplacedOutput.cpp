@@ -2,6 +2,8 @@
 // where the system has them; written over in place otherwise.
 #include "platform/ReplacedOutput.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>

@@ -46,8 +46,14 @@ std::string ToHex(const std::uint8_t* data, std::size_t size) {
 }
 
 Bytes ReadFile(const std::filesystem::path& path) {
+  // Block by block: the race tests read files of many megabytes.
   std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Bytes bytes;
+  std::vector<char> block(1 << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
+  }
+  return bytes;
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view content) {

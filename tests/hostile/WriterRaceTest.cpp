@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -75,32 +76,65 @@ void Reap(pid_t pid) {
   }
 }
 
-// Kills a writer of `fresh` over `old` at 30 moments spread over the time a
-// whole write takes, and a little past it.
+// What the folder shows: its names and their sizes, and the output's
+// identity and time.
+std::string Snapshot(const fs::path& folder, const fs::path& out) {
+  std::string view;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::error_code gone;
+    view += entry.path().filename().string() + ":" + std::to_string(entry.file_size(gone)) + "/";
+  }
+  struct stat info {};
+  if (::stat(out.c_str(), &info) == 0) {
+    view += std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
+            std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+  }
+  return view;
+}
+
+// Kills a writer of `fresh` over `old` at 30 moments spread over its write:
+// from when it first changes anything in the folder to a little past when it
+// last does, as a first, timed writer showed.
 void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
   const fs::path out = dir / "out";
-  old(dir / "old");
-  // A whole write, timed as the killed ones run: in a child, from its signal.
+  old(out);
+  const Bytes oldBytes = testutil::ReadFile(out);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t timed = StartWriter(fresh, dir / "new", ready[1]);
+  const std::string unchanged = Snapshot(dir.Path(), out);
+  const pid_t timed = StartWriter(fresh, out, ready[1]);
   ASSERT_GT(timed, 0);
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   const auto start = Clock::now();
-  Reap(timed);
-  const auto whole = Clock::now() - start;
-  const Bytes oldBytes = testutil::ReadFile(dir / "old"), newBytes = testutil::ReadFile(dir / "new");
+  auto writing = start, written = start;
+  std::string seen = unchanged;
+  for (int status = 0; ::waitpid(timed, &status, WNOHANG) == 0;) {
+    const std::string now = Snapshot(dir.Path(), out);
+    if (now != seen) {
+      written = Clock::now();
+      if (writing == start) writing = written;
+      seen = now;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  if (writing == start) writing = written = Clock::now();  // too quick to see
+  // A margin either side: a write that takes no longer than the polling may
+  // have begun before it was seen.
+  const auto margin = std::max<Clock::duration>(std::chrono::milliseconds(2), (written - writing) / 4);
+  writing = std::max(start, writing - margin);
+  const auto end = written + margin;
+  const Bytes newBytes = testutil::ReadFile(out);
   ASSERT_NE(oldBytes, newBytes);
+  testutil::WriteFile(out, oldBytes);
 
   constexpr int kMoments = 30;
   int asOld = 0, asNew = 0, strays = 0;
-  testutil::WriteFile(out, oldBytes);
   for (int i = 0; i < kMoments; ++i) {
     const pid_t pid = StartWriter(fresh, out, ready[1]);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    std::this_thread::sleep_for(whole * (i + 1) / (kMoments - 3));
+    std::this_thread::sleep_for((writing - start) + (end - writing) * i / (kMoments - 4));
     ::kill(pid, SIGKILL);
     Reap(pid);
 
@@ -118,24 +152,25 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
   ::close(ready[0]);
   ::close(ready[1]);
   // How the moments fell, for the log: the property above holds at each.
-  std::printf("%d writers killed within %.0f ms: %d left the old file, %d the new one, %d a file beside it\n",
-              kMoments, std::chrono::duration<double, std::milli>(whole).count() * kMoments / (kMoments - 3), asOld,
-              asNew, strays);
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::printf("%d writers killed from %.1f to %.1f ms: %d left the old file, %d the new one, %d a file beside it\n",
+              kMoments, ms(writing - start), ms(writing - start + (end - writing) * (kMoments - 1) / (kMoments - 4)),
+              asOld, asNew, strays);
 }
 
 TEST(WriterRace, KilledSlideshowWriterLeavesOldOrNewWhole) {
   TempDir dir;
-  // About 12 MB over a different, smaller show.
-  const Write fresh = Slideshow(dir, "fresh", 3 << 20, 4);
+  // About 8 MB over a different, smaller show.
+  const Write fresh = Slideshow(dir, "fresh", 2 << 20, 4);
   const Write old = Slideshow(dir, "old", 1 << 20, 3);
   KillPartWay(dir, old, fresh);
 }
 
 TEST(WriterRace, KilledBitmapWriterLeavesOldOrNewWhole) {
   TempDir dir;
-  // 6.75 MB over a different bitmap of the same size: nothing of the old may
+  // 6 MB over a different bitmap of the same size: nothing of the old may
   // show through the new.
-  KillPartWay(dir, Bitmap(dir, "old", 1500, 1500), Bitmap(dir, "fresh", 1500, 1500));
+  KillPartWay(dir, Bitmap(dir, "old", 2000, 1000), Bitmap(dir, "fresh", 2000, 1000));
 }
 
 // Several processes write different files to one path at once, round after
@@ -190,7 +225,8 @@ TEST(WriterRace, ConcurrentSlideshowWritersLeaveOneWhole) {
 TEST(WriterRace, ConcurrentBitmapWritersLeaveOneWhole) {
   TempDir dir;
   std::vector<Write> writes;
-  for (int i = 0; i < 4; ++i) writes.push_back(Bitmap(dir, "page" + std::to_string(i), 1200, 1000));
+  // Of different sizes, so that no write can pass for another.
+  for (int i = 0; i < 4; ++i) writes.push_back(Bitmap(dir, "page" + std::to_string(i), 1200 - 100 * i, 1000));
   RaceForOnePath(dir, writes);
 }
 
