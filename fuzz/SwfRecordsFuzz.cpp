@@ -11,16 +11,17 @@
 #include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "SwfActionList.h"
-#include "SwfCxform.h"
-#include "SwfMatrix.h"
+#include "swf/SwfActionList.h"
+#include "swf/SwfCxform.h"
+#include "swf/SwfMatrix.h"
 #include "SwfReader.h"
-#include "SwfRect.h"
-#include "SwfShape.h"
+#include "swf/SwfRect.h"
+#include "swf/SwfShape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SwfShape.h"
+#include "swf/SwfShape.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -90,7 +90,7 @@ TEST(SwfShape, RecordBits) {
   SwfShape styled(1, 0, 0, 1, 1, 0);
   styled.ChangeStyle(1, 3, 2, nullptr);
   styled.GetTagBytes();
-  EXPECT_EQ(ToHex(styled.EncodeRecords(1, 2)), "3B A0 00");
+  EXPECT_EQ(ToHex(styled.EncodeRecords(2, 1)), "3B A0 00");
 }
 
 // Edges too long for one record are split into pieces that sum to them, and
