@@ -1,13 +1,13 @@
 // Files: opened by wide (UTF-16) or narrow path and owned by a unique_ptr;
 // regular files for reading, in-kernel copies. Outputs are written through
 // ReplacedOutput.
+// Nothing here depends on the system: File.cpp holds what every system
+// shares, FilePosix.cpp the rest (and FileNative.h what File.cpp asks of it).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace platform {
 
@@ -16,9 +16,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// UTF-16 (host byte order, NUL-terminated) to UTF-8. Empty for an unpaired
-// surrogate, which no file name on this system can hold.
-std::optional<std::string> Utf16ToUtf8(const char16_t* text);
+// Paths: UTF-16 paths are NUL-terminated, in host byte order; one that is
+// null or not well-formed UTF-16 (an unpaired surrogate) opens nothing.
+// Narrow paths are the system's own, used byte for byte.
 
 // Opens a file named by a UTF-16 path with a C runtime mode ("rb", "wb", "r").
 // Null when the path is null or ill-formed, or the file cannot be opened.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <reelwright.h>
+
 #include "swf/SwfMovie.h"
 
 namespace slideshow {
@@ -21,11 +23,12 @@ struct Slides {
 };
 
 // The most images a show can have: depths run up to 3n + 1 and are 16-bit.
-inline constexpr std::size_t kMaxImages = (65535 - 1) / 3;
+inline constexpr std::size_t kMaxImages = REELWRIGHT_MAX_IMAGES;
+static_assert(3 * kMaxImages + 1 <= 65535 && 3 * (kMaxImages + 1) + 1 > 65535);
 
 // The most frames a show can have: the header's frame count is 16-bit, and
 // players stop at it.
-inline constexpr std::uint64_t kMaxFrames = 65535;
+inline constexpr std::uint64_t kMaxFrames = REELWRIGHT_MAX_FRAMES;
 
 // False when the movie could not hold the show: a stage whose twips the
 // frame rectangle cannot express, or so many images (16-bit character ids and

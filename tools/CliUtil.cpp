@@ -1,49 +1,70 @@
 #include "CliUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Utf.h"
+
 namespace cli {
 
-std::u16string ToUtf16(std::string_view s) {
-  std::u16string out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    char32_t c = 0xFFFD;
-    std::size_t n = 1;
-    auto cont = [&](std::size_t k) {
-      return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    };
-    auto bits = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]) & 0x3Fu; };
-    if (b0 < 0x80) {
-      c = b0;
-    } else if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) {
-      c = ((b0 & 0x1Fu) << 6) | bits(1);
-      n = 2;
-    } else if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
-      c = ((b0 & 0x0Fu) << 12) | (bits(1) << 6) | bits(2);
-      n = 3;
-      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    } else if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
-      c = ((b0 & 0x07u) << 18) | (bits(1) << 12) | (bits(2) << 6) | bits(3);
-      n = 4;
-      if (c < 0x10000 || c > 0x10FFFF) c = 0xFFFD;
+std::u16string ToUtf16(std::string_view utf8) {
+  return *platform::Utf8ToUtf16(utf8, platform::OnError::Replace);
+}
+
+Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> specs) {
+  Arguments result;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      result.operands.emplace_back(arg);
+      continue;
     }
-    if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
     }
-    i += n;
+    const bool isLong = arg[1] == '-';
+    std::string_view spelled = arg;
+    std::optional<std::string_view> attached;  // --name=VALUE
+    if (isLong) {
+      if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+        spelled = arg.substr(0, eq);
+        attached = arg.substr(eq + 1);
+      }
+    }
+    const auto spec = std::ranges::find_if(specs, [&](const OptionSpec& s) {
+      return isLong ? spelled.substr(2) == s.longName
+                    : spelled.size() == 2 && spelled[1] == s.shortName;
+    });
+    if (spec == specs.end()) {
+      result.error = "unknown option " + std::string(spelled);
+      return result;
+    }
+    Arguments::Option option{spec->shortName, std::string(spelled), {}};
+    if (spec->takesValue) {
+      if (attached) {
+        option.value = *attached;
+      } else if (i + 1 < argc) {
+        option.value = argv[++i];
+      } else {
+        result.error = "option " + option.spelled + " needs a value";
+        return result;
+      }
+    } else if (attached) {
+      result.error = "option " + option.spelled + " takes no value";
+      return result;
+    }
+    result.options.push_back(std::move(option));
   }
-  return out;
+  return result;
 }
 
 bool ParseInt(const char* text, long min, long max, int& out) {

@@ -1,22 +1,21 @@
-// Outputs replaced whole: a new file beside the output and an atomic rename
-// where the system has them; written over in place otherwise.
+// Outputs replaced whole on POSIX: a new file beside the output and an
+// atomic rename (an exchange of names on Linux). Another system provides
+// ReplacedOutput in a file of its own in this one's place.
 #include "platform/ReplacedOutput.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <cerrno>
-#include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#define PLATFORM_POSIX 1
-#endif
+#include "platform/Utf.h"
 
 namespace platform {
 
@@ -27,7 +26,6 @@ struct ReplacedOutput::State {
   bool inPlace = false;
 };
 
-#if PLATFORM_POSIX
 namespace {
 
 constexpr int kMaxLinks = 40;              // as the kernel follows them
@@ -143,7 +141,6 @@ bool Publish(const std::string& temp, const std::string& target) {
 }
 
 }  // namespace
-#endif
 
 ReplacedOutput::ReplacedOutput() noexcept = default;
 ReplacedOutput::ReplacedOutput(ReplacedOutput&& other) noexcept = default;
@@ -161,11 +158,11 @@ std::FILE* ReplacedOutput::Stream() const noexcept { return state_ ? state_->str
 bool ReplacedOutput::InPlace() const noexcept { return state_ && state_->inPlace; }
 
 ReplacedOutput::ReplacedOutput(const char16_t* path) {
+  // Paths are UTF-8 here; one that is not well-formed UTF-16 names no file.
   if (path == nullptr) return;
-  const std::optional<std::string> narrow = Utf16ToUtf8(path);
+  const std::optional<std::string> narrow = Utf16ToUtf8(path, OnError::Fail);
   if (!narrow || narrow->empty()) return;
   auto state = std::make_unique<State>();
-#if PLATFORM_POSIX
   const std::optional<std::string> target = FollowLinks(*narrow);
   if (!target) return;
   const auto [folder, name] = Split(*target);
@@ -205,12 +202,6 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
   }
   state->target = *target;
   state->inPlace = inPlace;
-#else
-  state->stream = OpenFile(path, "wb");
-  if (!state->stream) return;
-  state->target = *narrow;
-  state->inPlace = true;
-#endif
   state_ = std::move(state);
 }
 
@@ -220,7 +211,6 @@ bool ReplacedOutput::Commit(File* readBack) {
   std::FILE* stream = state_->stream.get();
   bool ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
   File back;
-#if PLATFORM_POSIX
   if (ok && readBack != nullptr) {
     const int copy = ::fcntl(::fileno(stream), F_DUPFD_CLOEXEC, 0);
     if (copy >= 0) {
@@ -228,18 +218,12 @@ bool ReplacedOutput::Commit(File* readBack) {
       if (!back) ::close(copy);
     }
   }
-#endif
   ok = std::fclose(state_->stream.release()) == 0 && ok;
-#if PLATFORM_POSIX
   ok = ok && (state_->inPlace || Publish(state_->temp, state_->target));
-#endif
   if (!ok) {
     Abandon();
     return false;
   }
-#if !PLATFORM_POSIX
-  if (readBack != nullptr) back = OpenFile(state_->target.c_str(), "rb");
-#endif
   state_.reset();
   if (back && std::fseek(back.get(), 0, SEEK_SET) != 0) back.reset();
   if (readBack != nullptr) *readBack = std::move(back);
