@@ -188,8 +188,10 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
       if (!exists || (errno != EACCES && errno != EPERM)) return;
       inPlace = true;  // a folder where no new file may be made
     } else if (exists) {
-      // File systems without permission bits refuse; the file keeps its mode.
-      (void)::fchmod(fd, old.st_mode & 07777);
+      // The nine permission bits only: new contents never inherit the
+      // set-user-ID or set-group-ID bit. File systems without permission bits
+      // refuse; the file then keeps the mode it was made with.
+      (void)::fchmod(fd, old.st_mode & 0777);
     }
   }
   if (inPlace) fd = OpenInPlace(*target);
