@@ -1,7 +1,8 @@
 // The file layer on Windows: files opened by UTF-16 path with the system's
 // wide calls, typed by the system's handle type, with 64-bit offsets. Narrow
 // paths (JPEG paths from a list) are UTF-8 when valid, else in the ANSI code
-// page. Copies go through memory (File.cpp).
+// page. Copies go through memory (File.cpp). An output is replaced by a new
+// file beside it, renamed over it with MoveFileExW when complete.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -9,11 +10,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/FileNative.h"
+#include "platform/ReplacedOutput.h"
 #include "platform/Utf.h"
 
 namespace platform {
@@ -135,6 +138,94 @@ std::size_t native::ReadSome(std::FILE* file, void* buffer, std::size_t size) {
 // No copy inside the system here: File.cpp copies through memory.
 std::optional<std::uint64_t> native::CopyInKernel(std::FILE*, std::uint64_t, std::FILE*, std::uint64_t) {
   return std::nullopt;
+}
+
+struct ReplacedOutput::State {
+  File stream;
+  std::wstring temp;
+  std::wstring target;
+};
+
+ReplacedOutput::ReplacedOutput() noexcept = default;
+ReplacedOutput::ReplacedOutput(ReplacedOutput&& other) noexcept = default;
+ReplacedOutput::~ReplacedOutput() { Abandon(); }
+
+ReplacedOutput& ReplacedOutput::operator=(ReplacedOutput&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+std::FILE* ReplacedOutput::Stream() const noexcept { return state_ ? state_->stream.get() : nullptr; }
+// The rename replaces every file here: hard links and folders where no new
+// file may be made are not told apart.
+bool ReplacedOutput::InPlace() const noexcept { return false; }
+
+ReplacedOutput::ReplacedOutput(const char16_t* path) {
+  if (path == nullptr) return;
+  const std::wstring target = WidePath(path);
+  if (target.empty()) return;
+  // Something at the path must be a file on disk that this user may write
+  // (not NUL, CON, a pipe or a folder); it keeps its place until the rename.
+  const HANDLE probe = ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    if (!OpenDiskFile(target, GENERIC_WRITE, OPEN_EXISTING)) return;
+  }
+  const std::size_t slash = target.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+  const std::wstring name = target.substr(slash == std::wstring::npos ? 0 : slash + 1).substr(0, 200);
+  if (name.empty()) return;
+
+  // A new file beside the output, under a name no other writer takes.
+  static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  auto state = std::make_unique<State>();
+  for (int attempt = 0; attempt < 100 && !state->stream; ++attempt) {
+    std::wstring temp = folder + L"." + name + L".";
+    for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters / sizeof kLetters[0] - 1)];
+    const HANDLE raw = ::CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (raw == INVALID_HANDLE_VALUE) {
+      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+      return;
+    }
+    state->stream = Adopt(Handle(raw), _O_WRONLY | _O_BINARY, "wb");
+    if (!state->stream) {
+      ::DeleteFileW(temp.c_str());
+      return;
+    }
+    state->temp = std::move(temp);
+  }
+  if (!state->stream) return;
+  state->target = target;
+  state_ = std::move(state);
+}
+
+bool ReplacedOutput::Commit(File* readBack) {
+  if (readBack != nullptr) readBack->reset();
+  if (!state_) return false;
+  std::FILE* stream = state_->stream.get();
+  bool ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+  ok = std::fclose(state_->stream.release()) == 0 && ok;
+  ok = ok && ::MoveFileExW(state_->temp.c_str(), state_->target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (!ok) {
+    Abandon();
+    return false;
+  }
+  if (readBack != nullptr) *readBack = File(::_wfopen(state_->target.c_str(), L"rb"));
+  state_.reset();
+  return true;
+}
+
+void ReplacedOutput::Abandon() noexcept {
+  if (!state_) return;
+  state_->stream.reset();
+  ::DeleteFileW(state_->temp.c_str());
+  state_.reset();
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "TestUtil.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,8 +42,14 @@ std::string ToHex(const std::uint8_t* data, std::size_t size) {
 }
 
 Bytes ReadFile(const std::filesystem::path& path) {
+  // Block by block: the race tests read files of many megabytes.
   std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Bytes bytes;
+  std::vector<char> block(1 << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
+  }
+  return bytes;
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view content) {
@@ -77,6 +85,21 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> StrayOutputs(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (name.size() < 9 || name[0] != '.' || dot != name.size() - 7) continue;
+    bool suffix = true;
+    for (std::size_t i = dot + 1; i < name.size(); ++i) {
+      suffix = suffix && std::isalnum(static_cast<unsigned char>(name[i])) != 0;
+    }
+    if (suffix) found.push_back(name);
+  }
+  return found;
 }
 
 }  // namespace testutil

@@ -25,8 +25,7 @@ std::basic_string<Char> ToPathString(std::string_view utf8) {
 // A path given in UTF-8, for the standard library's file calls.
 std::filesystem::path FsPath(std::string_view utf8);
 
-// Removes the file at path, if there is one.
-void RemoveFile(const std::string& path);
+
 // An option as the command line may spell it: -x, --name.
 struct OptionSpec {
   char shortName;
@@ -58,8 +57,20 @@ std::string CheckReadableFile(const std::string& path);
 
 // Empty when a file can be created at path, or a regular file there replaced;
 // otherwise why not. Anything else there (a directory, a device, a FIFO) is
-// refused: the hosts remove the old file before the call.
+// refused, as the libraries refuse it.
 std::string CheckWritableOutput(const std::string& path);
+
+// What tells a file at a path from another one, or from itself written
+// again: compared before and after a call, it shows whether the call wrote
+// the output (the libraries report nothing, and leave an old file in place
+// when they fail).
+struct FileStamp {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
 
 // Size of a regular file, or -1.
 long long FileSize(const std::string& path);

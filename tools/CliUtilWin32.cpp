@@ -104,7 +104,27 @@ long long FileSize(const std::string& path) {
   return static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
-void RemoveFile(const std::string& path) { ::DeleteFileW(Wide(path).c_str()); }
+FileStamp StampOf(const std::string& path) {
+  // The file's identity, size and times, as the system gives them by handle.
+  FileStamp stamp;
+  const HANDLE handle = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return stamp;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(handle, &info)) {
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<unsigned long long>(high) << 32) | low; };
+    stamp.exists = true;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
+    stamp.size = static_cast<long long>(join(info.nFileSizeHigh, info.nFileSizeLow));
+    // 100-nanosecond units.
+    stamp.modifiedNs = static_cast<long long>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)) * 100;
+    stamp.changedNs = static_cast<long long>(join(info.ftCreationTime.dwHighDateTime, info.ftCreationTime.dwLowDateTime)) * 100;
+  }
+  ::CloseHandle(handle);
+  return stamp;
+}
 
 TempFile::TempFile(const std::string& prefix) {
   wchar_t folder[MAX_PATH + 1] = {};
@@ -123,7 +143,7 @@ TempFile::TempFile(const std::string& prefix) {
 
 TempFile::~TempFile() {
   Close();
-  if (!path_.empty()) RemoveFile(path_);
+  if (!path_.empty()) ::DeleteFileW(Wide(path_).c_str());
 }
 
 bool TempFile::Write(const void* data, std::size_t size) {
