@@ -86,12 +86,6 @@ File OpenFile(const char* path, const char* mode) {
   return OpenFile(wide.c_str(), mode);
 }
 
-bool RemoveFile(const char16_t* path) {
-  if (path == nullptr) return false;
-  const std::wstring wide = WidePath(path);
-  return !wide.empty() && ::_wremove(wide.c_str()) == 0;
-}
-
 File OpenInput(const char16_t* path) {
   if (path == nullptr) return nullptr;
   // Binary: line ends and the end-of-text byte are the text reader's work.
@@ -121,13 +115,6 @@ bool TruncateAt(std::FILE* file, std::uint64_t size) {
   if (std::fflush(file) != 0 || size > static_cast<std::uint64_t>(INT64_MAX)) return false;
   if (::_chsize_s(::_fileno(file), static_cast<__int64>(size)) != 0) return false;
   return Seek(file, size);
-}
-
-File OpenForReplace(const char16_t* path) {
-  if (path == nullptr) return nullptr;
-  // Not cut to nothing first: CloseReplaced cuts it to the size written.
-  // Anything but a file on disk (NUL, CON, COM1, a pipe, a folder) is left alone.
-  return Adopt(OpenDiskFile(WidePath(path), GENERIC_WRITE, OPEN_ALWAYS), _O_WRONLY | _O_BINARY, "wb");
 }
 
 std::size_t native::ReadSome(std::FILE* file, void* buffer, std::size_t size) {
@@ -174,6 +161,8 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
   if (probe != INVALID_HANDLE_VALUE) {
     ::CloseHandle(probe);
     if (!OpenDiskFile(target, GENERIC_WRITE, OPEN_EXISTING)) return;
+  } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return;  // a device that does not open so, or a path that cannot be
   }
   const std::size_t slash = target.find_last_of(L"\\/");
   const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);

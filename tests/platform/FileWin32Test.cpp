@@ -6,6 +6,7 @@
 
 #include "TestUtil.h"
 #include "platform/File.h"
+#include "platform/ReplacedOutput.h"
 
 namespace {
 
@@ -32,16 +33,33 @@ TEST(FileWin32, OutputsThatAreNotFilesOnDiskAreRefused) {
   TempDir dir;
   for (const std::u16string& path :
        std::vector<std::u16string>{u"NUL", u"CON", u"\\\\.\\NUL", testutil::Utf16(dir.Path())}) {
-    EXPECT_EQ(platform::OpenForReplace(path.c_str()), nullptr);
+    EXPECT_FALSE(platform::ReplacedOutput(path.c_str()));
   }
-  // A longer file is replaced whole: cut to what was written.
+}
+
+TEST(FileWin32, OutputsAreReplacedWholeByARename) {
+  TempDir dir;
   const std::filesystem::path out = dir / "out.bin";
   testutil::WriteFile(out, "0123456789");
-  platform::File file = platform::OpenForReplace(testutil::Utf16(out).c_str());
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite("abc", 1, 3, file.get()), 3u);
-  EXPECT_TRUE(platform::CloseReplaced(std::move(file), 3));
+  platform::ReplacedOutput output(testutil::Utf16(out).c_str());
+  ASSERT_TRUE(output);
+  ASSERT_EQ(std::fwrite("abc", 1, 3, output.Stream()), 3u);
+  EXPECT_EQ(testutil::ReadFile(out), testutil::Bytes(std::begin("0123456789"), std::end("0123456789") - 1));
+  EXPECT_EQ(testutil::StrayOutputs(dir.Path()).size(), 1u);  // the new file beside it
+  platform::File back;
+  EXPECT_TRUE(output.Commit(&back));
   EXPECT_EQ(testutil::ReadFile(out), (testutil::Bytes{'a', 'b', 'c'}));
+  EXPECT_TRUE(testutil::StrayOutputs(dir.Path()).empty());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::fgetc(back.get()), 'a');
+
+  // Abandoned, the old file stays and the new one goes.
+  platform::ReplacedOutput dropped(testutil::Utf16(out).c_str());
+  ASSERT_TRUE(dropped);
+  std::fputs("xyz!", dropped.Stream());
+  dropped.Abandon();
+  EXPECT_EQ(testutil::ReadFile(out), (testutil::Bytes{'a', 'b', 'c'}));
+  EXPECT_TRUE(testutil::StrayOutputs(dir.Path()).empty());
 }
 
 TEST(FileWin32, PathsBeyondAsciiOpenByWideAndNarrowPath) {
@@ -66,7 +84,8 @@ TEST(FileWin32, UnpairedSurrogatesOpenNothing) {
   TempDir dir;
   // An unpaired surrogate opens nothing, as on every platform.
   const std::u16string unpaired = testutil::Utf16(dir / "x") + char16_t(0xD800);
-  EXPECT_EQ(platform::OpenForReplace(unpaired.c_str()), nullptr);
+  EXPECT_FALSE(platform::ReplacedOutput(unpaired.c_str()));
+  EXPECT_EQ(platform::OpenFile(unpaired.c_str(), "wb"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir / "x"));
 }
 
@@ -74,7 +93,7 @@ TEST(FileWin32, OffsetsBeyondFourGiB) {
   TempDir dir;
   const std::filesystem::path path = dir / "large.bin";
   constexpr std::uint64_t kSize = (std::uint64_t{5} << 30) + 3;
-  platform::File file = platform::OpenForReplace(testutil::Utf16(path).c_str());
+  platform::File file = platform::OpenFile(testutil::Utf16(path).c_str(), "wb");
   ASSERT_NE(file, nullptr);
   ASSERT_TRUE(platform::TruncateAt(file.get(), kSize));
   EXPECT_EQ(platform::Tell(file.get()), static_cast<std::int64_t>(kSize));

@@ -235,7 +235,8 @@ TEST_F(SlideshowTest, MoreThan65535FramesWriteNoFile) {
   std::filesystem::remove(dir_ / "out.swf");
   testutil::WriteFile(dir_ / "images.txt", red + red + red);
   for (const int framesPerImage : {21846, 65536, 65537}) {
-    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", 16, 12, 12, framesPerImage);
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(),
+              testutil::WideText(u"").c_str(), 16, 12, 12, framesPerImage);
     EXPECT_FALSE(HasOutput()) << framesPerImage;
   }
 }
