@@ -223,7 +223,8 @@ Shape ParseDefineShape3(const Bytes& body, std::size_t* trailingZeros) {
     } else if (bits.U(1) == 1) {
       r.kind = ShapeRecord::Straight;
       const unsigned n = r.bits = bits.U(4) + 2;
-      if (bits.U(1) == 1) {
+      r.generalLine = bits.U(1) == 1;
+      if (r.generalLine) {
         r.values[0] = bits.S(n);
         r.values[1] = bits.S(n);
       } else {
