@@ -42,6 +42,12 @@ Bytes Bits(std::string_view text) {
   return out;
 }
 
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 std::string ToHex(const std::uint8_t* data, std::size_t size) {
   std::string out;
   char buf[4];

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ Bytes Hex(std::string_view text);
 // field boundaries and are skipped; the last byte is filled with zero bits.
 // Any other character throws std::invalid_argument.
 Bytes Bits(std::string_view text);
+// Parts one after another: byte-aligned fields (Hex) and bit-packed records (Bits).
+Bytes Concat(std::initializer_list<Bytes> parts);
 // Bytes to "68 00 1F 40", for readable failure messages.
 std::string ToHex(const std::uint8_t* data, std::size_t size);
 inline std::string ToHex(const Bytes& bytes) { return ToHex(bytes.data(), bytes.size()); }
