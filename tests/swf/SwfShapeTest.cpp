@@ -1,5 +1,7 @@
 #include "SwfShape.h"
 
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -162,6 +164,39 @@ TEST(SwfShape, LongEdgesSplitExactly) {
   EXPECT_EQ(straight[1], -20000000);
   EXPECT_EQ(curved[0] + curved[2], -(1 << 30) + 2468);
   EXPECT_EQ(curved[1] + curved[3], 140000 + (1 << 30) - 1);
+}
+
+// The record buffer is sized by a running total of record bits in which every
+// end record counts 6, also those that earlier tags left in the list and that
+// write nothing; only the last is written. The bits beyond the written ones
+// stay zero. Edges here are (0, 0): 7 + 2 x 2 = 11 bits. With bounds of
+// Nbits 1 and no styles, the records follow 13 bytes of tag.
+TEST(SwfShape, RecordBufferCountsEveryEndRecord) {
+  const struct {
+    const char* steps;  // e: an edge, t: a tag
+    std::size_t recordBytes, trailingZeros;
+  } cases[] = {
+      {"t", 1, 0},         // 6 bits
+      {"et", 3, 0},        // 11 + 6 = 17 bits
+      {"etet", 4, 0},      // 11 + 6 + 11 = 28 bits make 4 bytes; the written 22 + 6 fit them
+      {"etetet", 6, 1},    // 45 bits make 6 bytes when the third edge comes; 33 + 6 bits are written
+      {"ttttttet", 6, 3},  // 6 x 6 + 11 = 47 bits make 6 bytes; 11 + 6 are written
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    SwfShape shape(1, 0, 0, 0, 0, 0);
+    const std::uint8_t* tag = nullptr;
+    for (const char* step = c.steps; *step != 0; ++step) {
+      if (*step == 'e') shape.AddStraightEdge(0, 0);
+      else tag = shape.GetTagBytes();
+    }
+    const auto length = static_cast<std::size_t>(shape.GetTagLength());
+    EXPECT_EQ(length, 13 + c.recordBytes);
+    std::size_t trailing = 0;
+    const swfread::Shape parsed = swfread::ParseDefineShape3(Bytes(tag + 6, tag + length), &trailing);
+    EXPECT_EQ(trailing, c.trailingZeros);
+    EXPECT_EQ(parsed.records.size(), std::count(c.steps, c.steps + std::strlen(c.steps), 'e'));
+  }
 }
 
 TEST(SwfShape, StyleArrays) {
