@@ -196,7 +196,9 @@ Shape ParseDefineShape3(const Bytes& body, std::size_t* trailingZeros) {
     shape.lines.push_back(line);
   }
   const std::uint8_t styleBits = in.U8();
-  const unsigned fillBits = styleBits >> 4, lineBits = styleBits & 0x0F;
+  shape.fillBits = styleBits >> 4;
+  shape.lineBits = styleBits & 0x0F;
+  const unsigned fillBits = shape.fillBits, lineBits = shape.lineBits;
   BitReader bits(in);
   for (;;) {
     ShapeRecord r;

@@ -87,6 +87,7 @@ struct Shape {
   Rect bounds;
   std::vector<FillStyle> fills;
   std::vector<LineStyle> lines;
+  unsigned fillBits = 0, lineBits = 0;  // NumFillBits, NumLineBits
   std::vector<ShapeRecord> records;  // up to the end record
 };
 
