@@ -41,8 +41,8 @@ struct ActionListModel {
   void Check(fuzz::Bytes encoded, bool withHeader) const {
     if (withHeader) {
       FUZZ_CHECK(encoded.size() >= 6 && encoded[0] == 0x3F && encoded[1] == 0x03, "DoAction long header");
-      const std::uint32_t length = encoded[2] | encoded[3] << 8 | encoded[4] << 16 |
-                                   static_cast<std::uint32_t>(encoded[5]) << 24;
+      const std::uint32_t length =
+          encoded[2] | encoded[3] << 8 | encoded[4] << 16 | static_cast<std::uint32_t>(encoded[5]) << 24;
       FUZZ_CHECK(length == encoded.size() - 6, "DoAction body length");
       encoded.erase(encoded.begin(), encoded.begin() + 6);
     }

@@ -12,7 +12,7 @@
 namespace fuzzmodel {
 
 struct RectModel {
-  float stored[4] = {0, 0, 0, 0};          // xmin, ymin, xmax, ymax in pixels
+  float stored[4] = {0, 0, 0, 0};            // xmin, ymin, xmax, ymax in pixels
   std::int32_t twips[4] = {0, 100, 0, 100};  // Xmin, Xmax, Ymin, Ymax: the defaults
 
   void Set(const float v[4]) {

@@ -92,8 +92,12 @@ struct ShapeModel {
     if (given == nullptr || count < 1 || (kind != kSwfFillLinearGradient && kind != kSwfFillRadialGradient)) return;
     FillModel fill;
     fill.kind = kind;
-    const float m[6] = {((v[2] - v[0]) * 20.0f) * (1.0f / 32768.0f), ((v[3] - v[1]) * 20.0f) * (1.0f / 32768.0f),
-                        0.0f, 0.0f, (v[0] + v[2]) * 0.5f, (v[1] + v[3]) * 0.5f};
+    const float m[6] = {((v[2] - v[0]) * 20.0f) * (1.0f / 32768.0f),
+                        ((v[3] - v[1]) * 20.0f) * (1.0f / 32768.0f),
+                        0.0f,
+                        0.0f,
+                        (v[0] + v[2]) * 0.5f,
+                        (v[1] + v[3]) * 0.5f};
     fill.matrix.Set(m);
     fill.gradient.assign(given, given + std::min(count, 255));
     fills.push_back(fill);
@@ -105,8 +109,8 @@ struct ShapeModel {
     fill.kind = kind;
     fill.bitmapId = bitmapId;
     // IEEE division: a zero source side gives an infinity or NaN.
-    const float m[6] = {((v[6] - v[4]) / (v[2] - v[0])) * 20.0f, ((v[7] - v[5]) / (v[3] - v[1])) * 20.0f,
-                        0.0f, 0.0f, v[4], v[5]};
+    const float m[6] = {
+        ((v[6] - v[4]) / (v[2] - v[0])) * 20.0f, ((v[7] - v[5]) / (v[3] - v[1])) * 20.0f, 0.0f, 0.0f, v[4], v[5]};
     fill.matrix.Set(m);
     fills.push_back(fill);
   }
@@ -143,7 +147,8 @@ struct ShapeModel {
 
     FUZZ_CHECK(shape.id == id, "shape id");
     FUZZ_CHECK(shape.bounds.xmin == bounds[0] && shape.bounds.xmax == bounds[1] && shape.bounds.ymin == bounds[2] &&
-                   shape.bounds.ymax == bounds[3], "bounds");
+                   shape.bounds.ymax == bounds[3],
+               "bounds");
     FUZZ_CHECK(shape.bounds.nbits == SignedWidth({bounds[0], bounds[1], bounds[2], bounds[3]}), "bounds width");
     CheckStyles(shape);
     CheckRecords(shape);

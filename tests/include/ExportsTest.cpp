@@ -126,8 +126,8 @@ TEST_P(ExportInputs, PathsBeyondAsciiAreUtf8Names) {
   ASSERT_NE(viaAscii, OutputFor(""));
 
   testutil::WriteFile(folder / u8"entr\u00e9e \u00e9.txt", content);
-  const std::filesystem::path out = folder / (std::u8string(u8"sortie \U0001F600 ") + std::u8string(
-      reinterpret_cast<const char8_t*>(GetParam().outName)));
+  const std::filesystem::path out = folder / (std::u8string(u8"sortie \U0001F600 ") +
+                                              std::u8string(reinterpret_cast<const char8_t*>(GetParam().outName)));
   EXPECT_EQ(GetParam().call(dir_, Wide(out).c_str(), Wide(folder / u8"entr\u00e9e \u00e9.txt").c_str()), 999);
   EXPECT_EQ(ReadIfFile(out), viaAscii);
 }
@@ -167,7 +167,8 @@ TEST_P(ExportOutputs, ThatCannotBeWrittenAreLeftAsTheyWere) {
 
   std::filesystem::create_directory(dir / "folder");
   std::filesystem::create_directory(dir / "readonly");
-  std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dir / "readonly",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   ASSERT_TRUE(special::MakeFifo(dir / "fifo"));
   const bool device = special::MakeFullDevice(dir / "full");
   const std::u16string base = Wide(dir.Path()) + u"/";
@@ -231,8 +232,8 @@ TEST(ExportsAtOnce, WriteWhatTheyWriteAlone) {
     const std::filesystem::path list = dir / ("list" + std::to_string(i % 2) + ".txt");
     const std::u16string angles = i < 2 ? Wide(dir / "angles.txt") : u"";
     jobs.push_back({out, [=] {
-                      JPEGtoSWF(Wide(out).c_str(), Wide(list).c_str(), angles.c_str(), 40 + 10 * i, 30 + i,
-                                12 + i, 1 + i);
+                      JPEGtoSWF(Wide(out).c_str(), Wide(list).c_str(), angles.c_str(), 40 + 10 * i, 30 + i, 12 + i,
+                                1 + i);
                     }});
   }
   for (int i = 0; i < 4; ++i) {

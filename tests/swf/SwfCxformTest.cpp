@@ -88,7 +88,7 @@ TEST(SwfCxform, EncodesTheTerms) {
 TEST(SwfCxform, NullBlockGivesZeroTerms) {
   SwfCxform cxform(nullptr);
   EXPECT_EQ(Encoded(cxform), ToHex(Bits("11|1010|0000000000|0000000000|0000000000|0000000000"
-                                         "|0000000000|0000000000|0000000000|0000000000")));
+                                        "|0000000000|0000000000|0000000000|0000000000")));
   EXPECT_EQ(cxform.GetEncodedLength(), 11u);
 }
 
@@ -134,7 +134,7 @@ TEST(SwfCxform, BlockAtAnOddAddress) {
   std::memcpy(storage + 1, &terms, sizeof terms);
   SwfCxform cxform(storage + 1);
   EXPECT_EQ(Encoded(cxform), ToHex(Bits("11|1010|0100000000|0100000000|0100000000|0010000000"
-                                         "|0000000000|0000000000|0000000000|0000000000")));
+                                        "|0000000000|0000000000|0000000000|0000000000")));
 }
 
 }  // namespace
