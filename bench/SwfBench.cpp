@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "SwfCxform.h"
-#include "SwfMatrix.h"
-#include "SwfMovie.h"
-#include "SwfRect.h"
-#include "SwfShape.h"
+#include "swf/SwfCxform.h"
+#include "swf/SwfMatrix.h"
+#include "swf/SwfMovie.h"
+#include "swf/SwfRect.h"
+#include "swf/SwfShape.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void BM_ShapeRecords(benchmark::State& state) {
     shape.AddCurvedEdge(static_cast<float>(i % 17), -3.5f, 2.25f, static_cast<float>(i % 5));
     shape.AddStraightEdge(-1.5f, static_cast<float>(i % 11));
   }
-  for (auto _ : state) benchmark::DoNotOptimize(shape.EncodeRecords(0, 1));
+  for (auto _ : state) benchmark::DoNotOptimize(shape.EncodeRecords(1, 0));
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 BENCHMARK(BM_ShapeRecords)->Arg(1000);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "ListFile.h"
+#include "slideshow/ListFile.h"
 
 namespace {
 

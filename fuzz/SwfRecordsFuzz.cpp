@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "SwfActionList.h"
-#include "SwfCxform.h"
-#include "SwfMatrix.h"
 #include "SwfReader.h"
-#include "SwfRect.h"
-#include "SwfShape.h"
 #include "models/ActionListModel.h"
 #include "models/CxformModel.h"
 #include "models/MatrixModel.h"
 #include "models/RectModel.h"
 #include "models/ShapeModel.h"
+#include "swf/SwfActionList.h"
+#include "swf/SwfCxform.h"
+#include "swf/SwfMatrix.h"
+#include "swf/SwfRect.h"
+#include "swf/SwfShape.h"
 
 namespace {
 

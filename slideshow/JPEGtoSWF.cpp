@@ -1,18 +1,21 @@
 // The exported entry: a list of JPEG files to one SWF slideshow.
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "ListFile.h"
-#include "Slideshow.h"
-#include "SwfMovie.h"
-#include "reelwright.h"
+#include <reelwright.h>
+
+#include "slideshow/FileStore.h"
+#include "slideshow/ListFile.h"
+#include "slideshow/Slideshow.h"
+#include "swf/SwfMovie.h"
 
 namespace {
 
 // The library's one movie: constructed when the library is loaded, destroyed
 // when it is unloaded, emptied at the end of every call.
-SwfMovie g_movie;
+SwfMovie g_movie(std::make_unique<slideshow::FileStore>());
 // Calls share the movie, so they take turns.
 std::mutex g_movieMutex;
 

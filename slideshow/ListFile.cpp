@@ -1,10 +1,10 @@
-#include "ListFile.h"
+#include "slideshow/ListFile.h"
 
 #include <cmath>
 #include <limits>
 
-#include "../platform/CNumber.h"
-#include "../platform/TextReader.h"
+#include "platform/CNumber.h"
+#include "platform/TextReader.h"
 
 namespace slideshow {
 

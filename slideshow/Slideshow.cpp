@@ -1,11 +1,12 @@
-#include "Slideshow.h"
+#include "slideshow/Slideshow.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "Convert.h"
-#include "SwfBitmap.h"
-#include "SwfShape.h"
+#include "slideshow/FileStore.h"
+#include "swf/Convert.h"
+#include "swf/SwfBitmap.h"
+#include "swf/SwfShape.h"
 
 namespace slideshow {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // both fit the 31-bit fields: -2^30 does not come back.
 bool FitsFrame(float pixels) {
   const float twips = pixels * 20.0f;
-  return twips > static_cast<float>(convert::kMin31) && twips < static_cast<float>(convert::kMax31);
+  return twips > static_cast<float>(swf::kMin31) && twips < static_cast<float>(swf::kMax31);
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ void AddSlides(SwfMovie& movie, const Slides& slides) {
   for (int i = 0; i < n; ++i) {
     // Bitmaps take the ids 1 to n, shapes n + 1 to 2n, at depths from 2n + 2
     // up, each slide above the last.
-    SwfBitmap bitmap(static_cast<std::uint16_t>(i + 1), slides.paths[i].c_str());
+    SwfBitmap bitmap(static_cast<std::uint16_t>(i + 1), JpegFile::Open(slides.paths[i].c_str()));
     SwfShape shape(n + i + 1, 0, 0, w, h, 2 * n + 2 + i);
     movie.AddCharacter(&bitmap, -1, false);
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SwfMovie.h"
+#include "swf/SwfMovie.h"
 
 namespace slideshow {
 

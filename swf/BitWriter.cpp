@@ -1,14 +1,26 @@
-#include "BitWriter.h"
+#include "swf/BitWriter.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 
+namespace swf {
+
 void BitWriter::WriteUnsigned(unsigned width, std::uint32_t value) {
+  assert(width >= 32 || value >> width == 0);
+  Write(width, value);
+}
+
+void BitWriter::WriteSigned(unsigned width, std::int32_t value) {
+  assert(width == 0 ? value == 0 : SignedBitWidth({value}) <= width);
+  Write(width, static_cast<std::uint32_t>(value));
+}
+
+void BitWriter::Write(unsigned width, std::uint32_t bits) {
   assert(width <= 32);
   if (width == 0) return;
   const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
-  pending_ = (pending_ << width) | (value & mask);
+  pending_ = (pending_ << width) | (bits & mask);
   pendingBits_ += width;
   bitCount_ += width;
   while (pendingBits_ >= 8) {
@@ -36,6 +48,6 @@ unsigned SignedBitWidth(std::initializer_list<std::int32_t> values) {
   return width;
 }
 
-unsigned UnsignedBitWidth(std::uint32_t value) {
-  return std::max(1u, static_cast<unsigned>(std::bit_width(value)));
-}
+unsigned UnsignedBitWidth(std::uint32_t value) { return std::max(1u, static_cast<unsigned>(std::bit_width(value))); }
+
+}  // namespace swf

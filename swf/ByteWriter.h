@@ -1,5 +1,5 @@
-// The one little-endian byte writer: every tag and every multi-byte integer
-// of the file goes through it.
+// The one little-endian byte writer: every multi-byte integer of an SWF tag
+// or a BMP header goes through it. It knows no file format.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "SwfTags.h"
+namespace swf {
 
 class ByteWriter {
  public:
@@ -22,23 +22,14 @@ class ByteWriter {
     U16(static_cast<std::uint16_t>(value));
     U16(static_cast<std::uint16_t>(value >> 16));
   }
-  void Bytes(std::span<const std::uint8_t> bytes) {
-    out_.insert(out_.end(), bytes.begin(), bytes.end());
-  }
+  void Bytes(std::span<const std::uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
   // A C string with its terminating NUL.
   void String(const char* text);
-
-  // Tag header: the code in the upper 10 bits of a 16-bit word, the body
-  // length in the lower 6 (short form) or 0x3F and a 32-bit length after it.
-  void TagHeader(TagCode code, std::uint32_t bodyLength);
-  // A whole tag: its header, then the body built beforehand.
-  void Tag(TagCode code, std::span<const std::uint8_t> body) {
-    TagHeader(code, static_cast<std::uint32_t>(body.size()));
-    Bytes(body);
-  }
 
   std::size_t Size() const { return out_.size(); }
 
  private:
   std::vector<std::uint8_t>& out_;
 };
+
+}  // namespace swf

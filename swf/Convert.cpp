@@ -1,8 +1,8 @@
-#include "Convert.h"
+#include "swf/Convert.h"
 
 #include <cmath>
 
-namespace convert {
+namespace swf {
 
 std::int32_t ScaleTruncate(float value, float scale, std::int32_t lo, std::int32_t hi) {
   const float product = value * scale;
@@ -12,4 +12,4 @@ std::int32_t ScaleTruncate(float value, float scale, std::int32_t lo, std::int32
   return static_cast<std::int32_t>(product);
 }
 
-}  // namespace convert
+}  // namespace swf

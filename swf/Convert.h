@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace convert {
+namespace swf {
 
 // The widest value a field with a 5-bit width can hold: 31 bits, signed.
 inline constexpr std::int32_t kMin31 = -(std::int32_t{1} << 30);
@@ -38,4 +38,4 @@ inline std::int16_t ToAddTerm(float value) {
   return static_cast<std::int16_t>(ScaleTruncate(value, 1.0f, -kMaxCxformTerm, kMaxCxformTerm));
 }
 
-}  // namespace convert
+}  // namespace swf

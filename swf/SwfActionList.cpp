@@ -1,8 +1,12 @@
-#include "SwfActionList.h"
+#include "swf/SwfActionList.h"
 
 #include <limits>
 
-#include "ByteWriter.h"
+#include "swf/ByteWriter.h"
+#include "swf/TagHeader.h"
+
+using swf::ActionCode;
+using swf::ByteWriter;
 
 void SwfActionList::AddRecord(ActionCode code, std::span<const std::uint8_t> data) {
   // The record length field is 16 bits: a longer record cannot be written.
@@ -62,7 +66,7 @@ const std::uint8_t* SwfActionList::Encode() {
 
   encoded_.clear();
   ByteWriter out(encoded_);
-  if (omitHeader_ == 0) out.TagHeader(TagCode::DoAction, static_cast<std::uint32_t>(body.size()));
+  if (omitHeader_ == 0) swf::WriteTagHeader(out, swf::TagCode::DoAction, body.size());
   out.Bytes(body);
   return encoded_.data();
 }

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "SwfTags.h"
+#include "swf/SwfTags.h"
 
 class SwfActionList {
  public:
@@ -41,7 +41,7 @@ class SwfActionList {
  private:
   // Appends one action record: the code alone when there is no data, else the
   // code, the data length and the data.
-  void AddRecord(ActionCode code, std::span<const std::uint8_t> data = {});
+  void AddRecord(swf::ActionCode code, std::span<const std::uint8_t> data = {});
 
   std::uint8_t omitHeader_;
   std::vector<std::uint8_t> records_;  // the action records, in the order added

@@ -1,11 +1,11 @@
-#include "SwfBitmap.h"
+#include "swf/SwfBitmap.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
-#include "ByteWriter.h"
+#include "swf/ByteWriter.h"
+#include "swf/TagHeader.h"
 
 namespace {
 
@@ -16,57 +16,53 @@ constexpr std::uint8_t kTrailingMarker[2] = {0xFF, 0xD9};
 constexpr std::size_t kHeaderSize = 6 + 2 + sizeof kLeadingMarkers;  // tag header, id, markers
 constexpr std::size_t kOverhead = kHeaderSize + sizeof kTrailingMarker;
 // The tag's length must fit its signed 32-bit count.
-constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::int32_t>::max() - kOverhead;
+constexpr std::uint64_t kMaxJpegSize = std::numeric_limits<std::int32_t>::max() - kOverhead;
 
 }  // namespace
 
-SwfBitmap::SwfBitmap(std::uint16_t characterId, const char* path) {
+SwfBitmap::SwfBitmap(std::uint16_t characterId, std::unique_ptr<swf::ByteSource> jpeg) {
   kindCode_ = kSwfKindBitmap;
   characterId_ = characterId;
-  file_ = platform::OpenRegularFile(path, fileSize_);
-  if (!file_ || fileSize_ > kMaxFileSize) {
-    file_.reset();
-    return;
-  }
-  SetLength(fileSize_);
+  if (!jpeg || jpeg->Size() > kMaxJpegSize) return;
+  jpeg_ = std::move(jpeg);
+  jpegSize_ = jpeg_->Size();
+  SetLength(jpegSize_);
 }
 
-void SwfBitmap::SetLength(std::uint64_t fileBytes) {
+void SwfBitmap::SetLength(std::uint64_t jpegBytes) {
   std::vector<std::uint8_t> header;
-  ByteWriter out(header);
-  out.TagHeader(TagCode::DefineBitsJPEG2, static_cast<std::uint32_t>(fileBytes + 8));  // id, markers, data
+  swf::ByteWriter out(header);
+  swf::WriteTagHeader(out, swf::TagCode::DefineBitsJPEG2, jpegBytes + 8);  // id, markers, data
   out.U16(characterId_);       // CharacterId
   out.Bytes(kLeadingMarkers);  // EOI, SOI
   std::copy(header.begin(), header.end(), header_);
-  tagLength_ = static_cast<std::int32_t>(fileBytes + kOverhead);
+  tagLength_ = static_cast<std::int32_t>(jpegBytes + kOverhead);
 }
 
 const std::uint8_t* SwfBitmap::GetTagBytes() {
-  if (tag_ || !file_) return tag_.get();
-  auto tag = std::make_unique_for_overwrite<std::uint8_t[]>(fileSize_ + kOverhead);
-  std::size_t read = 0;
-  if (std::fseek(file_.get(), 0, SEEK_SET) == 0) {
-    read = std::fread(tag.get() + kHeaderSize, 1, static_cast<std::size_t>(fileSize_), file_.get());
-  }
-  if (std::ferror(file_.get())) {
+  if (tag_ || !jpeg_) return tag_.get();
+  auto tag = std::make_unique_for_overwrite<std::uint8_t[]>(jpegSize_ + kOverhead);
+  const std::optional<std::size_t> read =
+      jpeg_->ReadAt(0, {tag.get() + kHeaderSize, static_cast<std::size_t>(jpegSize_)});
+  if (!read) {
     tagLength_ = 0;  // unreadable after all: an empty bitmap
-    file_.reset();
+    jpeg_.reset();
     return nullptr;
   }
   // The tag holds exactly the bytes read, should the file have shrunk.
-  SetLength(read);
+  SetLength(*read);
   std::copy(std::begin(header_), std::end(header_), tag.get());
-  std::copy(std::begin(kTrailingMarker), std::end(kTrailingMarker), tag.get() + kHeaderSize + read);
+  std::copy(std::begin(kTrailingMarker), std::end(kTrailingMarker), tag.get() + kHeaderSize + *read);
   tag_ = std::move(tag);
   return tag_.get();
 }
 
-void SwfBitmap::AppendTagTo(TagStream& tags) {
-  if (tag_ || !file_) {
+void SwfBitmap::AppendTagTo(swf::TagSink& tags) {
+  if (tag_ || !jpeg_) {
     SwfCharacter::AppendTagTo(tags);
     return;
   }
   tags.Append(header_);
-  tags.AppendFile(file_.get(), fileSize_);
+  tags.AppendSource(*jpeg_, jpegSize_);
   tags.Append(kTrailingMarker);
 }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "SwfMatrix.h"
-#include "TagStream.h"
+#include "swf/SwfMatrix.h"
+#include "swf/TagSink.h"
 
 // Kind codes, by which the movie tells characters apart when placing them.
 enum SwfKind : std::int32_t {
@@ -27,7 +27,7 @@ class SwfCharacter {
   virtual std::int32_t GetTagLength() const = 0;
   // Appends the definition tag to a movie's tags: by default the bytes of
   // GetTagBytes, GetTagLength of them.
-  virtual void AppendTagTo(TagStream& tags) {
+  virtual void AppendTagTo(swf::TagSink& tags) {
     const std::uint8_t* bytes = GetTagBytes();
     const std::int32_t length = GetTagLength();
     if (bytes != nullptr && length > 0) tags.Append({bytes, static_cast<std::size_t>(length)});

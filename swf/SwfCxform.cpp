@@ -1,4 +1,4 @@
-#include "SwfCxform.h"
+#include "swf/SwfCxform.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "BitWriter.h"
-#include "Convert.h"
+#include "swf/BitWriter.h"
+#include "swf/Convert.h"
 
 namespace {
 
@@ -30,21 +30,21 @@ SwfCxform::SwfCxform(const void* terms) {
   if (terms == nullptr) return;
   SwfCxformTerms block;
   std::memcpy(&block, terms, sizeof block);
-  redMult_ = convert::ToFixed8(block.multiply[0]);
-  greenMult_ = convert::ToFixed8(block.multiply[1]);
-  blueMult_ = convert::ToFixed8(block.multiply[2]);
-  alphaMult_ = convert::ToFixed8(block.multiply[3]);
-  redAdd_ = convert::ToAddTerm(block.add[0]);
-  greenAdd_ = convert::ToAddTerm(block.add[1]);
-  blueAdd_ = convert::ToAddTerm(block.add[2]);
-  alphaAdd_ = convert::ToAddTerm(block.add[3]);
+  redMult_ = swf::ToFixed8(block.multiply[0]);
+  greenMult_ = swf::ToFixed8(block.multiply[1]);
+  blueMult_ = swf::ToFixed8(block.multiply[2]);
+  alphaMult_ = swf::ToFixed8(block.multiply[3]);
+  redAdd_ = swf::ToAddTerm(block.add[0]);
+  greenAdd_ = swf::ToAddTerm(block.add[1]);
+  blueAdd_ = swf::ToAddTerm(block.add[2]);
+  alphaAdd_ = swf::ToAddTerm(block.add[3]);
 }
 
 const std::uint8_t* SwfCxform::Encode() {
   const unsigned nbits = CxformTermWidth({redMult_, greenMult_, blueMult_, alphaMult_,
                                           redAdd_, greenAdd_, blueAdd_, alphaAdd_});
   encoded_.clear();
-  BitWriter bits(encoded_);
+  swf::BitWriter bits(encoded_);
   bits.WriteUnsigned(1, 1);            // HasAddTerms
   bits.WriteUnsigned(1, 1);            // HasMultTerms
   bits.WriteUnsigned(4, nbits);        // Nbits

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SwfTypes.h"
+#include "swf/SwfTypes.h"
 
 class SwfCxform {
  public:

@@ -1,16 +1,16 @@
-#include "SwfMatrix.h"
+#include "swf/SwfMatrix.h"
 
 #include <algorithm>
 
-#include "BitWriter.h"
-#include "Convert.h"
+#include "swf/BitWriter.h"
+#include "swf/Convert.h"
 
 void SwfMatrix::SetFixedPair(FixedPair& part, float first, float second) {
   if (first == 0.0f && second == 0.0f) return;  // -0.0 counts as 0.0 too
   part.present = true;
-  part.first = convert::ToFixed16(first);
-  part.second = convert::ToFixed16(second);
-  part.bits = static_cast<std::uint8_t>(std::max(17u, SignedBitWidth({part.first, part.second})));
+  part.first = swf::ToFixed16(first);
+  part.second = swf::ToFixed16(second);
+  part.bits = static_cast<std::uint8_t>(std::max(17u, swf::SignedBitWidth({part.first, part.second})));
 }
 
 void SwfMatrix::Set(float scaleX, float scaleY, float rotateSkew0, float rotateSkew1,
@@ -20,9 +20,9 @@ void SwfMatrix::Set(float scaleX, float scaleY, float rotateSkew0, float rotateS
   SetFixedPair(scale_, scaleX, scaleY);
   SetFixedPair(rotateSkew_, rotateSkew0, rotateSkew1);
   if (translateX != 0.0f || translateY != 0.0f) {
-    translateX_ = convert::PixelsToTwips(translateX);
-    translateY_ = convert::PixelsToTwips(translateY);
-    translateBits_ = static_cast<std::uint8_t>(SignedBitWidth({translateX_, translateY_}));
+    translateX_ = swf::PixelsToTwips(translateX);
+    translateY_ = swf::PixelsToTwips(translateY);
+    translateBits_ = static_cast<std::uint8_t>(swf::SignedBitWidth({translateX_, translateY_}));
   }
 }
 
@@ -30,7 +30,7 @@ void SwfMatrix::Get(float out[6]) const { std::copy(values_, values_ + 6, out); 
 
 const std::uint8_t* SwfMatrix::Encode() {
   encoded_.clear();
-  BitWriter bits(encoded_);
+  swf::BitWriter bits(encoded_);
   for (const FixedPair* part : {&scale_, &rotateSkew_}) {
     bits.WriteUnsigned(1, part->present);  // HasScale / HasRotate
     if (part->present) {

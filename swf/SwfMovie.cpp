@@ -1,12 +1,18 @@
-#include "SwfMovie.h"
+#include "swf/SwfMovie.h"
 
 #include <cstring>
 
-#include "SwfActionList.h"
-#include "SwfCharacter.h"
-#include "SwfCxform.h"
+#include "swf/ByteWriter.h"
+#include "swf/SwfActionList.h"
+#include "swf/SwfCharacter.h"
+#include "swf/SwfCxform.h"
+#include "swf/TagHeader.h"
 
 namespace {
+
+using swf::ByteWriter;
+using swf::TagCode;
+
 constexpr std::uint8_t kSignature[3] = {'F', 'W', 'S'};  // uncompressed SWF
 
 // PlaceObject2 flags.
@@ -18,71 +24,67 @@ constexpr std::uint8_t kPlaceHasRatio = 0x10;
 constexpr std::uint8_t kPlaceHasName = 0x20;
 }
 
-SwfMovie::SwfMovie() { frameSize_.Set(0, 0, 200, 200); }
+SwfMovie::SwfMovie() : SwfMovie(std::make_unique<swf::MemoryStore>()) {}
+
+SwfMovie::SwfMovie(std::unique_ptr<swf::MovieStore> store) : store_(std::move(store)) {
+  frameSize_.Set(0, 0, 200, 200);
+}
+
+std::vector<std::uint8_t> SwfMovie::EncodeHeader(std::uint8_t version, std::uint32_t fileLength,
+                                                 SwfRect& frameSize, std::uint16_t frameRate,
+                                                 std::uint16_t frameCount) {
+  const std::uint8_t* rect = frameSize.Encode();
+  std::vector<std::uint8_t> header;
+  ByteWriter out(header);
+  out.Bytes(kSignature);                               // Signature
+  out.U8(version);                                     // Version
+  out.U32(fileLength);                                 // FileLength
+  out.Bytes({rect, frameSize.GetEncodedLength()});     // FrameSize
+  out.U16(frameRate);                                  // FrameRate
+  out.U16(frameCount);                                 // FrameCount
+  return header;
+}
+
+std::vector<std::uint8_t> SwfMovie::EncodeEnd() {
+  std::vector<std::uint8_t> end;
+  ByteWriter out(end);
+  swf::WriteTagHeader(out, swf::TagCode::End, 0);
+  return end;
+}
 
 int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8_t frameRate) {
-  if (file_) return 0;
-  // Tags kept in an earlier file must survive this path replacing it.
-  tags_.Preserve();
-  file_ = platform::OpenForReplace(path);
-  outputPath_ = path != nullptr ? path : u"";
-  if (!file_) return 0;
-  frameSize_.Set(0, 0, width, height);
-  frameRate_ = static_cast<std::uint16_t>(frameRate << 8);
+  if (store_->IsOpen()) return 0;
+  SwfRect frameSize;
+  frameSize.Set(0, 0, width, height);
+  const auto rate = static_cast<std::uint16_t>(frameRate << 8);
   // The header goes first with the sizes still open; Close fills them in.
-  writeFailed_ = !WriteHeader();
-  tags_.Attach(file_.get());
+  if (!store_->Open(path, EncodeHeader(version_, 0, frameSize, rate, frameCount_))) return 0;
+  frameSize_.Set(0, 0, width, height);
+  frameRate_ = rate;
   return 1;
 }
 
-bool SwfMovie::WriteHeader() {
-  const std::uint8_t* rect = frameSize_.Encode();
-  const std::uint32_t rectLength = frameSize_.GetEncodedLength();
-  headerLength_ = 12 + rectLength;
-  std::vector<std::uint8_t> header;
-  ByteWriter out(header);
-  out.Bytes(kSignature);          // Signature
-  out.U8(version_);               // Version
-  out.U32(fileLength_);           // FileLength
-  out.Bytes({rect, rectLength});  // FrameSize
-  out.U16(frameRate_);            // FrameRate
-  out.U16(frameCount_);           // FrameCount
-  return std::fwrite(header.data(), 1, header.size(), file_.get()) == header.size();
-}
-
 void SwfMovie::Close() {
-  if (!file_) return;
-  std::vector<std::uint8_t> end;
-  ByteWriter(end).TagHeader(TagCode::End, 0);
-  bool ok = !writeFailed_ && !tags_.Failed() &&
-            std::fwrite(end.data(), 1, end.size(), file_.get()) == end.size();
-
+  if (!store_->IsOpen()) return;
+  const std::vector<std::uint8_t> end = EncodeEnd();
+  std::vector<std::uint8_t> header = EncodeHeader(version_, 0, frameSize_, frameRate_, frameCount_);
   // The file length field is 32 bits: a longer movie cannot be written.
-  const std::uint64_t length = headerLength_ + tags_.Size() + end.size();
-  ok = ok && length <= UINT32_MAX;
-  fileLength_ = static_cast<std::uint32_t>(length);
-  ok = ok && std::fseek(file_.get(), 0, SEEK_SET) == 0 && WriteHeader();
-  ok = platform::CloseReplaced(std::move(file_), length) && ok;
-
-  if (ok) {
-    // The tags stay readable from the file, for a Create and Close without Reset.
-    tags_.Detach(platform::OpenFile(outputPath_.c_str(), "rb"), headerLength_);
-  } else {
-    // A truncated movie is worse than none.
-    tags_.Detach(nullptr, 0);
-    platform::RemoveFile(outputPath_.c_str());
-  }
+  const std::uint64_t length = header.size() + store_->Size() + end.size();
+  const bool fits = length <= UINT32_MAX;
+  if (fits) header = EncodeHeader(version_, static_cast<std::uint32_t>(length), frameSize_, frameRate_, frameCount_);
+  store_->Close(header, end, fits);
 }
 
 void SwfMovie::Reset() {
-  tags_.Clear();
+  store_->Clear();
   frameCount_ = 0;
 }
 
-void SwfMovie::AppendTag(TagCode code, std::span<const std::uint8_t> body) {
+void SwfMovie::AppendTag(swf::TagCode code, std::span<const std::uint8_t> body) {
   scratch_.clear();
-  ByteWriter(scratch_).Tag(code, body);
-  tags_.Append(scratch_);
+  ByteWriter out(scratch_);
+  swf::WriteTag(out, code, body);
+  store_->Append(scratch_);
 }
 
 void SwfMovie::SetBackgroundColor(SwfRgb colour) {
@@ -110,12 +112,12 @@ void SwfMovie::RemoveObject(int depth) {
 void SwfMovie::AddActions(SwfActionList* list) {
   if (list == nullptr) return;
   const std::uint8_t* bytes = list->Encode();
-  tags_.Append({bytes, list->GetEncodedLength()});
+  store_->Append({bytes, list->GetEncodedLength()});
 }
 
 void SwfMovie::AddCharacter(SwfCharacter* character, int depth, bool place) {
   if (character == nullptr) return;
-  character->AppendTagTo(tags_);
+  character->AppendTagTo(*store_);
   if (place && character->GetKindCode() != kSwfKindBitmap) {
     WritePlaceObject(character, depth, true, nullptr, -1);
   }

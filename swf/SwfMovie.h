@@ -1,30 +1,31 @@
-// The SWF file being written: header fields, the output file and the stream
-// of tags, written out by Close.
+// The SWF file being written: header fields and the stream of tags, kept by
+// a store that also makes the file (in memory unless the owner gives another).
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <span>
 #include <vector>
 
-#include "../platform/File.h"
-#include "ByteWriter.h"
-#include "SwfRect.h"
-#include "SwfTypes.h"
-#include "TagStream.h"
+#include "swf/SwfRect.h"
+#include "swf/SwfTags.h"
+#include "swf/SwfTypes.h"
+#include "swf/TagSink.h"
 
 class SwfActionList;
 class SwfCharacter;
 
 class SwfMovie {
  public:
-  SwfMovie();
+  SwfMovie();  // keeps tags and file in memory: a swf::MemoryStore
+  explicit SwfMovie(std::unique_ptr<swf::MovieStore> store);
   virtual ~SwfMovie() = default;
   SwfMovie(const SwfMovie&) = delete;
   SwfMovie& operator=(const SwfMovie&) = delete;
 
-  // Opens the output file and sets the stage size (pixels) and the frame rate
-  // (whole frames per second). 1 when the file was opened; 0 when it could not
-  // be, or a file is open already (then nothing changes).
+  // Opens the output file through the store and sets the stage size (pixels)
+  // and the frame rate (whole frames per second). 1 when the file was opened;
+  // 0 when it could not be, or a file is open already (then nothing changes).
   int Create(const char16_t* path, float width, float height, std::uint8_t frameRate);
   // Writes header, tags and End tag, and closes the file. Nothing without an
   // open file. A file that could not be written whole is removed.
@@ -55,21 +56,22 @@ class SwfMovie {
 
   std::uint16_t GetFrameCount() const { return frameCount_; }
 
+  // The file header: signature, version, file length, frame size, frame rate
+  // (8.8 fixed point) and frame count.
+  static std::vector<std::uint8_t> EncodeHeader(std::uint8_t version, std::uint32_t fileLength,
+                                                SwfRect& frameSize, std::uint16_t frameRate,
+                                                std::uint16_t frameCount);
+  // The End tag that closes every file.
+  static std::vector<std::uint8_t> EncodeEnd();
+
  private:
   // Appends one tag: its header in the form fixed for its code, then its body.
-  void AppendTag(TagCode code, std::span<const std::uint8_t> body);
-  // Writes the header at the file's position; false when that failed.
-  bool WriteHeader();
+  void AppendTag(swf::TagCode code, std::span<const std::uint8_t> body);
 
-  std::u16string outputPath_;
+  std::unique_ptr<swf::MovieStore> store_;
   std::uint8_t version_ = 3;
-  std::uint32_t fileLength_ = 0;
   std::uint16_t frameRate_ = 0x0C00;  // 8.8 fixed point: 12.0
   std::uint16_t frameCount_ = 0;
-  platform::File file_;
-  std::uint32_t headerLength_ = 0;  // 12 + the frame RECT
-  bool writeFailed_ = false;
   SwfRect frameSize_;
-  TagStream tags_;
   std::vector<std::uint8_t> scratch_;  // the tag being built
 };

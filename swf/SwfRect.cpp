@@ -1,17 +1,17 @@
-#include "SwfRect.h"
+#include "swf/SwfRect.h"
 
-#include "BitWriter.h"
-#include "Convert.h"
+#include "swf/BitWriter.h"
+#include "swf/Convert.h"
 
 void SwfRect::Set(float xmin, float ymin, float xmax, float ymax) {
   pixels_[0] = xmin;
   pixels_[1] = ymin;
   pixels_[2] = xmax;
   pixels_[3] = ymax;
-  xmin_ = convert::PixelsToTwips(xmin);
-  xmax_ = convert::PixelsToTwips(xmax);
-  ymin_ = convert::PixelsToTwips(ymin);
-  ymax_ = convert::PixelsToTwips(ymax);
+  xmin_ = swf::PixelsToTwips(xmin);
+  xmax_ = swf::PixelsToTwips(xmax);
+  ymin_ = swf::PixelsToTwips(ymin);
+  ymax_ = swf::PixelsToTwips(ymax);
 }
 
 void SwfRect::SetBySize(float x, float y, float width, float height) {
@@ -25,9 +25,9 @@ void SwfRect::Get(float out[4]) const {
 }
 
 const std::uint8_t* SwfRect::Encode() {
-  nbits_ = static_cast<std::uint8_t>(SignedBitWidth({xmin_, xmax_, ymin_, ymax_}));
+  nbits_ = static_cast<std::uint8_t>(swf::SignedBitWidth({xmin_, xmax_, ymin_, ymax_}));
   encoded_.clear();
-  BitWriter bits(encoded_);
+  swf::BitWriter bits(encoded_);
   bits.WriteUnsigned(5, nbits_);  // Nbits
   bits.WriteSigned(nbits_, xmin_);  // Xmin
   bits.WriteSigned(nbits_, xmax_);  // Xmax

@@ -1,15 +1,19 @@
-#include "SwfShape.h"
+#include "swf/SwfShape.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "BitWriter.h"
-#include "ByteWriter.h"
-#include "Convert.h"
+#include "swf/BitWriter.h"
+#include "swf/ByteWriter.h"
+#include "swf/Convert.h"
+#include "swf/TagHeader.h"
 
 namespace {
+
+using swf::BitWriter;
+using swf::ByteWriter;
 
 // Edge deltas have at most 17 bits (NumBits - 2 is a 4-bit field).
 constexpr std::int32_t kMaxEdgeDelta = 65535;
@@ -27,7 +31,7 @@ float Ratio(float num, float den) {
 
 // Truncation toward zero to 32 bits, saturating as the device's conversion
 // instruction does (NaN to 0).
-std::int32_t TruncateDegrees(float degrees) { return convert::ScaleTruncate(degrees, 1.0f, INT32_MIN, INT32_MAX); }
+std::int32_t TruncateDegrees(float degrees) { return swf::ScaleTruncate(degrees, 1.0f, INT32_MIN, INT32_MAX); }
 
 void WriteMatrix(ByteWriter& out, const float values[6]) {
   SwfMatrix matrix;
@@ -53,8 +57,11 @@ void WriteStyleCount(ByteWriter& out, std::size_t count) {
   }
 }
 
+// A style index past the styles there are keeps the low bits its field holds.
+std::uint32_t LowBits(std::uint16_t value, unsigned width) { return value & ((1u << width) - 1); }
+
 unsigned StyleBits(std::size_t count) {
-  return count == 0 ? 0 : UnsignedBitWidth(static_cast<std::uint32_t>(count));
+  return count == 0 ? 0 : swf::UnsignedBitWidth(static_cast<std::uint32_t>(count));
 }
 
 }  // namespace
@@ -126,9 +133,9 @@ void SwfShape::ChangeStyle(std::uint16_t lineStyle, std::uint16_t fillStyle0,
   record.lineStyle = lineStyle;
   if (moveTo != nullptr) {
     record.moves = true;
-    record.values[0] = convert::PixelsToTwips(moveTo[0]);
-    record.values[1] = convert::PixelsToTwips(moveTo[1]);
-    record.bits = static_cast<std::uint8_t>(SignedBitWidth({record.values[0], record.values[1]}));
+    record.values[0] = swf::PixelsToTwips(moveTo[0]);
+    record.values[1] = swf::PixelsToTwips(moveTo[1]);
+    record.bits = static_cast<std::uint8_t>(swf::SignedBitWidth({record.values[0], record.values[1]}));
   }
   records_.push_back(record);
 }
@@ -161,20 +168,20 @@ void SwfShape::AddEdge(RecordKind kind, std::int32_t dx, std::int32_t dy, std::i
   ShapeRecord record;
   record.kind = kind;
   std::copy(std::begin(deltas), std::end(deltas), record.values);
-  const unsigned width = kind == RecordKind::StraightEdge ? SignedBitWidth({dx, dy})
-                                                          : SignedBitWidth({dx, dy, ax, ay});
+  const unsigned width = kind == RecordKind::StraightEdge ? swf::SignedBitWidth({dx, dy})
+                                                          : swf::SignedBitWidth({dx, dy, ax, ay});
   record.bits = static_cast<std::uint8_t>(std::max(2u, width));
   records_.push_back(record);
 }
 
 void SwfShape::AddStraightEdge(float dx, float dy) {
-  AddEdge(RecordKind::StraightEdge, convert::PixelsToTwips(dx), convert::PixelsToTwips(dy), 0, 0);
+  AddEdge(RecordKind::StraightEdge, swf::PixelsToTwips(dx), swf::PixelsToTwips(dy), 0, 0);
 }
 
 void SwfShape::AddCurvedEdge(float controlDx, float controlDy, float anchorDx, float anchorDy) {
-  AddEdge(RecordKind::CurvedEdge, convert::PixelsToTwips(controlDx),
-          convert::PixelsToTwips(controlDy), convert::PixelsToTwips(anchorDx),
-          convert::PixelsToTwips(anchorDy));
+  AddEdge(RecordKind::CurvedEdge, swf::PixelsToTwips(controlDx),
+          swf::PixelsToTwips(controlDy), swf::PixelsToTwips(anchorDx),
+          swf::PixelsToTwips(anchorDy));
 }
 
 void SwfShape::ReplacePlacement(int first, int count, const float* values) {
@@ -211,7 +218,7 @@ void SwfShape::Rotate(float degrees) {
   ReplacePlacement(0, 4, values);
 }
 
-void SwfShape::WriteRecord(BitWriter& bits, const ShapeRecord& record, unsigned numFillBits,
+void SwfShape::WriteRecord(swf::BitWriter& bits, const ShapeRecord& record, unsigned numFillBits,
                            unsigned numLineBits) {
   switch (record.kind) {
     case RecordKind::StyleChange:
@@ -223,9 +230,9 @@ void SwfShape::WriteRecord(BitWriter& bits, const ShapeRecord& record, unsigned 
         bits.WriteSigned(record.bits, record.values[0]);  // MoveDeltaX
         bits.WriteSigned(record.bits, record.values[1]);  // MoveDeltaY
       }
-      bits.WriteUnsigned(numFillBits, record.fillStyle0);  // FillStyle0
-      bits.WriteUnsigned(numFillBits, record.fillStyle1);  // FillStyle1
-      bits.WriteUnsigned(numLineBits, record.lineStyle);   // LineStyle
+      bits.WriteUnsigned(numFillBits, LowBits(record.fillStyle0, numFillBits));  // FillStyle0
+      bits.WriteUnsigned(numFillBits, LowBits(record.fillStyle1, numFillBits));  // FillStyle1
+      bits.WriteUnsigned(numLineBits, LowBits(record.lineStyle, numLineBits));   // LineStyle
       break;
     case RecordKind::StraightEdge:
       bits.WriteUnsigned(2, 0b11);             // TypeFlag, StraightFlag
@@ -246,7 +253,7 @@ void SwfShape::WriteRecord(BitWriter& bits, const ShapeRecord& record, unsigned 
   }
 }
 
-std::vector<std::uint8_t> SwfShape::EncodeRecords(unsigned numLineBits, unsigned numFillBits) const {
+std::vector<std::uint8_t> SwfShape::EncodeRecords(unsigned numFillBits, unsigned numLineBits) const {
   std::vector<std::uint8_t> out;
   BitWriter bits(out);
   // The record buffer's size follows the running total of record bits, end
@@ -306,9 +313,10 @@ const std::uint8_t* SwfShape::GetTagBytes() {
   const unsigned numFillBits = StyleBits(fillStyles_.size());
   const unsigned numLineBits = StyleBits(lineStyles_.size());
   out.U8(static_cast<std::uint8_t>(numFillBits << 4 | numLineBits));  // NumFillBits, NumLineBits
-  out.Bytes(EncodeRecords(numLineBits, numFillBits));                  // ShapeRecords
+  out.Bytes(EncodeRecords(numFillBits, numLineBits));                  // ShapeRecords
 
   tag_.clear();
-  ByteWriter(tag_).Tag(TagCode::DefineShape3, body);
+  ByteWriter tag(tag_);
+  swf::WriteTag(tag, swf::TagCode::DefineShape3, body);
   return tag_.data();
 }

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "SwfCharacter.h"
-#include "SwfMatrix.h"
-#include "SwfRect.h"
-#include "SwfTypes.h"
+#include "swf/SwfCharacter.h"
+#include "swf/SwfMatrix.h"
+#include "swf/SwfRect.h"
+#include "swf/SwfTypes.h"
+
+namespace swf {
+class BitWriter;
+}
 
 struct SwfGradientRecord {
   std::uint8_t ratio = 0;  // position along the gradient, 0 to 255
@@ -58,7 +62,7 @@ class SwfShape : public SwfCharacter {
   SwfMatrix* GetPlacementMatrix() override { return &placement_; }
 
   // The bit-packed shape records, end record included, to a byte boundary.
-  std::vector<std::uint8_t> EncodeRecords(unsigned numLineBits, unsigned numFillBits) const;
+  std::vector<std::uint8_t> EncodeRecords(unsigned numFillBits, unsigned numLineBits) const;
 
  private:
   struct LineStyle {
@@ -86,7 +90,7 @@ class SwfShape : public SwfCharacter {
   void AddFillStyle(FillStyle style);
   void AddEdge(RecordKind kind, std::int32_t dx, std::int32_t dy, std::int32_t ax, std::int32_t ay);
   void ReplacePlacement(int first, int count, const float* values);
-  static void WriteRecord(class BitWriter& bits, const ShapeRecord& record, unsigned numFillBits,
+  static void WriteRecord(swf::BitWriter& bits, const ShapeRecord& record, unsigned numFillBits,
                           unsigned numLineBits);
 
   std::vector<FillStyle> fillStyles_;

@@ -1,8 +1,9 @@
-// Tag and action codes of the SWF file format, and the header form each of
-// this library's tag writers uses.
+// Tag and action codes of the SWF file format.
 #pragma once
 
 #include <cstdint>
+
+namespace swf {
 
 enum class TagCode : std::uint16_t {
   End = 0,
@@ -16,13 +17,6 @@ enum class TagCode : std::uint16_t {
   FrameLabel = 43,
 };
 
-// Every writer uses one fixed header form per tag, whatever the body's size:
-// the short form only for the three small control tags.
-constexpr bool UsesLongHeader(TagCode code) {
-  return !(code == TagCode::End || code == TagCode::ShowFrame ||
-           code == TagCode::SetBackgroundColor);
-}
-
 enum class ActionCode : std::uint8_t {
   End = 0x00,
   NextFrame = 0x04,
@@ -35,3 +29,5 @@ enum class ActionCode : std::uint8_t {
   SetTarget = 0x8B,
   GoToLabel = 0x8C,
 };
+
+}  // namespace swf

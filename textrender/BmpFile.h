@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ByteWriter.h"
+#include "swf/ByteWriter.h"
 
 namespace textrender {
 
@@ -12,11 +12,11 @@ constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kPixelOffset = kFileHeaderBytes + kInfoHeaderBytes;
 
 // BITMAPFILEHEADER for pixelBytes of pixel data right after the headers.
-void WriteFileHeader(ByteWriter& out, std::uint32_t pixelBytes);
+void WriteFileHeader(swf::ByteWriter& out, std::uint32_t pixelBytes);
 
 // BITMAPINFOHEADER: 24 bits per pixel, no compression, a positive height
 // (rows bottom first).
-void WriteInfoHeader(ByteWriter& out, std::int32_t width, std::int32_t height,
+void WriteInfoHeader(swf::ByteWriter& out, std::int32_t width, std::int32_t height,
                      std::uint32_t pixelBytes);
 
 }  // namespace textrender

@@ -80,7 +80,7 @@ extern "C" INKPLATE_API int Text2BMP(const char16_t* bmpPath, const char16_t* te
   const platform::DisplayContext display;
   platform::MemoryContext memory(display);
   std::vector<std::uint8_t> headers;
-  ByteWriter out(headers);
+  swf::ByteWriter out(headers);
   textrender::WriteFileHeader(out, pixelBytes);
   textrender::WriteInfoHeader(out, width, height, pixelBytes);
 

@@ -14,9 +14,9 @@
 
 #include "FuzzSupport.h"
 #include "SwfReader.h"
-#include "SwfShape.h"
 #include "models/Conversions.h"
 #include "models/MatrixModel.h"
+#include "swf/SwfShape.h"
 
 namespace fuzzmodel {
 

@@ -1,4 +1,4 @@
-#include "ListFile.h"
+#include "slideshow/ListFile.h"
 
 #include <clocale>
 #include <cmath>

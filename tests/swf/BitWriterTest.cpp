@@ -1,4 +1,4 @@
-#include "BitWriter.h"
+#include "swf/BitWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +30,11 @@ TEST(BitWriter, PacksFieldsMsbFirstAcrossBytes) {
       {{{true, 17, -16384}}, "11100000000000000"},
       {{{true, 4, -1}, {true, 4, 7}}, "1111|0111"},
       {{{false, 32, 0xDEADBEEF}, {false, 4, 0xA}}, "11011110101011011011111011101111|1010"},
-      {{{false, 0, 0xFFFF}, {false, 8, 0x5A}}, "|01011010"},  // zero width writes nothing
-      {{{false, 4, 0x1F}}, "1111"},                           // only the low bits
+      {{{false, 0, 0}, {true, 0, 0}, {false, 8, 0x5A}}, "||01011010"},  // zero width writes nothing
   };
   for (const WriteCase& c : cases) {
     std::vector<std::uint8_t> out;
-    BitWriter bits(out);
+    swf::BitWriter bits(out);
     std::size_t total = 0;
     for (const Field& f : c.fields) {
       if (f.isSigned) bits.WriteSigned(f.width, static_cast<std::int32_t>(f.value));
@@ -49,9 +48,24 @@ TEST(BitWriter, PacksFieldsMsbFirstAcrossBytes) {
   }
 }
 
+#ifndef NDEBUG
+TEST(BitWriterDeathTest, ValuesMustFitTheirFields) {
+  std::vector<std::uint8_t> out;
+  swf::BitWriter bits(out);
+  EXPECT_DEATH(bits.WriteUnsigned(4, 0x10), "");
+  EXPECT_DEATH(bits.WriteUnsigned(0, 1), "");
+  EXPECT_DEATH(bits.WriteSigned(4, 8), "");
+  EXPECT_DEATH(bits.WriteSigned(4, -9), "");
+  bits.WriteSigned(4, -8);  // the edges of a 4-bit field fit
+  bits.WriteSigned(4, 7);
+  bits.WriteUnsigned(4, 15);
+  EXPECT_EQ(out.size(), 1u);
+}
+#endif
+
 TEST(BitWriter, AppendsAfterExistingBytes) {
   std::vector<std::uint8_t> out = {0xAA};
-  BitWriter bits(out);
+  swf::BitWriter bits(out);
   bits.WriteUnsigned(4, 0xF);
   bits.Align();
   bits.Align();  // nothing pending: no extra byte
@@ -69,14 +83,14 @@ TEST(BitWidth, SignedBoundaries) {
       {{(1 << 30) - 1}, 31}, {{-(1 << 30)}, 31}, {{INT32_MAX}, 32}, {{INT32_MIN}, 32},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SignedBitWidth(c.values), c.width) << "first value " << *c.values.begin();
+    EXPECT_EQ(swf::SignedBitWidth(c.values), c.width) << "first value " << *c.values.begin();
   }
 }
 
 TEST(BitWidth, UnsignedCounts) {
   const std::pair<std::uint32_t, unsigned> cases[] = {
       {0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {7, 3}, {255, 8}, {256, 9}, {32767, 15}};
-  for (const auto& [value, width] : cases) EXPECT_EQ(UnsignedBitWidth(value), width) << value;
+  for (const auto& [value, width] : cases) EXPECT_EQ(swf::UnsignedBitWidth(value), width) << value;
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "SwfBitmap.h"
-#include "SwfMovie.h"
-#include "SwfShape.h"
+#include "swf/SwfBitmap.h"
+#include "swf/SwfMovie.h"
+#include "swf/SwfShape.h"
 #include "TestUtil.h"
 
 using testutil::Bytes;
 using testutil::Hex;
-using testutil::TempDir;
 using testutil::ToHex;
 
 namespace {
@@ -41,16 +40,14 @@ class TestCharacter : public SwfCharacter {
 
 class PlacementTest : public ::testing::Test {
  protected:
-  // The tags that the steps append, from a 320 x 240 movie's file.
-  std::string TagsOf(void (*steps)(SwfMovie&)) {
-    SwfMovie movie;
-    EXPECT_EQ(movie.Create(testutil::Wide(dir_ / "out.swf").c_str(), 320, 240, 12), 1);
+  // The tags that the steps append to a movie.
+  static std::string TagsOf(void (*steps)(SwfMovie&)) {
+    auto owned = std::make_unique<swf::MemoryStore>();
+    const swf::MemoryStore& store = *owned;
+    SwfMovie movie(std::move(owned));
     steps(movie);
-    movie.Close();
-    const Bytes file = testutil::ReadFile(dir_ / "out.swf");
-    return file.size() < 22 ? "(short file)" : ToHex(file.data() + 20, file.size() - 22);
+    return ToHex(store.Tags());
   }
-  TempDir dir_;
 };
 
 TEST_F(PlacementTest, PlaceObject2Table) {
@@ -100,7 +97,7 @@ TEST_F(PlacementTest, PlaceObject2Table) {
          m.MoveObject(nullptr, 1, nullptr, 0);
        },
        ""},
-      {[](SwfMovie& m) { SwfBitmap b(1, "/nonexistent/missing.jpg"); m.AddCharacter(&b, 1, true); }, ""},
+      {[](SwfMovie& m) { SwfBitmap b(1, nullptr); m.AddCharacter(&b, 1, true); }, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(TagsOf(c.steps), ToHex(Hex(c.expected)));
 }

@@ -1,14 +1,13 @@
-#include "SwfActionList.h"
+#include "swf/SwfActionList.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-#include "SwfMovie.h"
+#include "swf/SwfMovie.h"
 #include "TestUtil.h"
 
 using testutil::Bytes;
 using testutil::Hex;
-using testutil::TempDir;
 using testutil::ToHex;
 
 namespace {
@@ -161,18 +160,14 @@ TEST(SwfActionList, ClearEmptiesTheListForRefilling) {
 
 class SwfMovieActionsTest : public ::testing::Test {
  protected:
-  // The tags of a 320 x 240 movie: what follows its 20-byte header, without
-  // the End tag.
-  std::string TagsWritten(void (*fill)(SwfMovie&)) {
-    SwfMovie movie;
-    if (movie.Create(testutil::Wide(dir_ / "out.swf").c_str(), 320, 240, 12) != 1) return "(not created)";
+  // The tags that fill appends to a movie.
+  static std::string TagsWritten(void (*fill)(SwfMovie&)) {
+    auto owned = std::make_unique<swf::MemoryStore>();
+    const swf::MemoryStore& store = *owned;
+    SwfMovie movie(std::move(owned));
     fill(movie);
-    movie.Close();
-    const Bytes file = testutil::ReadFile(dir_ / "out.swf");
-    if (file.size() < 22) return "(short file)";
-    return ToHex(file.data() + 20, file.size() - 22);
+    return ToHex(store.Tags());
   }
-  TempDir dir_;
 };
 
 TEST_F(SwfMovieActionsTest, AppendsTheEncodingUnchanged) {

@@ -1,12 +1,13 @@
-#include "SwfBitmap.h"
+#include "swf/SwfBitmap.h"
 
 #include <gtest/gtest.h>
 
+#include "MemorySource.h"
 #include "TestUtil.h"
 
 using testutil::Bytes;
 using testutil::Hex;
-using testutil::TempDir;
+using testutil::MemorySource;
 using testutil::ToHex;
 
 namespace {
@@ -16,8 +17,13 @@ std::string Tag(SwfBitmap& bitmap) {
   return ToHex(bytes, static_cast<std::size_t>(bitmap.GetTagLength()));
 }
 
-TEST(SwfBitmap, WrapsTheFileUnchanged) {
-  TempDir dir;
+std::string Streamed(SwfBitmap& bitmap) {
+  swf::MemoryStore sink;
+  bitmap.AppendTagTo(sink);
+  return ToHex(sink.Tags());
+}
+
+TEST(SwfBitmap, WrapsTheBytesUnchanged) {
   const struct {
     const char* content;
     std::uint16_t id;
@@ -28,42 +34,48 @@ TEST(SwfBitmap, WrapsTheFileUnchanged) {
       {"00 01 02", 7, "7F 05 0B 00 00 00 | 07 00 | FF D9 FF D8 | 00 01 02 | FF D9"},  // not a JPEG
   };
   for (const auto& c : cases) {
-    testutil::WriteFile(dir / "image.jpg", Hex(c.content));
-    SwfBitmap bitmap(c.id, (dir / "image.jpg").c_str());
+    SwfBitmap streamed(c.id, std::make_unique<MemorySource>(Hex(c.content)));
+    EXPECT_EQ(Streamed(streamed), ToHex(Hex(c.expected)));
+    SwfBitmap bitmap(c.id, std::make_unique<MemorySource>(Hex(c.content)));
     EXPECT_EQ(bitmap.GetKindCode(), kSwfKindBitmap);
     EXPECT_EQ(bitmap.GetCharacterId(), c.id);
     EXPECT_EQ(Tag(bitmap), ToHex(Hex(c.expected)));
     EXPECT_EQ(Tag(bitmap), ToHex(Hex(c.expected)));  // the same bytes every time
+    EXPECT_EQ(Streamed(bitmap), ToHex(Hex(c.expected)));  // held bytes once read
   }
 }
 
-TEST(SwfBitmap, LargeFileLengthField) {
-  TempDir dir;
+TEST(SwfBitmap, LargeSourceLengthField) {
   Bytes content(100000);
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * 7);
-  testutil::WriteFile(dir / "big.jpg", content);
-  SwfBitmap bitmap(1, (dir / "big.jpg").c_str());
+  SwfBitmap bitmap(1, std::make_unique<MemorySource>(content));
   ASSERT_EQ(bitmap.GetTagLength(), 100014);
   const std::uint8_t* tag = bitmap.GetTagBytes();
   EXPECT_EQ(ToHex(tag, 6), "7F 05 A8 86 01 00");  // 100008
   EXPECT_TRUE(std::equal(content.begin(), content.end(), tag + 12));
 }
 
-TEST(SwfBitmap, UnreadablePathsGiveAnEmptyBitmap) {
-  TempDir dir;
-  for (const std::string& path : {(dir / "missing.jpg").string(), std::string(), dir.Path().string()}) {
-    SwfBitmap bitmap(1, path.c_str());
-    EXPECT_EQ(bitmap.GetTagLength(), 0) << path;
-    EXPECT_EQ(bitmap.GetTagBytes(), nullptr) << path;
-  }
+TEST(SwfBitmap, ShrunkOrUnreadableSources) {
+  // Three bytes where five were announced: the held tag has what was read,
+  // the streamed one keeps its announced length with zeros.
+  SwfBitmap shrunk(1, std::make_unique<MemorySource>(Hex("AA BB CC"), 5));
+  EXPECT_EQ(Streamed(shrunk), ToHex(Hex("7F 05 0D 00 00 00 | 01 00 | FF D9 FF D8 | AA BB CC 00 00 | FF D9")));
+  EXPECT_EQ(Tag(shrunk), ToHex(Hex("7F 05 0B 00 00 00 | 01 00 | FF D9 FF D8 | AA BB CC | FF D9")));
+
+  SwfBitmap failing(1, std::make_unique<MemorySource>(Hex("AA"), 0, true));
+  EXPECT_EQ(failing.GetTagBytes(), nullptr);
+  EXPECT_EQ(failing.GetTagLength(), 0);
+  EXPECT_EQ(Streamed(failing), "");
+
   SwfBitmap none(1, nullptr);
   EXPECT_EQ(none.GetTagLength(), 0);
+  EXPECT_EQ(none.GetTagBytes(), nullptr);
+  EXPECT_EQ(Streamed(none), "");
 }
 
 TEST(SwfBitmap, DestroyedThroughTheBase) {
-  TempDir dir;
-  testutil::WriteFile(dir / "a.jpg", "abc");
-  std::unique_ptr<SwfCharacter> character = std::make_unique<SwfBitmap>(1, (dir / "a.jpg").c_str());
+  std::unique_ptr<SwfCharacter> character =
+      std::make_unique<SwfBitmap>(1, std::make_unique<MemorySource>(Hex("61 62 63")));
   EXPECT_EQ(character->GetTagLength(), 17);
   EXPECT_EQ(character->GetPlacementMatrix(), nullptr);  // bitmaps are never placed
   character.reset();  // LeakSanitizer and valgrind see the tag freed

@@ -1,4 +1,4 @@
-#include "SwfCxform.h"
+#include "swf/SwfCxform.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

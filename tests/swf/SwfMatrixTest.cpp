@@ -1,4 +1,4 @@
-#include "SwfMatrix.h"
+#include "swf/SwfMatrix.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,14 +1,11 @@
-#include "SwfMovie.h"
+#include "swf/SwfMovie.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "TestUtil.h"
 
 using testutil::Bytes;
 using testutil::Hex;
-using testutil::TempDir;
 using testutil::ToHex;
 
 namespace {
@@ -16,22 +13,50 @@ namespace {
 // The 320 x 240 frame: twips 0, 6400, 0, 4800 with Nbits 14.
 constexpr const char* kRect320x240 = "70 00 0C 80 00 00 96 00";
 
+// A movie whose store keeps the file in memory.
 class SwfMovieTest : public ::testing::Test {
  protected:
-  std::u16string Out(const char* name = "out.swf") const { return testutil::Wide(dir_ / name); }
-  Bytes Written(const char* name = "out.swf") const { return testutil::ReadFile(dir_ / name); }
+  // A new movie with an empty store.
+  void SetUp() override {
+    auto store = std::make_unique<swf::MemoryStore>();
+    store_ = store.get();
+    movie_ = std::make_unique<SwfMovie>(std::move(store));
+  }
+  SwfMovie& Movie() { return *movie_; }
+  const Bytes& Written() const { return store_->File(); }
   // The tag stream of a file written at 320 x 240: what follows the 20-byte
   // header, without the End tag.
   static std::string Tags(const Bytes& file) {
     if (file.size() < 22) return "(short file)";
     return ToHex(file.data() + 20, file.size() - 22);
   }
-  TempDir dir_;
+
+  swf::MemoryStore* store_ = nullptr;
+  std::unique_ptr<SwfMovie> movie_;
 };
 
+TEST(SwfMovieEncoding, HeaderFields) {
+  const struct {
+    float width, height;
+    std::uint16_t rate, frames;
+    std::uint32_t length;
+    const char* expected;
+  } cases[] = {
+      {320, 240, 0x1900, 0, 22, "46 57 53 | 03 | 16 00 00 00 | 70 00 0C 80 00 00 96 00 | 00 19 | 00 00"},
+      {1, 1, 0x0C00, 258, 0x01020304, "46 57 53 | 03 | 04 03 02 01 | 30 0A 00 A0 | 00 0C | 02 01"},
+      {0, 0, 0xFF00, 65535, 0, "46 57 53 | 03 | 00 00 00 00 | 08 00 | 00 FF | FF FF"},
+  };
+  for (const auto& c : cases) {
+    SwfRect frame;
+    frame.Set(0, 0, c.width, c.height);
+    EXPECT_EQ(ToHex(SwfMovie::EncodeHeader(3, c.length, frame, c.rate, c.frames)), ToHex(Hex(c.expected)));
+  }
+  EXPECT_EQ(ToHex(SwfMovie::EncodeEnd()), "00 00");
+}
+
 TEST_F(SwfMovieTest, EmptyMovieIsHeaderAndEndTag) {
-  SwfMovie movie;
-  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 25), 1);
+  SwfMovie& movie = Movie();
+  ASSERT_EQ(movie.Create(u"out.swf", 320, 240, 25), 1);
   movie.Close();
   // 14 + R = 22 bytes: FWS, version 3, length 22, RECT, rate 25.0, 0 frames, End.
   EXPECT_EQ(ToHex(Written()),
@@ -53,127 +78,94 @@ TEST_F(SwfMovieTest, ControlTagsAppendTheirBytes) {
       {[](SwfMovie& m) { m.ShowFrame(); }, "40 00"},
   };
   for (const auto& c : cases) {
-    SwfMovie movie;
-    ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);
-    c.append(movie);
-    movie.Close();
+    SwfMovieTest::SetUp();
+    ASSERT_EQ(Movie().Create(u"out.swf", 320, 240, 12), 1);
+    c.append(Movie());
+    Movie().Close();
     EXPECT_EQ(Tags(Written()), ToHex(Hex(c.expected)));
   }
 }
 
 TEST_F(SwfMovieTest, FrameCountAndFileLengthFollowTheTags) {
-  SwfMovie movie;
-  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);
+  SwfMovie& movie = Movie();
+  ASSERT_EQ(movie.Create(u"out.swf", 320, 240, 12), 1);
   for (int i = 0; i < 3; ++i) movie.ShowFrame();
   EXPECT_EQ(movie.GetFrameCount(), 3);
   movie.Close();
-  const Bytes file = Written();
-  ASSERT_EQ(file.size(), 28u);
-  EXPECT_EQ(ToHex(file), ToHex(Hex(std::string("46 57 53 03 1C 00 00 00 ") + kRect320x240 +
-                                   " 00 0C 03 00 | 40 00 40 00 40 00 | 00 00")));
+  ASSERT_EQ(Written().size(), 28u);
+  EXPECT_EQ(ToHex(Written()), ToHex(Hex(std::string("46 57 53 03 1C 00 00 00 ") + kRect320x240 +
+                                        " 00 0C 03 00 | 40 00 40 00 40 00 | 00 00")));
 }
 
 TEST_F(SwfMovieTest, FrameCountWrapsAt16Bits) {
-  SwfMovie movie;
-  for (int i = 0; i < 65537; ++i) movie.ShowFrame();
-  EXPECT_EQ(movie.GetFrameCount(), 1);
+  for (int i = 0; i < 65537; ++i) Movie().ShowFrame();
+  EXPECT_EQ(Movie().GetFrameCount(), 1);
 }
 
 TEST_F(SwfMovieTest, TagsBeforeCreateAndAfterFailedCreateStay) {
-  SwfMovie movie;
+  SwfMovie& movie = Movie();
   movie.ShowFrame();  // before any Create
-  EXPECT_EQ(movie.Create(testutil::Wide(dir_ / "missing" / "x.swf").c_str(), 320, 240, 12), 0);
+  EXPECT_EQ(movie.Create(nullptr, 320, 240, 12), 0);
   movie.Close();  // no file open: nothing happens
+  EXPECT_TRUE(Written().empty());
   movie.ShowFrame();
-  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);
+  ASSERT_EQ(movie.Create(u"out.swf", 320, 240, 12), 1);
   movie.Close();
   EXPECT_EQ(Tags(Written()), "40 00 40 00");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
 }
 
 TEST_F(SwfMovieTest, SecondCreateWhileOpenChangesNothing) {
-  SwfMovie movie;
-  ASSERT_EQ(movie.Create(Out("first.swf").c_str(), 320, 240, 12), 1);
-  EXPECT_EQ(movie.Create(Out("second.swf").c_str(), 100, 100, 30), 0);
+  SwfMovie& movie = Movie();
+  ASSERT_EQ(movie.Create(u"first.swf", 320, 240, 12), 1);
+  EXPECT_EQ(movie.Create(u"second.swf", 100, 100, 30), 0);
   movie.Close();
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "second.swf"));
-  const Bytes file = Written("first.swf");
-  ASSERT_EQ(file.size(), 22u);
-  EXPECT_EQ(ToHex(file.data() + 8, 10), ToHex(Hex(std::string(kRect320x240) + " 00 0C")));
+  ASSERT_EQ(Written().size(), 22u);
+  EXPECT_EQ(ToHex(Written().data() + 8, 10), ToHex(Hex(std::string(kRect320x240) + " 00 0C")));
 }
 
 TEST_F(SwfMovieTest, CloseWithoutResetWritesTheTagsAgain) {
-  SwfMovie movie;
-  ASSERT_EQ(movie.Create(Out("a.swf").c_str(), 320, 240, 12), 1);
-  movie.ShowFrame();
-  movie.Close();
-  ASSERT_EQ(movie.Create(Out("b.swf").c_str(), 320, 240, 12), 1);
-  movie.Close();
-  EXPECT_EQ(Written("a.swf"), Written("b.swf"));
-}
-
-TEST_F(SwfMovieTest, CloseAndCreateTheSamePathAgain) {
-  SwfMovie movie;
-  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);
+  SwfMovie& movie = Movie();
+  ASSERT_EQ(movie.Create(u"a.swf", 320, 240, 12), 1);
   movie.SetBackgroundColor({1, 2, 3});
   movie.Close();
+  const Bytes first = Written();
   movie.ShowFrame();  // after Close, before the next Create
-  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);  // replaces the first file
+  ASSERT_EQ(movie.Create(u"b.swf", 320, 240, 12), 1);
   movie.RemoveObject(4);
   movie.Close();
+  EXPECT_EQ(Tags(first), "43 02 01 02 03");
   EXPECT_EQ(Tags(Written()), "43 02 01 02 03 40 00 3F 07 02 00 00 00 04 00");
   EXPECT_EQ(Written()[18], 1);  // frame count
 }
 
 TEST_F(SwfMovieTest, ResetWhileOpenKeepsOnlyLaterTags) {
-  SwfMovie movie;
-  ASSERT_EQ(movie.Create(Out().c_str(), 320, 240, 12), 1);
+  SwfMovie& movie = Movie();
+  ASSERT_EQ(movie.Create(u"out.swf", 320, 240, 12), 1);
   movie.SetBackgroundColor({1, 2, 3});
   movie.ShowFrame();
   movie.Reset();
   movie.RemoveObject(2);
   movie.Close();
-  const Bytes file = Written();
-  EXPECT_EQ(Tags(file), "3F 07 02 00 00 00 02 00");
-  EXPECT_EQ(file.size(), 30u);
-  EXPECT_EQ(file[4], 30);  // file length
-  EXPECT_EQ(file[18], 0);  // frame count
+  EXPECT_EQ(Tags(Written()), "3F 07 02 00 00 00 02 00");
+  EXPECT_EQ(Written().size(), 30u);
+  EXPECT_EQ(Written()[4], 30);  // file length
+  EXPECT_EQ(Written()[18], 0);  // frame count
 }
 
 TEST_F(SwfMovieTest, ResetStartsAnEmptyMovie) {
-  SwfMovie movie;
-  ASSERT_EQ(movie.Create(Out("a.swf").c_str(), 320, 240, 12), 1);
+  SwfMovie& movie = Movie();
+  ASSERT_EQ(movie.Create(u"a.swf", 320, 240, 12), 1);
   movie.SetBackgroundColor({1, 2, 3});
   movie.ShowFrame();
   movie.Close();
   movie.Reset();
   EXPECT_EQ(movie.GetFrameCount(), 0);
-  ASSERT_EQ(movie.Create(Out("b.swf").c_str(), 320, 240, 12), 1);
+  ASSERT_EQ(movie.Create(u"b.swf", 320, 240, 12), 1);
   movie.RemoveObject(2);
   movie.Close();
   movie.Reset();
-  const Bytes second = Written("b.swf");
-  EXPECT_EQ(Tags(second), "3F 07 02 00 00 00 02 00");
-  EXPECT_EQ(second[18], 0);  // frame count
-}
-
-TEST_F(SwfMovieTest, FileThatCannotBeWrittenWholeIsRemoved) {
-  // Limit the size of files this process may write, so that the write fails
-  // part way (EFBIG) instead of raising SIGXFSZ.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 16;
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  SwfMovie movie;
-  const int created = movie.Create(Out().c_str(), 320, 240, 12);
-  movie.ShowFrame();
-  movie.Close();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_EQ(created, 1);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.swf"));
+  EXPECT_EQ(Tags(Written()), "3F 07 02 00 00 00 02 00");
+  EXPECT_EQ(Written()[18], 0);  // frame count
 }
 
 }  // namespace

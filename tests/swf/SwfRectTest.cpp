@@ -1,4 +1,4 @@
-#include "SwfRect.h"
+#include "swf/SwfRect.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "SwfShape.h"
+#include "swf/SwfShape.h"
 
 #include <algorithm>
 #include <cstring>
@@ -132,7 +132,7 @@ TEST(SwfShape, RecordBits) {
   SwfShape styled(1, 0, 0, 1, 1, 0);
   styled.ChangeStyle(1, 3, 2, nullptr);
   styled.GetTagBytes();
-  EXPECT_EQ(ToHex(styled.EncodeRecords(1, 2)), ToHex(Bits("001110|11|10|1|000000")));
+  EXPECT_EQ(ToHex(styled.EncodeRecords(2, 1)), ToHex(Bits("001110|11|10|1|000000")));
 }
 
 // Edges too long for one record are split into pieces that sum to them, and

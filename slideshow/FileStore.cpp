@@ -1,0 +1,124 @@
+#include "slideshow/FileStore.h"
+
+#include <algorithm>
+#include <array>
+
+namespace slideshow {
+
+std::unique_ptr<JpegFile> JpegFile::Open(const char* path) {
+  std::uint64_t size = 0;
+  platform::File file = platform::OpenRegularFile(path, size);
+  if (!file) return nullptr;
+  return std::make_unique<JpegFile>(std::move(file), size);
+}
+
+std::optional<std::size_t> JpegFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (!platform::Seek(file_.get(), offset)) return std::nullopt;
+  const std::size_t read = std::fread(out.data(), 1, out.size(), file_.get());
+  if (std::ferror(file_.get())) return std::nullopt;
+  return read;
+}
+
+bool FileStore::Write(std::span<const std::uint8_t> bytes) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_.get()) != bytes.size()) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+void FileStore::Append(std::span<const std::uint8_t> bytes) {
+  size_ += bytes.size();
+  if (out_) {
+    Write(bytes);
+  } else {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  }
+}
+
+void FileStore::AppendSource(swf::ByteSource& source, std::uint64_t length) {
+  if (!out_) {
+    swf::ReadSourceInto(pending_, source, length);
+    size_ += length;
+    return;
+  }
+  std::uint64_t copied = 0;
+  if (const auto* jpeg = dynamic_cast<const JpegFile*>(&source)) {
+    copied = platform::CopyInto(jpeg->Handle(), 0, out_.get(), length);
+    size_ += copied;
+  } else {
+    std::vector<std::uint8_t> bytes;
+    swf::ReadSourceInto(bytes, source, length);
+    Append(bytes);
+    copied = length;
+  }
+  // A file that shrank since its size was taken: keep the tag's length true.
+  static constexpr std::array<std::uint8_t, 4096> kZeros{};
+  for (std::uint64_t left = length - copied; left > 0;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kZeros.size()));
+    Append({kZeros.data(), n});
+    left -= n;
+  }
+}
+
+bool FileStore::Open(const char16_t* path, std::span<const std::uint8_t> header) {
+  if (out_) return false;
+  // Tags kept in an earlier file must survive this path replacing it.
+  Preserve();
+  out_ = platform::OpenForReplace(path);
+  if (!out_) return false;
+  outputPath_ = path;
+  tagsStart_ = header.size();
+  headerFailed_ = !Write(header);
+  // From here on, everything appended so far lives in the open file.
+  if (archive_ && platform::CopyInto(archive_.get(), archiveOffset_, out_.get(), archiveSize_) != archiveSize_) {
+    failed_ = true;
+  }
+  Write(pending_);
+  std::vector<std::uint8_t>().swap(pending_);
+  archive_.reset();
+  archiveSize_ = 0;
+  return true;
+}
+
+void FileStore::Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end, bool ok) {
+  if (!out_) return;
+  ok = ok && !failed_ && !headerFailed_ && Write(end);
+  ok = ok && platform::Seek(out_.get(), 0) && Write(header);
+  ok = platform::CloseReplaced(std::move(out_), tagsStart_ + size_ + end.size()) && ok;
+  if (ok) {
+    Detach(platform::OpenFile(outputPath_.c_str(), "rb"), tagsStart_);
+  } else {
+    // A truncated movie is worse than none.
+    Detach(nullptr, 0);
+    platform::RemoveFile(outputPath_.c_str());
+  }
+}
+
+void FileStore::Detach(platform::File readBack, std::uint64_t offset) {
+  archive_ = std::move(readBack);
+  archiveOffset_ = offset;
+  archiveSize_ = size_;
+  if (!archive_ && size_ > 0) failed_ = true;
+}
+
+void FileStore::Preserve() {
+  if (!archive_) return;
+  platform::File copy(std::tmpfile());
+  if (!copy || platform::CopyInto(archive_.get(), archiveOffset_, copy.get(), archiveSize_) != archiveSize_) {
+    failed_ = true;
+  }
+  archive_ = std::move(copy);
+  archiveOffset_ = 0;
+}
+
+void FileStore::Clear() {
+  failed_ = out_ && !platform::TruncateAt(out_.get(), tagsStart_);
+  std::vector<std::uint8_t>().swap(pending_);
+  archive_.reset();
+  archiveOffset_ = 0;
+  archiveSize_ = 0;
+  size_ = 0;
+}
+
+}  // namespace slideshow

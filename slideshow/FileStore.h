@@ -1,0 +1,73 @@
+// The movie's tags and output file on disk, and JPEG files as byte sources:
+// the slideshow's side of the SWF library's sink.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/File.h"
+#include "swf/TagSink.h"
+
+namespace slideshow {
+
+// A JPEG file read as opaque bytes.
+class JpegFile final : public swf::ByteSource {
+ public:
+  // A readable regular file; null for anything else (a missing file, a
+  // directory, a FIFO, a device), without blocking on it.
+  static std::unique_ptr<JpegFile> Open(const char* path);
+
+  std::uint64_t Size() const override { return size_; }
+  std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+  std::FILE* Handle() const { return file_.get(); }
+
+  JpegFile(platform::File file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
+
+ private:
+  platform::File file_;
+  std::uint64_t size_;
+};
+
+// While an output file is open, tags go straight into it behind the header,
+// so that a movie of any size needs no more memory than its largest tag;
+// while none is, they wait in memory. Tags already written to a file that has
+// since been closed stay readable from it, so that they can be written again
+// to the next file.
+class FileStore final : public swf::MovieStore {
+ public:
+  void Append(std::span<const std::uint8_t> bytes) override;
+  // A JPEG file is copied file to file, in the kernel where it can be.
+  void AppendSource(swf::ByteSource& source, std::uint64_t length) override;
+  std::uint64_t Size() const override { return size_; }
+  bool IsOpen() const override { return out_ != nullptr; }
+  bool Open(const char16_t* path, std::span<const std::uint8_t> header) override;
+  void Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end, bool ok) override;
+  void Clear() override;
+
+ private:
+  // Writes to the open file; false (and failed_) when the write fell short.
+  bool Write(std::span<const std::uint8_t> bytes);
+  // Stops writing to the file; readBack reads it, its tags starting at
+  // offset: later files copy them from there.
+  void Detach(platform::File readBack, std::uint64_t offset);
+  // Moves tags kept in a closed file into a temporary file of the store's
+  // own, so that the closed file may be replaced.
+  void Preserve();
+
+  platform::File out_;                 // the open output
+  std::u16string outputPath_;
+  std::uint64_t tagsStart_ = 0;        // where its tags begin: the header's length
+  bool headerFailed_ = false;          // this file's header could not be written
+  std::vector<std::uint8_t> pending_;  // appended while no file was open
+  platform::File archive_;             // tags written to a file since closed
+  std::uint64_t archiveOffset_ = 0;
+  std::uint64_t archiveSize_ = 0;
+  std::uint64_t size_ = 0;
+  bool failed_ = false;                // bytes were lost: a write failed, or kept tags could not be read
+};
+
+}  // namespace slideshow

@@ -1,0 +1,158 @@
+// The movie's store on disk and JPEG files as byte sources.
+#include "slideshow/FileStore.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "MemorySource.h"
+#include "TestUtil.h"
+#include "swf/SwfBitmap.h"
+#include "swf/SwfMovie.h"
+
+using slideshow::FileStore;
+using slideshow::JpegFile;
+using testutil::Bytes;
+using testutil::Hex;
+using testutil::TempDir;
+using testutil::ToHex;
+
+namespace {
+
+// A 320 x 240 movie's 20-byte header with the sizes still open.
+const Bytes kOpenHeader = Hex("46 57 53 03 00 00 00 00 | 70 00 0C 80 00 00 96 00 | 00 0C 00 00");
+
+TEST(JpegFile, OnlyRegularFilesAreSources) {
+  TempDir dir;
+  testutil::WriteFile(dir / "a.jpg", "abc");
+  const std::unique_ptr<JpegFile> jpeg = JpegFile::Open((dir / "a.jpg").c_str());
+  ASSERT_NE(jpeg, nullptr);
+  EXPECT_EQ(jpeg->Size(), 3u);
+  std::uint8_t tail[4] = {};
+  EXPECT_EQ(jpeg->ReadAt(1, tail), std::optional<std::size_t>(2));
+  EXPECT_EQ(ToHex(tail, 2), "62 63");
+
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO without a writer must not block; devices are not images either.
+  for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero"),
+                                  (dir / "missing.jpg").string(), std::string(), dir.Path().string()}) {
+    EXPECT_EQ(JpegFile::Open(path.c_str()), nullptr) << path;
+  }
+  EXPECT_EQ(JpegFile::Open(nullptr), nullptr);
+}
+
+// Sources appended before and after the file opens: copied whole, and a
+// source shorter than announced made up with zeros.
+TEST(FileStore, SourcesAreCopiedAndShortOnesPaddedWithZeros) {
+  TempDir dir;
+  testutil::WriteFile(dir / "source", Hex("01 02 03"));
+  for (const bool openFirst : {true, false}) {
+    const std::u16string out = testutil::Wide(dir / "out");
+    FileStore store;
+    if (openFirst) {
+      ASSERT_TRUE(store.Open(out.c_str(), kOpenHeader));
+    }
+    store.Append(Hex("AA"));
+    std::unique_ptr<JpegFile> jpeg = JpegFile::Open((dir / "source").c_str());
+    store.AppendSource(*jpeg, 3);
+    store.AppendSource(*jpeg, 5);  // the file has only 3 bytes
+    testutil::MemorySource memory(Hex("04"), 2);
+    store.AppendSource(memory, 2);
+    if (!openFirst) {
+      ASSERT_TRUE(store.Open(out.c_str(), kOpenHeader));
+    }
+    EXPECT_EQ(store.Size(), 11u);
+    store.Close(kOpenHeader, Hex("00 00"), true);
+    const Bytes file = testutil::ReadFile(dir / "out");
+    ASSERT_EQ(file.size(), 20u + 11 + 2) << openFirst;
+    EXPECT_EQ(ToHex(file.data() + 20, 11), "AA 01 02 03 01 02 03 00 00 04 00") << openFirst;
+  }
+}
+
+TEST(FileStore, ClearCutsTheOpenFileBackToItsHeader) {
+  TempDir dir;
+  FileStore store;
+  ASSERT_TRUE(store.Open(testutil::Wide(dir / "out").c_str(), kOpenHeader));
+  store.Append(Hex("01 02 03"));
+  store.Clear();
+  store.Append(Hex("04"));
+  EXPECT_EQ(store.Size(), 1u);
+  store.Close(kOpenHeader, Hex("00 00"), true);
+  EXPECT_EQ(ToHex(testutil::ReadFile(dir / "out")), ToHex(kOpenHeader) + " 04 00 00");
+}
+
+// A movie writing files through the store.
+class FileMovieTest : public ::testing::Test {
+ protected:
+  std::u16string Out(const char* name = "out.swf") const { return testutil::Wide(dir_ / name); }
+  Bytes Written(const char* name = "out.swf") const { return testutil::ReadFile(dir_ / name); }
+  static std::string Tags(const Bytes& file) {
+    return file.size() < 22 ? "(short file)" : ToHex(file.data() + 20, file.size() - 22);
+  }
+  TempDir dir_;
+  SwfMovie movie_{std::make_unique<FileStore>()};
+};
+
+TEST_F(FileMovieTest, UncreatableFileLeavesTagsKept) {
+  movie_.ShowFrame();
+  EXPECT_EQ(movie_.Create(testutil::Wide(dir_ / "missing" / "x.swf").c_str(), 320, 240, 12), 0);
+  movie_.Close();  // no file open: nothing happens
+  movie_.ShowFrame();
+  ASSERT_EQ(movie_.Create(Out().c_str(), 320, 240, 12), 1);
+  movie_.Close();
+  EXPECT_EQ(Tags(Written()), "40 00 40 00");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
+}
+
+TEST_F(FileMovieTest, KeptTagsGoToTheNextFileEvenAtTheSamePath) {
+  ASSERT_EQ(movie_.Create(Out("a.swf").c_str(), 320, 240, 12), 1);
+  movie_.SetBackgroundColor({1, 2, 3});
+  movie_.Close();
+  ASSERT_EQ(movie_.Create(Out("b.swf").c_str(), 320, 240, 12), 1);
+  movie_.Close();
+  EXPECT_EQ(Written("a.swf"), Written("b.swf"));
+  movie_.ShowFrame();
+  ASSERT_EQ(movie_.Create(Out("a.swf").c_str(), 320, 240, 12), 1);  // replaces the file it reads from
+  movie_.RemoveObject(4);
+  movie_.Close();
+  EXPECT_EQ(Tags(Written("a.swf")), "43 02 01 02 03 40 00 3F 07 02 00 00 00 04 00");
+  EXPECT_EQ(Written("a.swf")[18], 1);  // frame count
+}
+
+TEST_F(FileMovieTest, StreamedBitmapIsTheHeldOne) {
+  Bytes jpeg(70000);
+  for (std::size_t i = 0; i < jpeg.size(); ++i) jpeg[i] = static_cast<std::uint8_t>(i * 31 + 7);
+  testutil::WriteFile(dir_ / "a.jpg", jpeg);
+  SwfBitmap held(3, JpegFile::Open((dir_ / "a.jpg").c_str()));
+  const std::uint8_t* bytes = held.GetTagBytes();
+  const Bytes expected(bytes, bytes + held.GetTagLength());
+  ASSERT_EQ(expected.size(), jpeg.size() + 14);
+
+  SwfBitmap streamed(3, JpegFile::Open((dir_ / "a.jpg").c_str()));
+  ASSERT_EQ(movie_.Create(Out().c_str(), 320, 240, 12), 1);
+  movie_.AddCharacter(&streamed, -1, false);
+  movie_.Close();
+  EXPECT_EQ(Tags(Written()), ToHex(expected));
+}
+
+TEST_F(FileMovieTest, FileThatCannotBeWrittenWholeIsRemoved) {
+  // Limit the size of files this process may write, so that the write fails
+  // part way (EFBIG) instead of raising SIGXFSZ.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 16;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int created = movie_.Create(Out().c_str(), 320, 240, 12);
+  movie_.ShowFrame();
+  movie_.Close();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(created, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.swf"));
+}
+
+}  // namespace
