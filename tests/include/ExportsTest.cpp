@@ -99,8 +99,9 @@ TEST_P(ExportInputs, WhatIsNotAFileReadsAsEmpty) {
       {"a missing file", Wide(dir_ / "missing.txt"), true},
       {"an unreadable file", Wide(dir_ / "locked.txt"), !special::CanRead(dir_ / "locked.txt")},  // root reads it
       // A path with an unpaired surrogate names no file.
-      {"an unpaired high surrogate", Wide(dir_.Path()) + u"/" + char16_t(0xD83D) + u".txt", true},
-      {"an unpaired low surrogate", Wide(dir_.Path()) + u"/" + char16_t(0xDBFF) + u".txt", true},
+      {"an unpaired high surrogate U+D83D", Wide(dir_.Path()) + u"/" + char16_t(0xD83D) + u".txt", true},
+      {"an unpaired high surrogate U+DBFF", Wide(dir_.Path()) + u"/" + char16_t(0xDBFF) + u".txt", true},
+      {"an unpaired low surrogate U+DC00", Wide(dir_.Path()) + u"/" + char16_t(0xDC00) + u".txt", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
