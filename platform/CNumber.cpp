@@ -1,4 +1,4 @@
-#include "CNumber.h"
+#include "platform/CNumber.h"
 
 #include <clocale>
 #include <cstdlib>

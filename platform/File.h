@@ -1,12 +1,12 @@
 // Files: opened by wide (UTF-16) or narrow path and owned by a unique_ptr;
 // regular files for reading, in-kernel copies, replacing a file in place.
+// Nothing here depends on the system: File.cpp holds what every system
+// shares, FilePosix.cpp the rest (and FileNative.h what File.cpp asks of it).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace platform {
 
@@ -15,9 +15,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// UTF-16 (host byte order, NUL-terminated) to UTF-8. Empty for an unpaired
-// surrogate, which no file name on this system can hold.
-std::optional<std::string> Utf16ToUtf8(const char16_t* text);
+// Paths: UTF-16 paths are NUL-terminated, in host byte order; one that is
+// null or not well-formed UTF-16 (an unpaired surrogate) opens nothing.
+// Narrow paths are the system's own, used byte for byte.
 
 // Opens a file named by a UTF-16 path with a C runtime mode ("rb", "wb", "r").
 // Null when the path is null or ill-formed, or the file cannot be opened.
@@ -28,7 +28,6 @@ File OpenFile(const char* path, const char* mode);
 
 // Removes the file named by a UTF-16 path; false when it could not be removed.
 bool RemoveFile(const char16_t* path);
-
 
 // Opens a file named by a UTF-16 path for reading: a regular file, or a pipe
 // or FIFO, whose open never waits for a writer (without one it reads as

@@ -1,8 +1,22 @@
-#include "FontFace.h"
+// Faces found by fontconfig and drawn by FreeType.
+//
+// What lives here across calls, for the life of the process, and its bounds:
+// - The FreeType library (AcquireFontEngine): one, shared by every face.
+// - Font resolutions (MatchFont): one entry, a file path, per face name,
+//   weight and italic flag asked for. Not bounded by count: the requests are
+//   few (Text2BMP asks for one font).
+// - Idle faces (FacePool): at most FacePool::kMaxIdle (4), the longest
+//   unused dropped first. A face in use belongs to its memory context and
+//   goes to the pool when the context lets it go.
+// - Glyphs of each face (FontFace::Impl): the 256 Latin-1 slots, and masks
+//   and further entries up to FontFace::kMaxCachedBytes (4 MiB) in all.
+// So the fonts hold at most, beside fontconfig's own configuration, about
+// (4 idle + one per context in use) x (4 MiB + FreeType's face and the
+// mapped font file).
+#include "platform/FontFace.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -14,6 +28,8 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+
+#include "platform/CellMetrics.h"
 
 namespace platform {
 
@@ -155,9 +171,6 @@ std::optional<FontMatch> MatchFont(const LogFont& font) {
   return cache.emplace(key, ResolveFont(font)).first->second;
 }
 
-// The coverage masks that one face keeps at most.
-constexpr std::size_t kMaxCachedBytes = std::size_t{4} << 20;
-
 }  // namespace
 
 std::optional<std::string> FindFontFile(const LogFont& font) {
@@ -187,6 +200,13 @@ struct FontFace::Impl {
   std::unordered_map<char32_t, Entry> others;
   std::size_t cachedBytes = 0;
   Entry scratch;
+
+  // What a glyph in others costs beside its mask: the map's node with its
+  // link, a bucket slot, and the allocator's headers of node and mask. The
+  // masks of empty or missing glyphs are small or nothing, and without this
+  // share a text of many distinct code points grows the map without bound.
+  static constexpr std::size_t kNodeBytes =
+      sizeof(decltype(others)::value_type) + 4 * sizeof(void*);
 
   // Loads and renders the glyph into entry; on error it stays an empty glyph.
   void LoadGlyph(char32_t codePoint, Entry& entry) {
@@ -224,8 +244,9 @@ struct FontFace::Impl {
     if (slot != nullptr && slot->loaded) return *slot;
     LoadGlyph(codePoint, scratch);
     // Glyphs are kept up to a budget; the rest are drawn again when needed.
-    if (cachedBytes + scratch.coverage.size() > kMaxCachedBytes) return scratch;
-    cachedBytes += scratch.coverage.size();
+    const std::size_t cost = scratch.coverage.size() + (codePoint < latin1.size() ? 0 : kNodeBytes);
+    if (cachedBytes + cost > kMaxCachedBytes) return scratch;
+    cachedBytes += cost;
     if (slot == nullptr) slot = &others[codePoint];
     *slot = std::move(scratch);
     return *slot;
@@ -288,44 +309,33 @@ std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engi
   FT_Face face = impl->face.get();
   if (face == nullptr || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
 
-  // The cell is the face's Windows ascent plus descent, where it has them.
-  double ascentUnits = face->ascender;
-  double descentUnits = -face->descender;
+  FaceMetrics metrics;
+  metrics.unitsPerEm = face->units_per_EM;
+  metrics.ascender = face->ascender;
+  metrics.descender = face->descender;
   if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-      os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-    ascentUnits = os2->usWinAscent;
-    descentUnits = os2->usWinDescent;
+      os2 != nullptr && os2->version != 0xFFFF) {
+    metrics.windows = FaceMetrics::Windows{static_cast<double>(os2->usWinAscent),
+                                           static_cast<double>(os2->usWinDescent)};
   }
-  if (ascentUnits + descentUnits <= 0) {
-    ascentUnits = face->units_per_EM;
-    descentUnits = 0;
-  }
-  const double unitsPerEm = face->units_per_EM;
-  const double cellUnits = ascentUnits + descentUnits;
-
-  const std::int64_t height = font.height == 0 ? LogFont::kDefaultCellHeight : font.height;
-  double em = height > 0 ? static_cast<double>(height) * unitsPerEm / cellUnits
-                         : -static_cast<double>(height);
-  const bool capped = em > LogFont::kMaxEmPixels;
-  em = std::clamp(em, 1.0, static_cast<double>(LogFont::kMaxEmPixels));
-  if (height > 0 && !capped) {
-    impl->cellHeight = static_cast<std::int32_t>(height);
-    impl->ascent = static_cast<std::int32_t>(std::lround(static_cast<double>(height) * ascentUnits / cellUnits));
-  } else {
-    impl->ascent = static_cast<std::int32_t>(std::lround(ascentUnits * em / unitsPerEm));
-    impl->cellHeight = std::max<std::int32_t>(
-        1, impl->ascent + static_cast<std::int32_t>(std::lround(descentUnits * em / unitsPerEm)));
-  }
+  const CellMetrics cell = CellMetricsFor(font.height, metrics);
+  impl->ascent = cell.ascent;
+  impl->cellHeight = cell.cellHeight;
 
   FT_Size_RequestRec request{};
   request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
-  request.height = static_cast<FT_Long>(std::lround(em * 64));
+  request.height = static_cast<FT_Long>(cell.emPixels64);
   if (FT_Request_Size(face, &request) != 0) return nullptr;
   return std::make_unique<FontFace>(std::move(impl));
 }
 
 std::int32_t FontFace::Ascent() const { return impl_->ascent; }
 std::int32_t FontFace::CellHeight() const { return impl_->cellHeight; }
+
+std::size_t FontFace::CachedGlyphs() const {
+  const auto loaded = [](const Impl::Entry& entry) { return entry.loaded; };
+  return impl_->others.size() + static_cast<std::size_t>(std::ranges::count_if(impl_->latin1, loaded));
+}
 
 std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint).advance; }
 

@@ -2,13 +2,14 @@
 // with the glyphs drawn so far. Internal to the graphics layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "Gfx.h"
-#include "Raster.h"
+#include "platform/Gfx.h"
+#include "platform/Raster.h"
 
 namespace platform {
 
@@ -39,6 +40,11 @@ class FontFace {
   };
   // The mask stays valid until the next Render or Advance.
   Glyph Render(char32_t codePoint);
+
+  // Glyphs are kept for reuse up to kMaxCachedBytes of masks and entries;
+  // the rest are drawn again each time. How many are kept now:
+  static constexpr std::size_t kMaxCachedBytes = std::size_t{4} << 20;
+  std::size_t CachedGlyphs() const;
 
   struct Impl;
   explicit FontFace(std::unique_ptr<Impl> impl);

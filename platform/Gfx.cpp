@@ -1,11 +1,11 @@
-#include "Gfx.h"
+#include "platform/Gfx.h"
 
 #include <cassert>
 #include <sys/mman.h>
 
-#include "FontFace.h"
-#include "Raster.h"
-#include "TextLayout.h"
+#include "platform/FontFace.h"
+#include "platform/Raster.h"
+#include "platform/TextLayout.h"
 
 namespace platform {
 

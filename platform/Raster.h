@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "Gfx.h"
+#include "platform/Gfx.h"
 
 namespace platform {
 

@@ -1,4 +1,6 @@
-#include "TextLayout.h"
+#include "platform/TextLayout.h"
+
+#include "platform/Utf.h"
 
 namespace platform {
 
@@ -27,13 +29,9 @@ std::vector<PlacedLine> PlaceLines(std::u16string_view text, std::int64_t left, 
 }
 
 char32_t NextCodePoint(std::u16string_view text, std::size_t& index) {
-  const char32_t unit = text[index++];
-  if (unit < 0xD800 || unit > 0xDFFF) return unit;
-  if (unit <= 0xDBFF && index < text.size() && text[index] >= 0xDC00 && text[index] <= 0xDFFF) {
-    const char32_t low = text[index++];
-    return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-  }
-  return 0xFFFD;
+  const Decoded step = DecodeUtf16(text.substr(index));
+  index += step.length;
+  return step.codePoint.value_or(kReplacement);
 }
 
 }  // namespace platform

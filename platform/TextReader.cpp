@@ -1,12 +1,8 @@
-#include "TextReader.h"
+#include "platform/TextReader.h"
 
 #include <cstdio>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <cerrno>
-#include <unistd.h>
-#define PLATFORM_POSIX 1
-#endif
+#include "platform/FileNative.h"
 
 namespace platform {
 
@@ -14,17 +10,9 @@ bool TextReader::Fill() {
   if (!file_) return false;
   pos_ = 0;
   end_ = 0;
-#if PLATFORM_POSIX
-  // One read, which gives what a pipe holds so far rather than waiting for
-  // a whole buffer: a line that has arrived can be used at once.
-  ssize_t got;
-  do {
-    got = ::read(::fileno(file_.get()), buffer_.data(), buffer_.size());
-  } while (got < 0 && errno == EINTR);
-  if (got > 0) end_ = static_cast<std::size_t>(got);
-#else
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
-#endif
+  // What a pipe holds so far rather than a whole buffer: a line that has
+  // arrived can be used at once.
+  end_ = native::ReadSome(file_.get(), buffer_.data(), buffer_.size());
   return end_ > 0;
 }
 

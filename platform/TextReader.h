@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "File.h"
+#include "platform/File.h"
 
 namespace platform {
 

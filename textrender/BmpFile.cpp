@@ -1,4 +1,4 @@
-#include "BmpFile.h"
+#include "textrender/BmpFile.h"
 
 namespace textrender {
 

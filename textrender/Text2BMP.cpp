@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "BmpFile.h"
-#include "inkplate.h"
+#include <inkplate.h>
+
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/Gfx.h"
 #include "platform/TextReader.h"
+#include "textrender/BmpFile.h"
 
 namespace {
 

@@ -12,22 +12,6 @@ using testutil::TempDir;
 
 namespace {
 
-TEST(Utf16ToUtf8, ConvertsAndRejectsUnpairedSurrogates) {
-  const struct {
-    std::u16string in;
-    std::optional<std::string> out;
-  } cases[] = {
-      {u"", std::string()},
-      {u"abc", std::string("abc")},
-      {u"\u00e9\u20ac", std::string("\xC3\xA9\xE2\x82\xAC")},
-      {u"\U0001F600", std::string("\xF0\x9F\x98\x80")},  // surrogate pair
-      {std::u16string(1, char16_t(0xD800)), std::nullopt},                  // lone high
-      {std::u16string{char16_t(0xD800), u'a'}, std::nullopt},               // high, no low
-      {std::u16string{u'a', char16_t(0xDC00)}, std::nullopt},               // lone low
-  };
-  for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.in.c_str()), c.out);
-}
-
 TEST(OpenFile, OpensByWidePathAndFailsCleanly) {
   TempDir dir;
   const auto name = dir / "caf\u00e9 \U0001F600.txt";
@@ -35,9 +19,23 @@ TEST(OpenFile, OpensByWidePathAndFailsCleanly) {
   EXPECT_NE(platform::OpenFile(testutil::Wide(name).c_str(), "rb"), nullptr);
   EXPECT_EQ(platform::OpenFile(static_cast<const char16_t*>(nullptr), "rb"), nullptr);
   EXPECT_EQ(platform::OpenFile(u"", "rb"), nullptr);
-  const std::u16string bad = testutil::Wide(dir.Path()) + u"/" + char16_t(0xDC00);
-  EXPECT_EQ(platform::OpenFile(bad.c_str(), "wb"), nullptr);
   EXPECT_EQ(platform::OpenFile(testutil::Wide(dir / "none").c_str(), "rb"), nullptr);
+}
+
+TEST(WidePaths, IllFormedOnesNameNoFile) {
+  // An unpaired surrogate names no file here: nothing is opened, created or
+  // removed, not even the file its name would be with U+FFFD in its place.
+  TempDir dir;
+  testutil::WriteFile(dir / "x\xEF\xBF\xBD", "x");
+  for (const char16_t unpaired : {char16_t(0xD800), char16_t(0xDC00)}) {
+    const std::u16string path = testutil::Wide(dir / "x") + unpaired;
+    EXPECT_EQ(platform::OpenFile(path.c_str(), "wb"), nullptr);
+    EXPECT_EQ(platform::OpenInput(path.c_str()), nullptr);
+    EXPECT_EQ(platform::OpenForReplace(path.c_str()), nullptr);
+    EXPECT_FALSE(platform::RemoveFile(path.c_str()));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  EXPECT_EQ(testutil::ReadFile(dir / "x\xEF\xBF\xBD"), (Bytes{'x'}));
 }
 
 std::vector<std::string> Lines(std::string_view content, std::size_t maxChars = SIZE_MAX) {

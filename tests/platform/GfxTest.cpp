@@ -1,9 +1,10 @@
 // The DIB section's memory layout, the clipped pixel operations, and font
-// selection. Text itself is checked through the export.
+// selection, and the glyph budget of a face. Text itself is checked through the export.
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "platform/FontFace.h"
 #include "platform/Gfx.h"
 #include "platform/Raster.h"
 
@@ -114,6 +115,21 @@ TEST(FindFontFile, AcceptsTheFamilyOrItsStandInOnly) {
   ASSERT_TRUE(courier) << "bold Courier New or a same-metric stand-in must be installed";
   EXPECT_TRUE(std::filesystem::is_regular_file(*courier)) << *courier;
   EXPECT_FALSE(platform::FindFontFile(Face("No Such Family 7f3a", 400)));
+}
+
+TEST(FontFace, KeepsGlyphsWithinItsBudget) {
+  // At one pixel to the em, the code points that the face lacks draw as
+  // empty or near-empty masks: only the entries themselves fill the budget.
+  platform::LogFont font = Face("Courier New", 700);
+  font.height = -1;
+  const std::unique_ptr<platform::FontFace> face =
+      platform::FontFace::Load(platform::AcquireFontEngine(), font);
+  ASSERT_NE(face, nullptr);
+  for (char32_t c = 0x20000; c < 0x20000 + 200000; ++c) face->Advance(c);
+  // An entry holds at least a position, a size and a mask's vector.
+  constexpr std::size_t kMinEntryBytes = 4 * sizeof(std::int32_t) + 3 * sizeof(void*);
+  EXPECT_GT(face->CachedGlyphs(), 0u);
+  EXPECT_LE(face->CachedGlyphs(), platform::FontFace::kMaxCachedBytes / kMinEntryBytes);
 }
 
 TEST(MemoryContext, SelectionRealisesTheFontAndPutsTheOldOneBack) {

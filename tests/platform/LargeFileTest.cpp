@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "CliUtil.h"
 #include "TestUtil.h"
 #include "platform/File.h"
+#include "tools/CliUtil.h"
 
 namespace {
 

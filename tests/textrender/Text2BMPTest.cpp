@@ -9,9 +9,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <inkplate.h>
 
 #include "TestUtil.h"
-#include "inkplate.h"
 
 using testutil::Bytes;
 using testutil::TempDir;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "TestUtil.h"
+#include "platform/File.h"
 
 using testutil::TempDir;
 
@@ -21,6 +22,27 @@ TEST(CheckWritableOutput, ReplacesOnlyRegularFiles) {
   EXPECT_EQ(cli::CheckWritableOutput((dir / "fifo").string()), "is not a regular file");
   EXPECT_EQ(cli::CheckWritableOutput("/dev/null"), "is not a regular file");
   EXPECT_NE(cli::CheckWritableOutput((dir / "missing" / "new.bmp").string()), "");
+}
+
+// The hosts pass every path on as UTF-16: well-formed UTF-8 exactly, each
+// ill-formed sequence as one U+FFFD.
+TEST(ToUtf16, ConvertsCommandLinePaths) {
+  const struct {
+    std::string in;
+    std::u16string out;
+  } cases[] = {
+      {"", u""},
+      {"out/caf\xC3\xA9 \xF0\x9F\x98\x80.bmp", u"out/caf\u00E9 \U0001F600.bmp"},
+      {"bad\xFF\xE0\x80\x80\xED\xA0\x80x.bmp", u"bad\uFFFD\uFFFD\uFFFDx.bmp"},
+      {"\xC3", u"\uFFFD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cli::ToUtf16(c.in), c.out) << testing::PrintToString(c.in);
+
+  // And the library opens the file the command line named.
+  TempDir dir;
+  const std::string name = (dir / "caf\xC3\xA9 \xF0\x9F\x98\x80.txt").string();
+  testutil::WriteFile(name, "x");
+  EXPECT_NE(platform::OpenFile(cli::ToUtf16(name).c_str(), "rb"), nullptr);
 }
 
 }  // namespace
