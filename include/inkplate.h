@@ -2,6 +2,29 @@
 #ifndef INKPLATE_H
 #define INKPLATE_H
 
+/* The version of this header and of the library it comes with. */
+#define INKPLATE_VERSION_MAJOR 1
+#define INKPLATE_VERSION_MINOR 0
+#define INKPLATE_VERSION_PATCH 0
+#define INKPLATE_VERSION_STRING "1.0.0"
+
+/*
+ * The limits of one call. The bitmap's rows are width x 3 bytes rounded up
+ * to a multiple of 4; a side outside 1..INKPLATE_MAX_SIDE or pixel data
+ * (row bytes x height) above INKPLATE_MAX_PIXEL_BYTES writes no file. The
+ * file is INKPLATE_BMP_HEADER_BYTES of headers followed by the pixel data.
+ * At most INKPLATE_MAX_LINES lines are drawn; a line longer than
+ * INKPLATE_MAX_LINE_CHARS characters goes on on the next one. Glyphs are
+ * drawn at most INKPLATE_MAX_EM_PIXELS pixels per em, whatever the font
+ * height.
+ */
+#define INKPLATE_MAX_SIDE 16384
+#define INKPLATE_MAX_PIXEL_BYTES (256UL * 1024UL * 1024UL)
+#define INKPLATE_BMP_HEADER_BYTES 54
+#define INKPLATE_MAX_LINES 60
+#define INKPLATE_MAX_LINE_CHARS 999
+#define INKPLATE_MAX_EM_PIXELS 4096
+
 #ifdef __cplusplus
 extern "C" {
 #else

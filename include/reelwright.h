@@ -2,6 +2,24 @@
 #ifndef REELWRIGHT_H
 #define REELWRIGHT_H
 
+/* The version of this header and of the library it comes with. */
+#define REELWRIGHT_VERSION_MAJOR 1
+#define REELWRIGHT_VERSION_MINOR 0
+#define REELWRIGHT_VERSION_PATCH 0
+#define REELWRIGHT_VERSION_STRING "1.0.0"
+
+/*
+ * The limits of one call. A show that passes them writes no file.
+ * - images: bitmaps and shapes take the character ids 1 to 2n and depths
+ *   2n + 2 to 3n + 1, all 16-bit, so 3n + 1 <= 65535;
+ * - frames in all (images x framesPerImage): the header's 16-bit count;
+ * - a list line is kept up to this many bytes (more than any path the
+ *   system opens) and the rest of it passed over.
+ */
+#define REELWRIGHT_MAX_IMAGES 21844
+#define REELWRIGHT_MAX_FRAMES 65535
+#define REELWRIGHT_MAX_LIST_LINE_BYTES 4096
+
 #ifdef __cplusplus
 extern "C" {
 #else

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <utility>
 
+#include <inkplate.h>
+
 namespace platform {
 
 class FontEngine;
@@ -55,7 +57,7 @@ struct LogFont {
   std::string faceName;  // UTF-8; empty for the system's default face
 
   static constexpr std::int32_t kDefaultCellHeight = 16;
-  static constexpr std::int32_t kMaxEmPixels = 4096;
+  static constexpr std::int32_t kMaxEmPixels = INKPLATE_MAX_EM_PIXELS;
 };
 
 // The font file that the face name, weight and italic flag resolve to: the
@@ -84,8 +86,8 @@ class DisplayContext {
 // starts zeroed.
 class DibSection {
  public:
-  static constexpr std::int32_t kMaxSide = 16384;
-  static constexpr std::size_t kMaxPixelBytes = std::size_t{256} << 20;
+  static constexpr std::int32_t kMaxSide = INKPLATE_MAX_SIDE;
+  static constexpr std::size_t kMaxPixelBytes = INKPLATE_MAX_PIXEL_BYTES;
 
   struct Layout {
     std::size_t stride = 0;      // bytes per row

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <reelwright.h>
+
 namespace slideshow {
 
 // A line is kept up to this many bytes and the rest of it passed over: more
 // than any path that the system can open (PATH_MAX), so that a path cut here
 // fails to open just as the whole line would.
-inline constexpr std::size_t kMaxLineBytes = 4096;
+inline constexpr std::size_t kMaxLineBytes = REELWRIGHT_MAX_LIST_LINE_BYTES;
 
 // The first maxLines lines of a text file without their line breaks (CR LF
 // or LF). A last line without a line break is an entry too. A regular file

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <reelwright.h>
+
 #include "swf/SwfMovie.h"
 
 namespace slideshow {
@@ -20,7 +22,8 @@ struct Slides {
 };
 
 // The most images a show can have: depths run up to 3n + 1 and are 16-bit.
-inline constexpr std::size_t kMaxImages = (65535 - 1) / 3;
+inline constexpr std::size_t kMaxImages = REELWRIGHT_MAX_IMAGES;
+static_assert(3 * kMaxImages + 1 <= 65535 && 3 * (kMaxImages + 1) + 1 > 65535);
 
 // False when the movie could not hold the show: a stage whose twips the
 // frame rectangle cannot express, so many images that 16-bit character ids

@@ -3,13 +3,16 @@
 
 #include <cstdint>
 
+#include <inkplate.h>
+
 #include "swf/ByteWriter.h"
 
 namespace textrender {
 
 constexpr std::uint32_t kFileHeaderBytes = 14;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
-constexpr std::uint32_t kPixelOffset = kFileHeaderBytes + kInfoHeaderBytes;
+constexpr std::uint32_t kPixelOffset = INKPLATE_BMP_HEADER_BYTES;
+static_assert(kPixelOffset == kFileHeaderBytes + kInfoHeaderBytes);
 
 // BITMAPFILEHEADER for pixelBytes of pixel data right after the headers.
 void WriteFileHeader(swf::ByteWriter& out, std::uint32_t pixelBytes);

@@ -16,21 +16,14 @@
 #include "platform/Gfx.h"
 #include "platform/TextReader.h"
 #include "textrender/BmpFile.h"
+#include "textrender/DrawingFace.h"
 
 namespace {
 
 constexpr int kResult = 999;
-constexpr int kMaxLines = 60;
+constexpr int kMaxLines = INKPLATE_MAX_LINES;
 // The original line buffer held 1000 bytes: 999 characters and a NUL.
-constexpr std::size_t kMaxLineChars = 999;
-
-platform::LogFont CourierNewBold(int fontHeight) {
-  platform::LogFont font;
-  font.height = fontHeight;
-  font.weight = 700;
-  font.faceName = "Courier New";
-  return font;
-}
+constexpr std::size_t kMaxLineChars = INKPLATE_MAX_LINE_CHARS;
 
 // Positions of lines far beyond any bitmap are pinned to the 32-bit range;
 // they stay outside it.
@@ -90,7 +83,7 @@ extern "C" INKPLATE_API int Text2BMP(const char16_t* bmpPath, const char16_t* te
   const auto bitmapSelection = memory.Select(*bitmap);
   std::ranges::fill(bitmap->Pixels(), std::uint8_t{0xFF});
 
-  platform::Font font(CourierNewBold(fontHeight));
+  platform::Font font(textrender::CourierNewBold(fontHeight));
   const auto fontSelection = memory.Select(font);
   DrawLines(memory, textPath, width, height, fontHeight);
 

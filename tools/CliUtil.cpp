@@ -1,10 +1,12 @@
 #include "CliUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,55 @@ namespace cli {
 
 std::u16string ToUtf16(std::string_view utf8) {
   return *platform::Utf8ToUtf16(utf8, platform::OnError::Replace);
+}
+
+Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> specs) {
+  Arguments result;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      result.operands.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const bool isLong = arg[1] == '-';
+    std::string_view spelled = arg;
+    std::optional<std::string_view> attached;  // --name=VALUE
+    if (isLong) {
+      if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+        spelled = arg.substr(0, eq);
+        attached = arg.substr(eq + 1);
+      }
+    }
+    const auto spec = std::ranges::find_if(specs, [&](const OptionSpec& s) {
+      return isLong ? spelled.substr(2) == s.longName
+                    : spelled.size() == 2 && spelled[1] == s.shortName;
+    });
+    if (spec == specs.end()) {
+      result.error = "unknown option " + std::string(spelled);
+      return result;
+    }
+    Arguments::Option option{spec->shortName, std::string(spelled), {}};
+    if (spec->takesValue) {
+      if (attached) {
+        option.value = *attached;
+      } else if (i + 1 < argc) {
+        option.value = argv[++i];
+      } else {
+        result.error = "option " + option.spelled + " needs a value";
+        return result;
+      }
+    } else if (attached) {
+      result.error = "option " + option.spelled + " takes no value";
+      return result;
+    }
+    result.options.push_back(std::move(option));
+  }
+  return result;
 }
 
 bool ParseInt(const char* text, long min, long max, int& out) {

@@ -3,13 +3,38 @@
 
 #include <cstddef>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
 // UTF-8 (as given on the command line) to NUL-terminated UTF-16; invalid
 // bytes become U+FFFD.
 std::u16string ToUtf16(std::string_view utf8);
+
+// An option as the command line may spell it: -x, --name.
+struct OptionSpec {
+  char shortName;
+  std::string_view longName;
+  bool takesValue;
+};
+
+struct Arguments {
+  struct Option {
+    char name;            // the short name
+    std::string spelled;  // as given, for messages: "-k" or "--frames"
+    std::string value;
+  };
+  std::vector<Option> options;    // in command-line order
+  std::vector<std::string> operands;
+  std::string error;              // empty when every argument was understood
+};
+
+// Splits argv into options and operands. An option's value is the next
+// argument (-k 5, --frames 5) or follows an equals sign (--frames=5); "--"
+// ends the options; "-" alone is an operand.
+Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> specs);
 
 // Parses a whole decimal integer within [min, max]; false otherwise.
 bool ParseInt(const char* text, long min, long max, int& out);

@@ -6,9 +6,14 @@
 #include <string>
 #include <unistd.h>
 
+#include <inkplate.h>
+
 #include "CliUtil.h"
-#include "inkplate.h"
-#include "platform/Gfx.h"
+#include "textrender/FontCheck.h"
+
+// A limit macro spelled out in a string literal.
+#define RW_STR2(x) #x
+#define RW_STR(x) RW_STR2(x)
 
 namespace {
 
@@ -16,24 +21,32 @@ constexpr const char* kUsage =
     "Usage: inkplate -o OUTPUT.bmp [options] TEXT.txt\n"
     "       inkplate -o OUTPUT.bmp [options] -     (the text from standard input)\n"
     "\n"
-    "Draws the first 60 lines of a text file in bold Courier New, black on white,\n"
+    "Draws the first " RW_STR(INKPLATE_MAX_LINES) " lines of a text file in bold Courier New, black on white,\n"
     "into a 24-bit bitmap and writes it as a BMP file. Line k starts at pixel\n"
-    "(1, 1 + k x font height). A line longer than 999 characters goes on on the\n"
+    "(1, 1 + k x font height). A line longer than " RW_STR(INKPLATE_MAX_LINE_CHARS) " characters goes on on the\n"
     "next line; a tab is drawn as one space; text is read as UTF-8, or else as\n"
     "Windows-1252. Text past the bitmap's edges is cut off, not wrapped.\n"
     "\n"
     "Options:\n"
-    "  -o FILE     the BMP file to write (required; replaced if it exists)\n"
-    "  -W PIXELS   bitmap width, 1 to 16384 (default: 640)\n"
-    "  -H PIXELS   bitmap height, 1 to 16384 (default: 480); the pixel data\n"
-    "              (width x 3 rounded up to 4, times height) may take at most 256 MiB\n"
-    "  -f PIXELS   font height: the character cell's height and the distance from\n"
-    "              one line to the next, 1 to 4096 (default: 16)\n"
-    "  -h, --help  show this help\n";
+    "  -o, --output FILE          the BMP file to write (required; replaced if it exists)\n"
+    "  -W, --width PIXELS         bitmap width, 1 to " RW_STR(INKPLATE_MAX_SIDE) " (default: 640)\n"
+    "  -H, --height PIXELS        bitmap height, 1 to " RW_STR(INKPLATE_MAX_SIDE) " (default: 480); the pixel\n"
+    "                             data (width x 3 rounded up to 4, times height) may\n"
+    "                             take at most 256 MiB\n"
+    "  -f, --font-height PIXELS   font height: the character cell's height and the\n"
+    "                             distance from one line to the next, 1 to " RW_STR(INKPLATE_MAX_EM_PIXELS) "\n"
+    "                             (default: 16)\n"
+    "  -h, --help                 show this help\n"
+    "  -V, --version              show the version\n";
+
+constexpr cli::OptionSpec kOptions[] = {
+    {'o', "output", true}, {'W', "width", true},  {'H', "height", true},
+    {'f', "font-height", true}, {'h', "help", false}, {'V', "version", false},
+};
 
 // What the library reads at most: 60 lines of 999 characters, each of which
 // may be a CR LF pair in the file.
-constexpr std::size_t kMaxInputBytes = 60 * 999 * 2;
+constexpr std::size_t kMaxInputBytes = INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "inkplate: %s\n", message.c_str());
@@ -60,35 +73,30 @@ int main(int argc, char** argv) {
   std::string output, input;
   int width = 640, height = 480, fontHeight = 16;
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
+  const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
+  if (!args.error.empty()) return Fail(args.error + " (see --help)");
+  for (const cli::Arguments::Option& option : args.options) {
+    const char* value = option.value.c_str();
+    bool ok = true;
+    switch (option.name) {
+      case 'h': std::fputs(kUsage, stdout); return 0;
+      case 'V': std::puts("inkplate " INKPLATE_VERSION_STRING); return 0;
+      case 'o': output = value; break;
+      case 'W': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, width); break;
+      case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
+      case 'f': ok = cli::ParseInt(value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight); break;
     }
-    if (arg == "-o" || arg == "-W" || arg == "-H" || arg == "-f") {
-      if (i + 1 >= argc) return Fail("option " + arg + " needs a value (see --help)");
-      const char* value = argv[++i];
-      bool ok = true;
-      if (arg == "-o") output = value;
-      else if (arg == "-W") ok = cli::ParseInt(value, 1, platform::DibSection::kMaxSide, width);
-      else if (arg == "-H") ok = cli::ParseInt(value, 1, platform::DibSection::kMaxSide, height);
-      else ok = cli::ParseInt(value, 1, 4096, fontHeight);
-      if (!ok) return Fail("invalid value '" + std::string(value) + "' for " + arg + " (see --help)");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Fail("unknown option " + arg + " (see --help)");
-    } else if (!input.empty()) {
-      return Fail("give one text file, not several (see --help)");
-    } else {
-      input = arg;
-    }
+    if (!ok) return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
   }
+  if (args.operands.size() > 1) return Fail("give one text file, not several (see --help)");
+  if (!args.operands.empty()) input = args.operands.front();
 
   if (output.empty()) return Fail("no output file given: use -o OUTPUT.bmp (see --help)");
   if (input.empty()) return Fail("no text file given; use - for standard input (see --help)");
-  const std::optional<platform::DibSection::Layout> layout =
-      platform::DibSection::LayoutFor(width, height);
-  if (!layout) {
+  // Rows of width x 3 bytes padded to a multiple of 4.
+  const unsigned long long pixelBytes =
+      (static_cast<unsigned long long>(width) * 3 + 3) / 4 * 4 * static_cast<unsigned long long>(height);
+  if (pixelBytes > INKPLATE_MAX_PIXEL_BYTES) {
     return Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
                 " bitmap would take more than 256 MiB: make it smaller");
   }
@@ -104,11 +112,7 @@ int main(int argc, char** argv) {
   if (input != "-" && std::filesystem::equivalent(input, output, ignored)) {
     return Fail("the output file would replace the text file " + input);
   }
-  platform::LogFont font;
-  font.faceName = "Courier New";
-  font.weight = 700;
-  font.height = fontHeight;
-  if (!platform::FindFontFile(font)) {
+  if (!textrender::DrawingFaceInstalled()) {
     return Fail("no bold Courier New, nor a font with its metrics, is installed "
                 "(on Debian: apt-get install fonts-liberation)");
   }
@@ -124,7 +128,7 @@ int main(int argc, char** argv) {
   ::unlink(output.c_str());
   Text2BMP(cli::ToUtf16(output).c_str(), cli::ToUtf16(input).c_str(), height, width, fontHeight);
 
-  const long long expected = 54 + static_cast<long long>(layout->pixelBytes);
+  const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(pixelBytes);
   const long long bytes = cli::FileSize(output);
   if (bytes < 0) return Fail("the bitmap could not be written to " + output);
   if (bytes != expected) {

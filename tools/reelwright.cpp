@@ -2,15 +2,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include <reelwright.h>
+
 #include "CliUtil.h"
-#include "JpegSize.h"
-#include "reelwright.h"
+#include "JpegCheck.h"
+#include "slideshow/ListFile.h"
+
+// A limit macro spelled out in a string literal.
+#define RW_STR2(x) #x
+#define RW_STR(x) RW_STR2(x)
 
 namespace {
 
@@ -19,34 +23,31 @@ constexpr const char* kUsage =
     "       reelwright -o OUTPUT.swf [options] -l LIST.txt\n"
     "\n"
     "Writes one SWF slideshow that shows each JPEG in turn, each slide above the last.\n"
+    "Every image must be a baseline or progressive JPEG.\n"
     "\n"
     "Options:\n"
-    "  -o FILE     the SWF file to write (required; replaced if it exists)\n"
-    "  -l FILE     a list of JPEG paths, one per line, instead of IMAGE arguments\n"
-    "  -a FILE     a list of rotation angles in degrees, one line per image\n"
-    "              (default: no rotation; images without a line of their own get 0)\n"
-    "  -W PIXELS   stage width, 1 to 1000000 (default: the first JPEG's width, else 320)\n"
-    "  -H PIXELS   stage height, 1 to 1000000 (default: the first JPEG's height, else 240)\n"
-    "  -r FPS      frame rate in frames per second, 1 to 255 (default: 12)\n"
-    "  -k FRAMES   frames each image is shown, 0 to 65535 (default: 12)\n"
-    "  -h, --help  show this help\n";
+    "  -o, --output FILE     the SWF file to write (required; replaced if it exists)\n"
+    "  -l, --list FILE       a list of JPEG paths, one per line, instead of IMAGE arguments\n"
+    "  -a, --angles FILE     a list of rotation angles in degrees, one line per image\n"
+    "                        (default: no rotation; images without a line of their own get 0)\n"
+    "  -W, --width PIXELS    stage width, 1 to 1000000 (default: the first JPEG's width, else 320)\n"
+    "  -H, --height PIXELS   stage height, 1 to 1000000 (default: the first JPEG's height, else 240)\n"
+    "  -r, --rate FPS        frame rate in frames per second, 1 to 255 (default: 12)\n"
+    "  -k, --frames FRAMES   frames each image is shown, 0 to " RW_STR(REELWRIGHT_MAX_FRAMES) " (default: 12)\n"
+    "  -h, --help            show this help\n"
+    "  -V, --version         show the version\n"
+    "\n"
+    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all.\n";
+
+constexpr cli::OptionSpec kOptions[] = {
+    {'o', "output", true}, {'l', "list", true},    {'a', "angles", true},
+    {'W', "width", true},  {'H', "height", true},  {'r', "rate", true},
+    {'k', "frames", true}, {'h', "help", false},   {'V', "version", false},
+};
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "reelwright: %s\n", message.c_str());
   return 1;
-}
-
-// The lines of a list file as the library reads them: LF or CR LF breaks, a
-// last line without a break counts.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return true;
 }
 
 }  // namespace
@@ -54,34 +55,26 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 int main(int argc, char** argv) {
   std::string output, listPath, anglePath;
   int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
-  std::vector<std::string> images;
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
+  const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
+  if (!args.error.empty()) return Fail(args.error + " (see --help)");
+  for (const cli::Arguments::Option& option : args.options) {
+    const char* value = option.value.c_str();
+    bool ok = true;
+    switch (option.name) {
+      case 'h': std::fputs(kUsage, stdout); return 0;
+      case 'V': std::puts("reelwright " REELWRIGHT_VERSION_STRING); return 0;
+      case 'o': output = value; break;
+      case 'l': listPath = value; break;
+      case 'a': anglePath = value; break;
+      case 'W': ok = cli::ParseInt(value, 1, 1000000, width); break;
+      case 'H': ok = cli::ParseInt(value, 1, 1000000, height); break;
+      case 'r': ok = cli::ParseInt(value, 1, 255, frameRate); break;
+      case 'k': ok = cli::ParseInt(value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage); break;
     }
-    const bool takesValue = arg == "-o" || arg == "-l" || arg == "-a" || arg == "-W" ||
-                            arg == "-H" || arg == "-r" || arg == "-k";
-    if (takesValue) {
-      if (i + 1 >= argc) return Fail("option " + arg + " needs a value (see --help)");
-      const char* value = argv[++i];
-      bool ok = true;
-      if (arg == "-o") output = value;
-      else if (arg == "-l") listPath = value;
-      else if (arg == "-a") anglePath = value;
-      else if (arg == "-W") ok = cli::ParseInt(value, 1, 1000000, width);
-      else if (arg == "-H") ok = cli::ParseInt(value, 1, 1000000, height);
-      else if (arg == "-r") ok = cli::ParseInt(value, 1, 255, frameRate);
-      else if (arg == "-k") ok = cli::ParseInt(value, 0, 65535, framesPerImage);
-      if (!ok) return Fail("invalid value '" + std::string(value) + "' for " + arg + " (see --help)");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Fail("unknown option " + arg + " (see --help)");
-    } else {
-      images.push_back(arg);
-    }
+    if (!ok) return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
   }
+  std::vector<std::string> images = args.operands;
 
   if (output.empty()) return Fail("no output file given: use -o OUTPUT.swf (see --help)");
   if (!listPath.empty() && !images.empty()) return Fail("give either -l LIST or image files, not both");
@@ -91,9 +84,23 @@ int main(int argc, char** argv) {
     if (const std::string why = cli::CheckReadableFile(listPath); !why.empty()) {
       return Fail("cannot read list " + listPath + ": " + why);
     }
-    if (!ReadLines(listPath, images)) return Fail("cannot read list " + listPath);
+    // The lines the library will read, read by the same code.
+    images = slideshow::ReadListFile(cli::ToUtf16(listPath).c_str(), REELWRIGHT_MAX_IMAGES + 1);
     if (images.empty()) return Fail("list " + listPath + " names no images");
   }
+  if (images.size() > REELWRIGHT_MAX_IMAGES) {
+    return Fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
+  }
+  const unsigned long long frames = images.size() * static_cast<unsigned long long>(framesPerImage);
+  if (frames > REELWRIGHT_MAX_FRAMES) {
+    return Fail("the show would have " + std::to_string(frames) +
+                " frames (at most " RW_STR(REELWRIGHT_MAX_FRAMES) "): lower -k");
+  }
+
+  // Every image is looked into before anything is written: the library
+  // embeds the bytes unchanged, so anything but a JPEG that players decode
+  // would make a slideshow that shows nothing.
+  cli::JpegCheck first;
   for (std::size_t i = 0; i < images.size(); ++i) {
     const std::string& image = images[i];
     if (image.empty()) return Fail("image " + std::to_string(i + 1) + " has an empty path");
@@ -101,14 +108,18 @@ int main(int argc, char** argv) {
     if (const std::string why = cli::CheckReadableFile(image); !why.empty()) {
       return Fail("cannot read image " + image + ": " + why);
     }
-  }
-  constexpr std::size_t kMaxImages = 21844;  // 16-bit character ids and depths
-  if (images.size() > kMaxImages) {
-    return Fail("too many images: " + std::to_string(images.size()) + " (at most 21844)");
-  }
-  const unsigned long long frames = images.size() * static_cast<unsigned long long>(framesPerImage);
-  if (frames > 65535) {
-    return Fail("the show would have " + std::to_string(frames) + " frames (at most 65535): lower -k");
+    const cli::JpegCheck check = cli::CheckJpegFile(image);
+    if (!check.problem.empty()) {
+      return Fail("cannot use image " + image + ": it is " + check.problem +
+                  ", not a baseline or progressive JPEG");
+    }
+    if (check.components == 4) {
+      std::fprintf(stderr,
+                   "reelwright: warning: %s is a CMYK or YCCK JPEG (4 components): players "
+                   "show it in wrong colours or not at all\n",
+                   image.c_str());
+    }
+    if (i == 0) first = check;
   }
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
@@ -118,17 +129,8 @@ int main(int argc, char** argv) {
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return Fail("cannot write " + output + ": " + why);
   }
-
-  if (width == 0 || height == 0) {
-    std::ifstream in(images.front(), std::ios::binary);
-    std::vector<std::uint8_t> head;
-    head.resize(1 << 16);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    const std::optional<JpegSize> size = ReadJpegSize(head);
-    if (width == 0) width = size ? size->width : 320;
-    if (height == 0) height = size ? size->height : 240;
-  }
+  if (width == 0) width = first.width > 0 ? first.width : 320;
+  if (height == 0) height = first.height > 0 ? first.height : 240;
 
   // Image arguments go to the library as a list file of their own.
   cli::TempFile temp("reelwright-list");

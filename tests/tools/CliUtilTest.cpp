@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "TestUtil.h"
 #include "platform/File.h"
 
@@ -43,6 +46,43 @@ TEST(ToUtf16, ConvertsCommandLinePaths) {
   const std::string name = (dir / "caf\xC3\xA9 \xF0\x9F\x98\x80.txt").string();
   testutil::WriteFile(name, "x");
   EXPECT_NE(platform::OpenFile(cli::ToUtf16(name).c_str(), "rb"), nullptr);
+}
+
+TEST(ParseArguments, ShortAndLongSpellings) {
+  constexpr cli::OptionSpec kSpecs[] = {{'o', "output", true}, {'k', "frames", true}, {'h', "help", false}};
+  // Each row: the arguments, then what they parse to as "name=value" and
+  // operands in order, or the error.
+  const struct {
+    std::vector<const char*> argv;
+    const char* parsed;
+  } rows[] = {
+      {{"-o", "a.swf", "x.jpg"}, "o=a.swf x.jpg"},
+      {{"--output", "a.swf", "--frames=5", "x.jpg"}, "o=a.swf k=5 x.jpg"},
+      {{"x.jpg", "--frames", "-3"}, "k=-3 x.jpg"},       // a value may start with a dash
+      {{"--output=", "-"}, "o= -"},                      // an empty value; "-" is an operand
+      {{"--", "-o", "--help"}, "-o --help"},             // options end at "--"
+      {{"--help", "-h"}, "h= h="},
+      {{"-x"}, "error: unknown option -x"},
+      {{"--out", "a"}, "error: unknown option --out"},   // no abbreviations
+      {{"--colour=red"}, "error: unknown option --colour"},
+      {{"-o"}, "error: option -o needs a value"},
+      {{"x.jpg", "--frames"}, "error: option --frames needs a value"},
+      {{"--help=yes"}, "error: option --help takes no value"},
+  };
+  for (const auto& row : rows) {
+    std::vector<const char*> argv = {"host"};
+    argv.insert(argv.end(), row.argv.begin(), row.argv.end());
+    const cli::Arguments args = cli::ParseArguments(static_cast<int>(argv.size()), argv.data(), kSpecs);
+    std::string parsed;
+    if (!args.error.empty()) {
+      parsed = "error: " + args.error;
+    } else {
+      for (const auto& option : args.options) parsed += std::string(1, option.name) + "=" + option.value + " ";
+      for (const auto& operand : args.operands) parsed += operand + " ";
+      if (!parsed.empty()) parsed.pop_back();
+    }
+    EXPECT_EQ(parsed, row.parsed) << row.argv.size() << " arguments, first " << row.argv.front();
+  }
 }
 
 }  // namespace

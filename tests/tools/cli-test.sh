@@ -46,6 +46,35 @@ expect 0 'b.swf: 2 images, 6 frames, 32x24 at 25 fps' \
   "$reelwright" -o "$work/b.swf" -W 32 -H 24 -r 25 -k 3 -l "$work/list.txt"
 [ "$(head -c 3 "$work/b.swf")" = FWS ] || { echo "FAIL: b.swf is not an SWF"; failures=$((failures + 1)); }
 
+# Long options, and the version the header states.
+version=$(sed -n 's/^#define REELWRIGHT_VERSION_STRING "\(.*\)"$/\1/p' "$source/include/reelwright.h")
+expect 0 "^reelwright $version\$" "$reelwright" --version
+expect 0 '-k, --frames FRAMES' "$reelwright" --help
+expect 0 'c.swf: 2 images, 6 frames, 32x24 at 25 fps' \
+  "$reelwright" --output "$work/c.swf" --width 32 --height=24 --rate 25 --frames=3 --list "$work/list.txt" \
+  --angles "$work/list.txt"
+expect 1 'invalid value .x. for --rate' "$reelwright" --output "$work/a.swf" --rate x "$jpg"
+expect 1 'unknown option --out \(see' "$reelwright" --out "$work/a.swf" "$jpg"
+yes "$jpg" | head -n 21845 >"$work/long-list.txt"
+expect 1 'too many images \(at most 21844\)' "$reelwright" -o "$work/a.swf" -l "$work/long-list.txt"
+
+# Anything but a JPEG that players decode is refused before a file is made.
+fixtures=$source/tests/fixtures
+printf 'not an image\n' >"$work/notes.jpg"
+printf '%s\n%s\n' "$jpg" "$fixtures/red.gif" >"$work/gif-list.txt"
+: >"$work/empty.jpg"
+rm -f "$work/refused.swf"
+expect 1 'cannot use image .*red.png: it is a PNG image, not a baseline or progressive JPEG' \
+  "$reelwright" -o "$work/refused.swf" "$jpg" "$fixtures/red.png"
+expect 1 'red.gif: it is a GIF image' "$reelwright" -o "$work/refused.swf" -l "$work/gif-list.txt"
+expect 1 'notes.jpg: it is a text file' "$reelwright" -o "$work/refused.swf" "$work/notes.jpg"
+expect 1 'empty.jpg: it is an empty file' "$reelwright" -o "$work/refused.swf" "$work/empty.jpg"
+[ ! -e "$work/refused.swf" ] || { echo "FAIL: a refused show left a file"; failures=$((failures + 1)); }
+# A four-component JPEG is written, with a warning.
+expect 0 'warning: .*cmyk.jpg is a CMYK or YCCK JPEG \(4 components\)' \
+  "$reelwright" -o "$work/d.swf" "$jpg" "$fixtures/cmyk.jpg"
+[ "$(head -c 3 "$work/d.swf")" = FWS ] || { echo "FAIL: d.swf is not an SWF"; failures=$((failures + 1)); }
+
 printf 'hello\tworld\n' >"$work/text.txt"
 expect 0 'Usage: inkplate' "$inkplate" --help
 expect 1 'no output file' "$inkplate" "$work/text.txt"
@@ -54,6 +83,11 @@ expect 1 'invalid value .0. for -W' "$inkplate" -o "$work/a.bmp" -W 0 "$work/tex
 expect 0 'a.bmp: 100x50, font height 16, 15054 bytes' "$inkplate" -o "$work/a.bmp" -W 100 -H 50 "$work/text.txt"
 expect 0 'b.bmp: 101x50' sh -c "printf 'from stdin\n' | '$inkplate' -o '$work/b.bmp' -W 101 -H 50 -"
 [ "$(stat -c %s "$work/b.bmp")" = 15254 ] || { echo "FAIL: b.bmp size"; failures=$((failures + 1)); }
+expect 0 "^inkplate $version\$" "$inkplate" --version
+expect 0 '-f, --font-height PIXELS' "$inkplate" --help
+expect 0 'c.bmp: 100x50, font height 20, 15054 bytes' \
+  "$inkplate" --output "$work/c.bmp" --width=100 --height 50 --font-height 20 "$work/text.txt"
+expect 1 'invalid value .0. for --font-height' "$inkplate" --output "$work/c.bmp" --font-height=0 "$work/text.txt"
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

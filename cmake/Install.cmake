@@ -1,0 +1,61 @@
+# What `cmake --install` puts under the prefix, by component:
+#   libreelwright, libinkplate  the shared libraries (versioned, SONAME major 1)
+#   dev                         headers, linker names, CMake package, pkg-config
+#                               files, section 3 manual pages
+#   tools                       the two hosts and their section 1 manual pages
+# The Debian packages of cmake/Packaging.cmake are made one per component.
+include(CMakePackageConfigHelpers)
+
+set(RW_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake)
+set(RW_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+foreach(lib Reelwright Inkplate)
+  string(TOLOWER ${lib} name)
+  set_target_properties(${lib} PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    PUBLIC_HEADER ${PROJECT_SOURCE_DIR}/include/${name}.h
+    EXPORT_NAME ${lib})
+  install(TARGETS ${lib} EXPORT ${lib}Targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib${name} NAMELINK_COMPONENT dev
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT lib${name}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
+  install(EXPORT ${lib}Targets NAMESPACE ${lib}:: DESTINATION ${RW_CMAKE_DIR}/${lib} COMPONENT dev)
+
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/PackageConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/${lib}Config.cmake INSTALL_DESTINATION ${RW_CMAKE_DIR}/${lib})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/${lib}ConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/${lib}Config.cmake ${PROJECT_BINARY_DIR}/${lib}ConfigVersion.cmake
+    DESTINATION ${RW_CMAKE_DIR}/${lib} COMPONENT dev)
+
+  # The pkg-config file names the prefix it is installed under (as given to
+  # cmake --install --prefix, without DESTDIR), so it is written at install time.
+  install(CODE "
+    set(RW_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    set(RW_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+    set(RW_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+    set(RW_PC_VERSION \"${PROJECT_VERSION}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/${name}.pc.in\"
+                   \"${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc\" @ONLY)" COMPONENT dev)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc DESTINATION ${RW_PKGCONFIG_DIR} COMPONENT dev)
+endforeach()
+
+install(TARGETS reelwright inkplate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+
+# Manual pages: one source each under man/, the version filled in, installed
+# compressed as Debian has them.
+foreach(page reelwright.1 inkplate.1 JPEGtoSWF.3 Text2BMP.3)
+  string(REGEX MATCH "[0-9]$" section ${page})
+  configure_file(${PROJECT_SOURCE_DIR}/man/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
+  execute_process(COMMAND gzip -9nc INPUT_FILE ${PROJECT_BINARY_DIR}/man/${page}
+                  OUTPUT_FILE ${PROJECT_BINARY_DIR}/man/${page}.gz COMMAND_ERROR_IS_FATAL ANY)
+  if(section STREQUAL 1)
+    set(component tools)
+  else()
+    set(component dev)
+  endif()
+  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
+    COMPONENT ${component})
+endforeach()

@@ -1,0 +1,35 @@
+// What the reelwright host learns from an image file before the call: the
+// library embeds each file's bytes unchanged and never looks inside, so a
+// PNG or a lossless JPEG would make a slideshow that players show black.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace cli {
+
+struct JpegCheck {
+  // Empty for a baseline, extended sequential (8-bit) or progressive JPEG;
+  // otherwise what the file holds instead, as "a PNG image".
+  std::string problem;
+  // From the first frame header; 0 where it leaves a side to a later marker.
+  int width = 0;
+  int height = 0;
+  int components = 0;  // 1 grey, 3 YCbCr, 4 CMYK or YCCK
+};
+
+// Reads up to out.size() bytes at offset into out; returns how many it read
+// (fewer only at the end of the data).
+using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<std::uint8_t> out)>;
+
+// Walks the marker segments from SOI to the first frame header (SOFn),
+// reading only the few bytes of each segment's header.
+JpegCheck CheckJpeg(const ReadAt& read);
+JpegCheck CheckJpeg(std::span<const std::uint8_t> data);
+JpegCheck CheckJpegFile(const std::filesystem::path& path);
+
+}  // namespace cli
