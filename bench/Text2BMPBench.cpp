@@ -1,6 +1,8 @@
 // Text2BMP calls per second, in process: a 640 x 480 bitmap with 60 lines of
 // 80 characters, at font heights 8 and 16. The files live in a temporary
-// folder; the output file is rewritten by every call.
+// folder. BM_Text2BMP replaces one output file with every call;
+// BM_Text2BMPNewPath writes a file where there was none (each removed
+// outside the timing).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,6 +31,7 @@ class Files {
   ~Files() { std::filesystem::remove_all(dir_); }
   std::u16string Text() const { return (dir_ / "text.txt").u16string(); }
   std::u16string Bmp() const { return (dir_ / "out.bmp").u16string(); }
+  const std::filesystem::path& Dir() const { return dir_; }
 
  private:
   std::filesystem::path dir_;
@@ -45,6 +48,23 @@ void BM_Text2BMP(benchmark::State& state) {
   state.SetLabel("640x480, 60 lines of 80 characters");
 }
 BENCHMARK(BM_Text2BMP)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Text2BMPNewPath(benchmark::State& state) {
+  static const Files files;
+  const std::u16string text = files.Text();
+  const std::filesystem::path bmp = files.Dir() / "new.bmp";
+  const std::u16string wide = bmp.u16string();
+  const int fontHeight = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Text2BMP(wide.c_str(), text.c_str(), 480, 640, fontHeight));
+    state.PauseTiming();
+    std::filesystem::remove(bmp);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("640x480, 60 lines of 80 characters, new file");
+}
+BENCHMARK(BM_Text2BMPNewPath)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

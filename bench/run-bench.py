@@ -5,6 +5,11 @@ Makes the data sets reproducibly (ImageMagick), runs every command of a set
 interleaved, round after round, and prints one table per set: median wall
 time, median CPU time, peak RSS, and the ratios to `cat` and to ffmpeg.
 Usage: bench/run-bench.py BUILD_DIR [--rounds N] [--data DIR] [--only swf|bmp]
+                          [--output new|replace|both]
+With --output new (the default) every command writes a file where there was
+none; with replace it writes over the file its previous run left, and the
+commands run through `sh -c` alike, so that `cat`'s shell redirection (which
+cuts the old file) is timed too.
 (bench/run-bench installs the tools and builds first.)
 """
 import argparse
@@ -63,14 +68,28 @@ def run(command, stdout=None):
     return wall, usage.ru_utime + usage.ru_stime, rss
 
 
-def bench(title, commands, rounds):
+def replacing(commands):
+    """The commands run by a shell, stdout redirected by it: (label, argv)."""
+    wrapped = []
+    for label, argv, out, outputs in commands:
+        if out is not None:
+            argv = ["sh", "-c", 'out=$1; shift; exec "$@" > "$out"', "sh", out, *argv]
+        else:
+            argv = ["sh", "-c", 'exec "$@"', "sh", *argv]
+        wrapped.append((label, argv, None, outputs))
+    return wrapped
+
+
+def bench(title, commands, rounds, replace=False):
     """commands: list of (label, argv, stdout-path or None, output files)."""
+    if replace:
+        commands = replacing(commands)
     results = {label: [] for label, *_ in commands}
     for label, argv, out, outputs in commands:  # warm the page cache and the binaries
         run_once(argv, out, outputs)
     for _ in range(rounds):
         for label, argv, out, outputs in commands:
-            results[label].append(run_once(argv, out, outputs))
+            results[label].append(run_once(argv, out, outputs, replace))
     med = {label: (statistics.median(r[0] for r in rs), statistics.median(r[1] for r in rs),
                    max(r[2] for r in rs)) for label, rs in results.items()}
     cat = med.get("cat", (None,))[0]
@@ -84,9 +103,12 @@ def bench(title, commands, rounds):
     return med
 
 
-def run_once(argv, out, outputs=()):
+def run_once(argv, out, outputs=(), replace=False):
     # Every command starts from the same state: no output file of its own
-    # (freeing an old one is not counted), stdout opened before the clock starts.
+    # (freeing an old one is not counted), stdout opened before the clock
+    # starts; or, replacing, the file its previous run wrote.
+    if replace:
+        return run(argv)
     for path in (*outputs, *([out] if out else [])):
         if os.path.exists(path):
             os.unlink(path)
@@ -102,12 +124,14 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--data", default=None)
     parser.add_argument("--only", choices=["swf", "bmp"], default=None)
+    parser.add_argument("--output", choices=["new", "replace", "both"], default="new")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     data = args.data or os.path.join(build, "bench-data")
     os.makedirs(data, exist_ok=True)
     reelwright = os.path.join(build, "tools", "reelwright")
     inkplate = os.path.join(build, "tools", "inkplate")
+    modes = ["new", "replace"] if args.output == "both" else [args.output]
 
     if args.only in (None, "swf"):
         sets = [("20 JPEGs of 5 MB", make_set(data, "large", 20, 1700, 1300, 97)),
@@ -123,7 +147,9 @@ def main():
                 ("ffmpeg", ["ffmpeg", "-v", "error", "-y", "-framerate", "12", "-i", pattern,
                             "-c:v", "copy", "-f", "swf", out + ".ff.swf"], None, (out + ".ff.swf",)),
             ]
-            bench(f"{title} ({size / 1e6:.1f} MB in all)", commands, args.rounds)
+            for mode in modes:
+                bench(f"{title} ({size / 1e6:.1f} MB in all), {mode} output", commands, args.rounds,
+                      mode == "replace")
 
     if args.only in (None, "bmp") and os.path.exists(inkplate):
         text = os.path.join(data, "text80x60.txt")
@@ -140,7 +166,9 @@ def main():
         ]
         if shutil.which("pbmtext"):
             commands.append(("pbmtext", ["sh", "-c", f"pbmtext -builtin fixed < {text}"], out + ".pbm", ()))
-        bench("60 lines of 80 characters to a 640 x 480 BMP", commands, args.rounds)
+        for mode in modes:
+            bench(f"60 lines of 80 characters to a 640 x 480 BMP, {mode} output", commands, args.rounds,
+                  mode == "replace")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // JPEGtoSWF end to end, through its C ABI: fuzzed image list, angle list,
 // image bytes and numbers, in a private folder. The call must come back, and
 // the file, when there is one, must hold exactly the slideshow asked for.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -84,7 +85,7 @@ void CheckMovie(const Call& call, const std::vector<std::string>& paths,
   FUZZ_CHECK(file.frame.xmax == *StageTwips(call.width), "frame width");
   FUZZ_CHECK(file.frame.ymax == *StageTwips(call.height), "frame height");
   const std::size_t k = call.framesPerImage > 0 ? static_cast<std::size_t>(call.framesPerImage) : 0;
-  FUZZ_CHECK(file.frameCount == static_cast<std::uint16_t>(n * k), "frame count");
+  FUZZ_CHECK(file.frameCount == n * k, "frame count");
 
   std::size_t t = 0;
   auto next = [&](std::uint16_t code) -> const swfread::Tag& {
@@ -213,7 +214,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(::stat("d", &info) == 0 && S_ISDIR(info.st_mode), "the folder d is untouched");
   FUZZ_CHECK(::stat("f", &info) == 0 && S_ISFIFO(info.st_mode), "the FIFO f is untouched");
   const bool writable = call.outputPath == "out.swf" || call.outputPath == "list.txt";
-  const bool representable = StageTwips(call.width) && StageTwips(call.height);
+  // A show of more than 65,535 frames writes nothing: its frame count would wrap.
+  const std::size_t frames = paths.size() * static_cast<std::size_t>(std::max(call.framesPerImage, 0));
+  const bool representable = StageTwips(call.width) && StageTwips(call.height) && frames <= 65535;
   std::optional<fuzz::Bytes> written = writable ? fuzz::ReadFile(call.outputPath) : std::nullopt;
   if (call.outputPath == "list.txt" && !representable) {
     // No movie, so the list stays as it was.

@@ -1,5 +1,5 @@
 // The part of the file layer that every system shares: copies through memory
-// where the kernel cannot copy, and closing a replaced file. What each system
+// where the kernel cannot copy. What each system
 // does its own way lives in FilePosix.cpp.
 #include "platform/File.h"
 
@@ -34,12 +34,6 @@ std::uint64_t CopyInto(std::FILE* in, std::uint64_t inOffset, std::FILE* out, st
     return *copied;
   }
   return CopyThroughBuffer(in, inOffset, out, length);
-}
-
-bool CloseReplaced(File file, std::uint64_t size) {
-  if (!file) return false;
-  const bool cut = TruncateAt(file.get(), size);
-  return std::fclose(file.release()) == 0 && cut;
 }
 
 }  // namespace platform

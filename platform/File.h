@@ -1,5 +1,6 @@
 // Files: opened by wide (UTF-16) or narrow path and owned by a unique_ptr;
-// regular files for reading, in-kernel copies, replacing a file in place.
+// regular files for reading, in-kernel copies. Outputs are written through
+// ReplacedOutput.
 // Nothing here depends on the system: File.cpp holds what every system
 // shares, FilePosix.cpp the rest (and FileNative.h what File.cpp asks of it).
 #pragma once
@@ -26,9 +27,6 @@ File OpenFile(const char16_t* path, const char* mode);
 // Opens a file named by a narrow path, used byte for byte.
 File OpenFile(const char* path, const char* mode);
 
-// Removes the file named by a UTF-16 path; false when it could not be removed.
-bool RemoveFile(const char16_t* path);
-
 // Opens a file named by a UTF-16 path for reading: a regular file, or a pipe
 // or FIFO, whose open never waits for a writer (without one it reads as
 // empty). Null for anything else (a directory, a device, a socket) and for
@@ -52,14 +50,5 @@ std::int64_t Tell(std::FILE* file);
 
 // Cuts a file open for writing to size bytes and puts its position there.
 bool TruncateAt(std::FILE* file, std::uint64_t size);
-
-// Opens a regular file for writing from its start, creating it where
-// missing, without first cutting it to nothing: a writer that replaces a file
-// of about the same size writes over its blocks. Null, leaving the path
-// untouched, when it names anything but a regular file (a FIFO, a device, a
-// directory). CloseReplaced then cuts it to the size
-// written and closes it; false when anything failed.
-File OpenForReplace(const char16_t* path);
-bool CloseReplaced(File file, std::uint64_t size);
 
 }  // namespace platform

@@ -71,11 +71,6 @@ File OpenFile(const char* path, const char* mode) {
   return File(std::fopen(path, mode));
 }
 
-bool RemoveFile(const char16_t* path) {
-  const std::optional<std::string> native = NativePath(path);
-  return native && std::remove(native->c_str()) == 0;
-}
-
 File OpenInput(const char16_t* path) {
   const std::optional<std::string> native = NativePath(path);
   if (!native) return nullptr;
@@ -88,15 +83,6 @@ File OpenRegularFile(const char* path, std::uint64_t& size) {
   Checked opened = OpenChecked(path, O_RDONLY, "rb", Kinds::Regular);
   size = opened.size;
   return std::move(opened.file);
-}
-
-File OpenForReplace(const char16_t* path) {
-  const std::optional<std::string> native = NativePath(path);
-  if (!native) return nullptr;
-  // No O_TRUNC: the old blocks are written over and the rest cut off at the
-  // end (CloseReplaced), which spares the file system freeing and allocating
-  // them again.
-  return OpenChecked(*native, O_WRONLY | O_CREAT, "wb", Kinds::Regular).file;
 }
 
 bool Seek(std::FILE* file, std::uint64_t offset) {

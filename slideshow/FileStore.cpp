@@ -20,7 +20,7 @@ std::optional<std::size_t> JpegFile::ReadAt(std::uint64_t offset, std::span<std:
 }
 
 bool FileStore::Write(std::span<const std::uint8_t> bytes) {
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_.get()) != bytes.size()) {
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_.Stream()) != bytes.size()) {
     failed_ = true;
     return false;
   }
@@ -44,7 +44,7 @@ void FileStore::AppendSource(swf::ByteSource& source, std::uint64_t length) {
   }
   std::uint64_t copied = 0;
   if (const auto* jpeg = dynamic_cast<const JpegFile*>(&source)) {
-    copied = platform::CopyInto(jpeg->Handle(), 0, out_.get(), length);
+    copied = platform::CopyInto(jpeg->Handle(), 0, out_.Stream(), length);
     size_ += copied;
   } else {
     std::vector<std::uint8_t> bytes;
@@ -65,13 +65,12 @@ bool FileStore::Open(const char16_t* path, std::span<const std::uint8_t> header)
   if (out_) return false;
   // Tags kept in an earlier file must survive this path replacing it.
   Preserve();
-  out_ = platform::OpenForReplace(path);
+  out_ = platform::ReplacedOutput(path);
   if (!out_) return false;
-  outputPath_ = path;
   tagsStart_ = header.size();
   headerFailed_ = !Write(header);
   // From here on, everything appended so far lives in the open file.
-  if (archive_ && platform::CopyInto(archive_.get(), archiveOffset_, out_.get(), archiveSize_) != archiveSize_) {
+  if (archive_ && platform::CopyInto(archive_.get(), archiveOffset_, out_.Stream(), archiveSize_) != archiveSize_) {
     failed_ = true;
   }
   Write(pending_);
@@ -84,14 +83,15 @@ bool FileStore::Open(const char16_t* path, std::span<const std::uint8_t> header)
 void FileStore::Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end, bool ok) {
   if (!out_) return;
   ok = ok && !failed_ && !headerFailed_ && Write(end);
-  ok = ok && platform::Seek(out_.get(), 0) && Write(header);
-  ok = platform::CloseReplaced(std::move(out_), tagsStart_ + size_ + end.size()) && ok;
-  if (ok) {
-    Detach(platform::OpenFile(outputPath_.c_str(), "rb"), tagsStart_);
+  ok = ok && platform::Seek(out_.Stream(), 0) && Write(header);
+  // The tags stay readable from the file just written, for the next one.
+  platform::File readBack;
+  if (ok && out_.Commit(&readBack)) {
+    Detach(std::move(readBack), tagsStart_);
   } else {
-    // A truncated movie is worse than none.
+    // A movie not written whole leaves the path as it was.
+    out_.Abandon();
     Detach(nullptr, 0);
-    platform::RemoveFile(outputPath_.c_str());
   }
 }
 
@@ -113,7 +113,7 @@ void FileStore::Preserve() {
 }
 
 void FileStore::Clear() {
-  failed_ = out_ && !platform::TruncateAt(out_.get(), tagsStart_);
+  failed_ = out_ && !platform::TruncateAt(out_.Stream(), tagsStart_);
   std::vector<std::uint8_t>().swap(pending_);
   archive_.reset();
   archiveOffset_ = 0;

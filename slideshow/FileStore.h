@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/File.h"
+#include "platform/ReplacedOutput.h"
 #include "swf/TagSink.h"
 
 namespace slideshow {
@@ -34,16 +34,18 @@ class JpegFile final : public swf::ByteSource {
 
 // While an output file is open, tags go straight into it behind the header,
 // so that a movie of any size needs no more memory than its largest tag;
-// while none is, they wait in memory. Tags already written to a file that has
-// since been closed stay readable from it, so that they can be written again
-// to the next file.
+// while none is, they wait in memory. The file replaces what is at the path
+// only once it is closed whole (platform::ReplacedOutput); until then, and
+// when it fails, the path shows what it showed before. Tags already written
+// to a file that has since been closed stay readable from it, so that they
+// can be written again to the next file.
 class FileStore final : public swf::MovieStore {
  public:
   void Append(std::span<const std::uint8_t> bytes) override;
   // A JPEG file is copied file to file, in the kernel where it can be.
   void AppendSource(swf::ByteSource& source, std::uint64_t length) override;
   std::uint64_t Size() const override { return size_; }
-  bool IsOpen() const override { return out_ != nullptr; }
+  bool IsOpen() const override { return static_cast<bool>(out_); }
   bool Open(const char16_t* path, std::span<const std::uint8_t> header) override;
   void Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end, bool ok) override;
   void Clear() override;
@@ -58,8 +60,7 @@ class FileStore final : public swf::MovieStore {
   // own, so that the closed file may be replaced.
   void Preserve();
 
-  platform::File out_;                 // the open output
-  std::u16string outputPath_;
+  platform::ReplacedOutput out_;       // the open output
   std::uint64_t tagsStart_ = 0;        // where its tags begin: the header's length
   bool headerFailed_ = false;          // this file's header could not be written
   std::vector<std::uint8_t> pending_;  // appended while no file was open

@@ -21,12 +21,9 @@ bool FitsFrame(float pixels) {
 }  // namespace
 
 bool CanRepresent(const Slides& slides) {
-  // The smallest movie: 12 header bytes and a RECT of at least 2, the
-  // background tag and the End tag; then 2 bytes per ShowFrame tag.
-  constexpr std::uint64_t kFixedBytes = 12 + 2 + 5 + 2;
   const std::uint64_t frames = static_cast<std::uint64_t>(std::max(slides.framesPerImage, 0)) * slides.paths.size();
   return FitsFrame(slides.width) && FitsFrame(slides.height) && slides.paths.size() <= kMaxImages &&
-         kFixedBytes + 2 * frames <= UINT32_MAX;
+         frames <= kMaxFrames;
 }
 
 void AddSlides(SwfMovie& movie, const Slides& slides) {

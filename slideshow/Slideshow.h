@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,13 @@ struct Slides {
 inline constexpr std::size_t kMaxImages = REELWRIGHT_MAX_IMAGES;
 static_assert(3 * kMaxImages + 1 <= 65535 && 3 * (kMaxImages + 1) + 1 > 65535);
 
+// The most frames a show can have: the header's frame count is 16-bit, and
+// players stop at it.
+inline constexpr std::uint64_t kMaxFrames = REELWRIGHT_MAX_FRAMES;
+
 // False when the movie could not hold the show: a stage whose twips the
-// frame rectangle cannot express, so many images that 16-bit character ids
-// or depths would wrap, or so many frames that their ShowFrame tags alone
-// would pass the 32-bit file length.
+// frame rectangle cannot express, or so many images (16-bit character ids and
+// depths) or frames (images x frames per image) that their counts would wrap.
 bool CanRepresent(const Slides& slides);
 
 // Appends every slide to the movie, in list order.

@@ -58,7 +58,9 @@ int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8
   frameSize.Set(0, 0, width, height);
   const auto rate = static_cast<std::uint16_t>(frameRate << 8);
   // The header goes first with the sizes still open; Close fills them in.
-  if (!store_->Open(path, EncodeHeader(version_, 0, frameSize, rate, frameCount_))) return 0;
+  if (!store_->Open(path, EncodeHeader(version_, 0, frameSize, rate, static_cast<std::uint16_t>(frameCount_)))) {
+    return 0;
+  }
   frameSize_.Set(0, 0, width, height);
   frameRate_ = rate;
   return 1;
@@ -67,11 +69,13 @@ int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8
 void SwfMovie::Close() {
   if (!store_->IsOpen()) return;
   const std::vector<std::uint8_t> end = EncodeEnd();
-  std::vector<std::uint8_t> header = EncodeHeader(version_, 0, frameSize_, frameRate_, frameCount_);
-  // The file length field is 32 bits: a longer movie cannot be written.
+  const auto frames = static_cast<std::uint16_t>(frameCount_);
+  std::vector<std::uint8_t> header = EncodeHeader(version_, 0, frameSize_, frameRate_, frames);
+  // The file length field is 32 bits and the frame count 16: a longer movie
+  // cannot be written, nor one whose players would stop before its last frame.
   const std::uint64_t length = header.size() + store_->Size() + end.size();
-  const bool fits = length <= UINT32_MAX;
-  if (fits) header = EncodeHeader(version_, static_cast<std::uint32_t>(length), frameSize_, frameRate_, frameCount_);
+  const bool fits = length <= UINT32_MAX && frameCount_ <= UINT16_MAX;
+  if (fits) header = EncodeHeader(version_, static_cast<std::uint32_t>(length), frameSize_, frameRate_, frames);
   store_->Close(header, end, fits);
 }
 
@@ -100,7 +104,7 @@ void SwfMovie::AddFrameLabel(const char* name) {
 
 void SwfMovie::ShowFrame() {
   AppendTag(TagCode::ShowFrame, {});
-  ++frameCount_;  // wraps modulo 65536 as the 16-bit field does
+  ++frameCount_;
 }
 
 void SwfMovie::RemoveObject(int depth) {

@@ -28,7 +28,8 @@ class SwfMovie {
   // 0 when it could not be, or a file is open already (then nothing changes).
   int Create(const char16_t* path, float width, float height, std::uint8_t frameRate);
   // Writes header, tags and End tag, and closes the file. Nothing without an
-  // open file. A file that could not be written whole is removed.
+  // open file. A movie the format cannot hold (more than 65,535 frames, more
+  // than 4 GiB) is not written, and the store leaves no file for it.
   void Close();
   // Empties the movie: no tags, frame count 0.
   void Reset();
@@ -54,7 +55,8 @@ class SwfMovie {
   void MoveObject(SwfCharacter* character, int depth, const SwfCxformTerms* colourTransform,
                   int ratio);
 
-  std::uint16_t GetFrameCount() const { return frameCount_; }
+  // ShowFrame tags since the last Reset.
+  std::uint64_t GetFrameCount() const { return frameCount_; }
 
   // The file header: signature, version, file length, frame size, frame rate
   // (8.8 fixed point) and frame count.
@@ -71,7 +73,7 @@ class SwfMovie {
   std::unique_ptr<swf::MovieStore> store_;
   std::uint8_t version_ = 3;
   std::uint16_t frameRate_ = 0x0C00;  // 8.8 fixed point: 12.0
-  std::uint16_t frameCount_ = 0;
+  std::uint64_t frameCount_ = 0;
   SwfRect frameSize_;
   std::vector<std::uint8_t> scratch_;  // the tag being built
 };

@@ -45,7 +45,8 @@ class MovieStore : public TagSink {
   virtual bool Open(const char16_t* path, std::span<const std::uint8_t> header) = 0;
   // Finishes the open file: end after the tags, the final header (as long as
   // the first) in place of the first. When ok is false or any of it fails,
-  // no file is left. The tags stay kept for the next file either way.
+  // no new file is left (a file store leaves what was at the path as it
+  // was). The tags stay kept for the next file either way.
   virtual void Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end, bool ok) = 0;
   // Forgets every tag; an open file keeps only its header.
   virtual void Clear() = 0;

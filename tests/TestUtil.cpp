@@ -1,10 +1,16 @@
 #include "TestUtil.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testutil {
@@ -59,8 +65,14 @@ std::string ToHex(const std::uint8_t* data, std::size_t size) {
 }
 
 Bytes ReadFile(const std::filesystem::path& path) {
+  // Block by block: the race tests read files of many megabytes.
   std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Bytes bytes;
+  std::vector<char> block(1 << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
+  }
+  return bytes;
 }
 
 void WriteFile(const std::filesystem::path& path, std::string_view content) {
@@ -85,6 +97,53 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+constexpr uid_t kNobody = 65534;
+}
+
+bool InChild(const std::function<bool()>& call, ChildLimits limits) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (limits.fileSizeLimit > 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit = {limits.fileSizeLimit, limits.fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    }
+    if (limits.unprivileged && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(2);
+    }
+    ::_exit(call() ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void GiveToChild(const std::filesystem::path& path) {
+  if (::geteuid() == 0 && ::lchown(path.c_str(), kNobody, kNobody) != 0) {
+    throw std::runtime_error("cannot hand " + path.string() + " over");
+  }
+}
+
+std::vector<std::string> StrayOutputs(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (name.size() < 9 || name[0] != '.' || dot != name.size() - 7) continue;
+    bool suffix = true;
+    for (std::size_t i = dot + 1; i < name.size(); ++i) {
+      suffix = suffix && std::isalnum(static_cast<unsigned char>(name[i])) != 0;
+    }
+    if (suffix) found.push_back(name);
+  }
+  return found;
 }
 
 }  // namespace testutil

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -45,5 +46,22 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Runs call in a child process: true when it returned true there. The child
+// may have a file-size limit (writes past it fail with EFBIG rather than
+// raising SIGXFSZ), and may run as an unprivileged user (nobody) when the
+// tests run as root, so that permission bits bind it as they bind users.
+struct ChildLimits {
+  std::uint64_t fileSizeLimit = 0;  // 0: none
+  bool unprivileged = false;
+};
+bool InChild(const std::function<bool()>& call, ChildLimits limits = {});
+// Hands a file or folder to the user of unprivileged children (a no-op unless
+// the tests run as root).
+void GiveToChild(const std::filesystem::path& path);
+
+// Names in a folder that have the form of a new output's file beside an
+// output: ".NAME.XXXXXX", six letters or digits.
+std::vector<std::string> StrayOutputs(const std::filesystem::path& folder);
 
 }  // namespace testutil

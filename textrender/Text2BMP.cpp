@@ -13,6 +13,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/ReplacedOutput.h"
 #include "platform/Gfx.h"
 #include "platform/TextReader.h"
 #include "textrender/BmpFile.h"
@@ -48,16 +49,16 @@ void DrawLines(platform::MemoryContext& memory, const char16_t* textPath, int wi
   }
 }
 
-// The headers and the pixel memory as it lies. A file that cannot be written
-// in full is removed rather than left cut short.
+// The headers and the pixel memory as it lies, replacing the file at the
+// path only once all of it is written.
 void WriteBmp(const char16_t* bmpPath, const std::vector<std::uint8_t>& headers,
               std::span<const std::uint8_t> pixels) {
-  platform::File file = platform::OpenForReplace(bmpPath);
-  if (!file) return;
-  bool ok = std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size() &&
-            std::fwrite(pixels.data(), 1, pixels.size(), file.get()) == pixels.size();
-  ok = platform::CloseReplaced(std::move(file), headers.size() + pixels.size()) && ok;
-  if (!ok) platform::RemoveFile(bmpPath);
+  platform::ReplacedOutput output(bmpPath);
+  if (!output) return;
+  if (std::fwrite(headers.data(), 1, headers.size(), output.Stream()) == headers.size() &&
+      std::fwrite(pixels.data(), 1, pixels.size(), output.Stream()) == pixels.size()) {
+    output.Commit();
+  }
 }
 
 }  // namespace

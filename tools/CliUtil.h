@@ -44,8 +44,20 @@ std::string CheckReadableFile(const std::string& path);
 
 // Empty when a file can be created at path, or a regular file there replaced;
 // otherwise why not. Anything else there (a directory, a device, a FIFO) is
-// refused: the hosts remove the old file before the call.
+// refused, as the libraries refuse it.
 std::string CheckWritableOutput(const std::string& path);
+
+// What tells a file at a path from another one, or from itself written
+// again: compared before and after a call, it shows whether the call wrote
+// the output (the libraries report nothing, and leave an old file in place
+// when they fail).
+struct FileStamp {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
 
 // Size of a regular file, or -1.
 long long FileSize(const std::string& path);

@@ -123,14 +123,14 @@ int main(int argc, char** argv) {
     input = temp.Path();
   }
 
-  // Any earlier file at the output path goes first, so that its absence
-  // afterwards shows the library could not write.
-  ::unlink(output.c_str());
+  // The library replaces the output only once the new file is whole; a file
+  // that did not change shows it could not write.
+  const cli::FileStamp before = cli::StampOf(output);
   Text2BMP(cli::ToUtf16(output).c_str(), cli::ToUtf16(input).c_str(), height, width, fontHeight);
 
   const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(pixelBytes);
   const long long bytes = cli::FileSize(output);
-  if (bytes < 0) return Fail("the bitmap could not be written to " + output);
+  if (bytes < 0 || cli::StampOf(output) == before) return Fail("the bitmap could not be written to " + output);
   if (bytes != expected) {
     return Fail(output + " has " + std::to_string(bytes) + " bytes instead of " +
                 std::to_string(expected));

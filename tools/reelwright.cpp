@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
     return Fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
   }
   const unsigned long long frames = images.size() * static_cast<unsigned long long>(framesPerImage);
+  // Decided before any image is looked at: the frame count is 16-bit.
   if (frames > REELWRIGHT_MAX_FRAMES) {
-    return Fail("the show would have " + std::to_string(frames) +
-                " frames (at most " RW_STR(REELWRIGHT_MAX_FRAMES) "): lower -k");
+    return Fail(std::to_string(frames) + " frames exceed the format's 65,535; use fewer frames per image");
   }
 
   // Every image is looked into before anything is written: the library
@@ -143,14 +143,16 @@ int main(int argc, char** argv) {
     listPath = temp.Path();
   }
 
-  // Any earlier file at the output path goes first, so that its absence
-  // afterwards shows the library could not write.
-  ::unlink(output.c_str());
+  // The library replaces the output only once the new file is whole; a file
+  // that did not change shows it could not write.
+  const cli::FileStamp before = cli::StampOf(output);
   JPEGtoSWF(cli::ToUtf16(output).c_str(), cli::ToUtf16(listPath).c_str(),
             cli::ToUtf16(anglePath).c_str(), width, height, frameRate, framesPerImage);
 
   const long long bytes = cli::FileSize(output);
-  if (bytes <= 0) return Fail("the slideshow could not be written to " + output);
+  if (bytes <= 0 || cli::StampOf(output) == before) {
+    return Fail("the slideshow could not be written to " + output);
+  }
   std::printf("reelwright: %s: %zu image%s, %llu frame%s, %dx%d at %d fps, %lld bytes\n",
               output.c_str(), images.size(), images.size() == 1 ? "" : "s", frames,
               frames == 1 ? "" : "s", width, height, frameRate, bytes);

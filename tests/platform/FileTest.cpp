@@ -5,6 +5,7 @@
 
 #include "TestUtil.h"
 #include "platform/File.h"
+#include "platform/ReplacedOutput.h"
 #include "platform/TextReader.h"
 
 using testutil::Bytes;
@@ -24,15 +25,14 @@ TEST(OpenFile, OpensByWidePathAndFailsCleanly) {
 
 TEST(WidePaths, IllFormedOnesNameNoFile) {
   // An unpaired surrogate names no file here: nothing is opened, created or
-  // removed, not even the file its name would be with U+FFFD in its place.
+  // replaced, not even the file its name would be with U+FFFD in its place.
   TempDir dir;
   testutil::WriteFile(dir / "x\xEF\xBF\xBD", "x");
   for (const char16_t unpaired : {char16_t(0xD800), char16_t(0xDC00)}) {
     const std::u16string path = testutil::Wide(dir / "x") + unpaired;
     EXPECT_EQ(platform::OpenFile(path.c_str(), "wb"), nullptr);
     EXPECT_EQ(platform::OpenInput(path.c_str()), nullptr);
-    EXPECT_EQ(platform::OpenForReplace(path.c_str()), nullptr);
-    EXPECT_FALSE(platform::RemoveFile(path.c_str()));
+    EXPECT_FALSE(platform::ReplacedOutput(path.c_str()));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
   EXPECT_EQ(testutil::ReadFile(dir / "x\xEF\xBF\xBD"), (Bytes{'x'}));
@@ -118,34 +118,6 @@ TEST(OpenInput, ReadsRegularFilesAndPipes) {
   // Without a writer it is empty.
   platform::TextReader alone(open(dir / "fifo"));
   EXPECT_FALSE(alone.ReadLine(line));
-}
-
-TEST(OpenForReplace, ReplacesRegularFilesOnly) {
-  TempDir dir;
-  const auto open = [](const std::filesystem::path& path) { return platform::OpenForReplace(testutil::Wide(path).c_str()); };
-  EXPECT_NE(open(dir / "new"), nullptr);
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "new"));
-  // An old file is written over and cut to what was written.
-  testutil::WriteFile(dir / "old", "old content");
-  platform::File old = open(dir / "old");
-  ASSERT_NE(old, nullptr);
-  std::fputs("new", old.get());
-  EXPECT_TRUE(platform::CloseReplaced(std::move(old), 3));
-  EXPECT_EQ(testutil::ReadFile(dir / "old"), (Bytes{'n', 'e', 'w'}));
-  EXPECT_FALSE(platform::CloseReplaced(nullptr, 0));
-
-  EXPECT_EQ(open(dir / "missing" / "new"), nullptr);
-  EXPECT_EQ(open(dir.Path()), nullptr);
-  EXPECT_EQ(platform::OpenForReplace(nullptr), nullptr);
-  EXPECT_EQ(platform::OpenForReplace(u""), nullptr);
-
-  // A FIFO is refused at once, with or without a reader, and left as it was.
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  EXPECT_EQ(open(dir / "fifo"), nullptr);
-  Fd reader{::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK)};
-  ASSERT_GE(reader.fd, 0);
-  EXPECT_EQ(open(dir / "fifo"), nullptr);
-  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
 }
 
 TEST(TextReader, UnopenedFileReadsNothing) {

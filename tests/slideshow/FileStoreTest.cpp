@@ -137,9 +137,10 @@ TEST_F(FileMovieTest, StreamedBitmapIsTheHeldOne) {
   EXPECT_EQ(Tags(Written()), ToHex(expected));
 }
 
-TEST_F(FileMovieTest, FileThatCannotBeWrittenWholeIsRemoved) {
+TEST_F(FileMovieTest, FileThatCannotBeWrittenWholeLeavesTheOldOne) {
   // Limit the size of files this process may write, so that the write fails
   // part way (EFBIG) instead of raising SIGXFSZ.
+  testutil::WriteFile(dir_ / "out.swf", "the old movie");
   struct rlimit saved {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   struct rlimit small = saved;
@@ -152,7 +153,29 @@ TEST_F(FileMovieTest, FileThatCannotBeWrittenWholeIsRemoved) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(created, 1);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.swf"));
+  EXPECT_EQ(ToHex(Written()), ToHex(Hex("74 68 65 20 6F 6C 64 20 6D 6F 76 69 65")));
+  EXPECT_TRUE(testutil::StrayOutputs(dir_.Path()).empty());
+}
+
+TEST_F(FileMovieTest, PathShowsTheOldFileUntilClose) {
+  testutil::WriteFile(dir_ / "out.swf", "old");
+  ASSERT_EQ(movie_.Create(Out().c_str(), 320, 240, 12), 1);
+  movie_.ShowFrame();
+  EXPECT_EQ(Written(), (Bytes{'o', 'l', 'd'}));
+  movie_.Close();
+  EXPECT_EQ(Tags(Written()), "40 00");
+  // A movie dropped before Close, or one the format cannot hold, leaves the
+  // path as it was, and nothing beside it.
+  {
+    SwfMovie dropped(std::make_unique<FileStore>());
+    ASSERT_EQ(dropped.Create(Out().c_str(), 100, 100, 12), 1);
+  }
+  movie_.Reset();
+  ASSERT_EQ(movie_.Create(Out().c_str(), 320, 240, 12), 1);
+  for (int i = 0; i < 65536; ++i) movie_.ShowFrame();
+  movie_.Close();
+  EXPECT_EQ(Tags(Written()), "40 00");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
 }
 
 }  // namespace

@@ -237,9 +237,16 @@ TEST_F(SlideshowTest, TooManyImagesForSixteenBitIdsWriteNoFile) {
   EXPECT_FALSE(HasOutput());
 }
 
-TEST_F(SlideshowTest, FrameCountWrapsAtSixteenBits) {
-  const swfread::File file = Run(Fixture("red.jpg") + "\n", nullptr, 16, 12, 65537);
-  EXPECT_EQ(file.frameCount, 1);
+TEST_F(SlideshowTest, MoreThan65535FramesWriteNoFile) {
+  // Images x frames per image must fit the 16-bit frame count.
+  const std::string red = Fixture("red.jpg") + "\n";
+  EXPECT_EQ(Run(red + red + red, nullptr, 16, 12, 21845).frameCount, 65535);
+  std::filesystem::remove(dir_ / "out.swf");
+  testutil::WriteFile(dir_ / "images.txt", red + red + red);
+  for (const int framesPerImage : {21846, 65536, 65537}) {
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", 16, 12, 12, framesPerImage);
+    EXPECT_FALSE(HasOutput()) << framesPerImage;
+  }
 }
 
 }  // namespace

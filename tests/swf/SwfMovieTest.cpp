@@ -97,9 +97,21 @@ TEST_F(SwfMovieTest, FrameCountAndFileLengthFollowTheTags) {
                                         " 00 0C 03 00 | 40 00 40 00 40 00 | 00 00")));
 }
 
-TEST_F(SwfMovieTest, FrameCountWrapsAt16Bits) {
-  for (int i = 0; i < 65537; ++i) Movie().ShowFrame();
-  EXPECT_EQ(Movie().GetFrameCount(), 1);
+TEST_F(SwfMovieTest, MoreFramesThanTheCountHoldsWriteNoFile) {
+  // 65,535 frames fit the 16-bit count; one more would wrap it.
+  for (const int frames : {65535, 65536}) {
+    SwfMovieTest::SetUp();
+    ASSERT_EQ(Movie().Create(u"out.swf", 320, 240, 12), 1);
+    for (int i = 0; i < frames; ++i) Movie().ShowFrame();
+    EXPECT_EQ(Movie().GetFrameCount(), static_cast<std::uint64_t>(frames));
+    Movie().Close();
+    if (frames == 65535) {
+      ASSERT_EQ(Written().size(), 22u + 2 * 65535);
+      EXPECT_EQ(ToHex(Written().data() + 18, 2), "FF FF");  // frame count
+    } else {
+      EXPECT_TRUE(Written().empty());
+    }
+  }
 }
 
 TEST_F(SwfMovieTest, TagsBeforeCreateAndAfterFailedCreateStay) {

@@ -46,6 +46,19 @@ expect 0 'b.swf: 2 images, 6 frames, 32x24 at 25 fps' \
   "$reelwright" -o "$work/b.swf" -W 32 -H 24 -r 25 -k 3 -l "$work/list.txt"
 [ "$(head -c 3 "$work/b.swf")" = FWS ] || { echo "FAIL: b.swf is not an SWF"; failures=$((failures + 1)); }
 
+# same A B: the two files are byte for byte alike.
+same() {
+  if cmp -s "$1" "$2"; then passed=$((passed + 1)); else echo "FAIL: $2 differs from $1"; failures=$((failures + 1)); fi
+}
+# A show of too many frames is refused before any image is looked at.
+cp "$work/b.swf" "$work/keep.swf"
+expect 1 "^reelwright: 70000 frames exceed the format's 65,535; use fewer frames per image$" \
+  "$reelwright" -o "$work/keep.swf" -k 35000 "$work/missing.jpg" "$work/missing.jpg"
+# A run that cannot write its file (a file-size limit) says so and leaves the
+# old file as it was.
+expect 1 'could not be written' \
+  sh -c "trap '' XFSZ; ulimit -f 1; exec '$reelwright' -o '$work/keep.swf' -k 1000 -l '$work/list.txt'"
+same "$work/b.swf" "$work/keep.swf"
 # Long options, and the version the header states.
 version=$(sed -n 's/^#define REELWRIGHT_VERSION_STRING "\(.*\)"$/\1/p' "$source/include/reelwright.h")
 expect 0 "^reelwright $version\$" "$reelwright" --version
@@ -83,6 +96,13 @@ expect 1 'invalid value .0. for -W' "$inkplate" -o "$work/a.bmp" -W 0 "$work/tex
 expect 0 'a.bmp: 100x50, font height 16, 15054 bytes' "$inkplate" -o "$work/a.bmp" -W 100 -H 50 "$work/text.txt"
 expect 0 'b.bmp: 101x50' sh -c "printf 'from stdin\n' | '$inkplate' -o '$work/b.bmp' -W 101 -H 50 -"
 [ "$(stat -c %s "$work/b.bmp")" = 15254 ] || { echo "FAIL: b.bmp size"; failures=$((failures + 1)); }
+cp "$work/a.bmp" "$work/keep.bmp"
+expect 1 'could not be written' \
+  sh -c "trap '' XFSZ; ulimit -f 1; exec '$inkplate' -o '$work/keep.bmp' -W 100 -H 50 '$work/text.txt'"
+same "$work/a.bmp" "$work/keep.bmp"
+# Written again with the same contents, the file still counts as written.
+expect 0 'keep.bmp: 100x50' "$inkplate" -o "$work/keep.bmp" -W 100 -H 50 "$work/text.txt"
+same "$work/a.bmp" "$work/keep.bmp"
 expect 0 "^inkplate $version\$" "$inkplate" --version
 expect 0 '-f, --font-height PIXELS' "$inkplate" --help
 expect 0 'c.bmp: 100x50, font height 20, 15054 bytes' \

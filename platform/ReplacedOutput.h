@@ -1,0 +1,73 @@
+// An output file that replaces whatever is at its path whole, or not at all.
+//
+// The bytes go into a new file beside the output, created exclusively under
+// an unpredictable name; only Commit, once that file is complete and closed
+// without error, gives it the output's name, in one atomic step. Until then,
+// and whenever anything fails, the path keeps showing the old file, or no
+// file, exactly as before. A reader opening the path sees the whole old file
+// or the whole new one, never a part, whether the writer fails (disk full,
+// file-size limit), is killed, or races other writers (the last to commit
+// wins). A power cut is not covered: the new file is not forced to disk
+// before it takes the name.
+//
+// The new file is named ".NAME.XXXXXX" beside NAME (six letters or digits;
+// NAME cut to its first 200 bytes). One is left behind only when its writer
+// was killed; the output never depends on it, so it is safe to delete at any
+// time (deleting one still being written makes that write fail, and the
+// output stays as it was).
+//
+// What the caller set up is kept. An output path naming a symbolic link
+// replaces the link's final target, not the link. An output that is not a
+// regular file (a directory, a FIFO, a device) is refused, as is an existing
+// output this process may not write, as opening it for writing would be. The
+// new file has the mode a newly created output would get, or the permission
+// bits of the output it replaces. Two cases are written over in place, without
+// the guarantee, because a new file cannot take the name without breaking
+// what the caller set up: an output with more than one hard link (every link
+// must show the new contents), and a writable output in a folder where no new
+// file may be made, or where this user may not replace the output (a sticky
+// folder such as /tmp, holding another user's file). The file is then cut to
+// nothing when opened, and removed should the write fail, as plain writers do.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/File.h"
+
+namespace platform {
+
+class ReplacedOutput {
+ public:
+  ReplacedOutput() noexcept;
+  // Starts the output for a UTF-16 path. Stream() is null when it is refused:
+  // a null or ill-formed path, a path that is not a regular file, an output
+  // that may not be written, or no file that can be created.
+  explicit ReplacedOutput(const char16_t* path);
+  // Abandons an output not committed.
+  ~ReplacedOutput();
+  ReplacedOutput(ReplacedOutput&& other) noexcept;
+  ReplacedOutput& operator=(ReplacedOutput&& other) noexcept;
+
+  // Where the bytes go, from its start; null when none is open.
+  std::FILE* Stream() const noexcept;
+  explicit operator bool() const noexcept { return Stream() != nullptr; }
+  // True when the bytes go straight into the existing output (the two cases
+  // above), so that a failure cannot leave the old file.
+  bool InPlace() const noexcept;
+
+  // Flushes and closes the file and gives it the output's name. False, with
+  // the path as it was, when that or any earlier write failed; nothing is
+  // open afterwards either way. readBack, when given, receives a stream
+  // reading the file just written, from its start.
+  bool Commit(File* readBack = nullptr);
+  // Drops the file being written: the path stays as it was (written over in
+  // place, the partial output is removed).
+  void Abandon() noexcept;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,245 @@
+// Outputs replaced whole on POSIX: a new file beside the output and an
+// atomic rename (an exchange of names on Linux). Another system provides
+// ReplacedOutput in a file of its own in this one's place.
+#include "platform/ReplacedOutput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/Utf.h"
+
+namespace platform {
+
+struct ReplacedOutput::State {
+  File stream;
+  std::string target;  // the output, its links followed
+  std::string temp;    // the new file; empty when writing in place
+  bool inPlace = false;
+};
+
+namespace {
+
+constexpr int kMaxLinks = 40;              // as the kernel follows them
+constexpr std::size_t kMaxNameBytes = 200;  // of the output's name, in the new file's
+constexpr int kNameAttempts = 100;
+
+// Folder and name of a path: "." for a bare name; an empty name for a path
+// ending in '/'.
+std::pair<std::string, std::string> Split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The path with the symbolic links that end it followed, as opening it
+// follows them; a dangling link gives the path it points to. Nothing for a
+// loop or a link that cannot be read.
+std::optional<std::string> FollowLinks(std::string path) {
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::vector<char> buffer(4096);
+    ssize_t length = 0;
+    while ((length = ::readlink(path.c_str(), buffer.data(), buffer.size())) == static_cast<ssize_t>(buffer.size())) {
+      buffer.resize(buffer.size() * 2);
+    }
+    if (length <= 0) return std::nullopt;
+    std::string link(buffer.data(), static_cast<std::size_t>(length));
+    path = link.front() == '/' ? link : Split(path).first + "/" + link;
+  }
+  return std::nullopt;
+}
+
+// Whether this user may take the output's name from it: in a sticky folder
+// only the owner of the file or of the folder may (or a privileged user).
+bool MayReplace(const std::string& folder, const struct stat& output) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_ISVTX) == 0) return true;
+  const uid_t user = ::geteuid();
+  return user == 0 || user == output.st_uid || user == info.st_uid;
+}
+
+// Six letters or digits that no other writer can foresee.
+std::string RandomSuffix() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uint64_t bits = 0;
+  if (::getentropy(&bits, sizeof bits) != 0) {
+    // Without the system's randomness the name is merely unlikely to clash;
+    // exclusive creation still keeps other files safe.
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(::getpid()) << 32);
+  }
+  std::string suffix;
+  for (int i = 0; i < 6; ++i, bits /= 62) suffix += kAlphabet[bits % 62];
+  return suffix;
+}
+
+// Creates ".NAME.XXXXXX" in the folder, exclusively, open for reading and
+// writing; -1 with errno set when no file could be made.
+int CreateBeside(const std::string& folder, const std::string& name, mode_t mode, std::string& created) {
+  std::size_t cut = std::min(name.size(), kMaxNameBytes);
+  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  const std::string stem = folder + "/." + name.substr(0, cut) + ".";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string candidate = stem + RandomSuffix();
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      created = std::move(candidate);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// Opens the existing output to be written over from nothing; -1 when it
+// cannot be, or is no longer a regular file. Non-blocking, so that a FIFO
+// put there meanwhile fails at once; cut only once known to be a file.
+int OpenInPlace(const std::string& target) {
+  constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(target.c_str(), O_RDWR | kFlags);
+  if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | kFlags);  // write-only file
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Gives the complete new file the output's name. Exchanging the two names
+// and then removing the old file spares the file system the flush of the new
+// file's data that a rename over an existing file costs on some (ext4);
+// a plain rename serves where nothing is there yet, or where the exchange is
+// not supported.
+bool Publish(const std::string& temp, const std::string& target) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    // The old file now has the temporary name. Anything but a regular file
+    // put at the path since it was opened goes back where it was.
+    struct stat aside {};
+    if (::lstat(temp.c_str(), &aside) == 0 && !S_ISREG(aside.st_mode)) {
+      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+      return false;
+    }
+    ::unlink(temp.c_str());
+    return true;
+  }
+  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+#endif
+  return ::rename(temp.c_str(), target.c_str()) == 0;
+}
+
+}  // namespace
+
+ReplacedOutput::ReplacedOutput() noexcept = default;
+ReplacedOutput::ReplacedOutput(ReplacedOutput&& other) noexcept = default;
+ReplacedOutput::~ReplacedOutput() { Abandon(); }
+
+ReplacedOutput& ReplacedOutput::operator=(ReplacedOutput&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+std::FILE* ReplacedOutput::Stream() const noexcept { return state_ ? state_->stream.get() : nullptr; }
+bool ReplacedOutput::InPlace() const noexcept { return state_ && state_->inPlace; }
+
+ReplacedOutput::ReplacedOutput(const char16_t* path) {
+  // Paths are UTF-8 here; one that is not well-formed UTF-16 names no file.
+  if (path == nullptr) return;
+  const std::optional<std::string> narrow = Utf16ToUtf8(path, OnError::Fail);
+  if (!narrow || narrow->empty()) return;
+  auto state = std::make_unique<State>();
+  const std::optional<std::string> target = FollowLinks(*narrow);
+  if (!target) return;
+  const auto [folder, name] = Split(*target);
+  if (name.empty()) return;
+
+  struct stat old {};
+  const bool exists = ::stat(target->c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return;
+  // Only a regular file is replaced; one this user may not write is refused,
+  // since a new file taking its name would bypass that protection. Write
+  // access as opening would check it, for the effective user (root passes).
+  if (exists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)) {
+    return;
+  }
+
+  int fd = -1;
+  bool inPlace = exists && (old.st_nlink > 1 || !MayReplace(folder, old));
+  if (!inPlace) {
+    // A new output gets what creating it would give (0666 less the umask);
+    // a replacement, the old file's permission bits.
+    fd = CreateBeside(folder, name, exists ? 0600 : 0666, state->temp);
+    if (fd < 0) {
+      if (!exists || (errno != EACCES && errno != EPERM)) return;
+      inPlace = true;  // a folder where no new file may be made
+    } else if (exists) {
+      // The nine permission bits only: new contents never inherit the
+      // set-user-ID or set-group-ID bit. File systems without permission bits
+      // refuse; the file then keeps the mode it was made with.
+      (void)::fchmod(fd, old.st_mode & 0777);
+    }
+  }
+  if (inPlace) fd = OpenInPlace(*target);
+  if (fd < 0) return;
+  state->stream.reset(::fdopen(fd, "wb"));
+  if (!state->stream) {
+    ::close(fd);
+    if (!state->temp.empty()) ::unlink(state->temp.c_str());
+    return;
+  }
+  state->target = *target;
+  state->inPlace = inPlace;
+  state_ = std::move(state);
+}
+
+bool ReplacedOutput::Commit(File* readBack) {
+  if (readBack != nullptr) readBack->reset();
+  if (!state_) return false;
+  std::FILE* stream = state_->stream.get();
+  bool ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+  File back;
+  if (ok && readBack != nullptr) {
+    const int copy = ::fcntl(::fileno(stream), F_DUPFD_CLOEXEC, 0);
+    if (copy >= 0) {
+      back.reset(::fdopen(copy, "rb"));
+      if (!back) ::close(copy);
+    }
+  }
+  ok = std::fclose(state_->stream.release()) == 0 && ok;
+  ok = ok && (state_->inPlace || Publish(state_->temp, state_->target));
+  if (!ok) {
+    Abandon();
+    return false;
+  }
+  state_.reset();
+  if (back && std::fseek(back.get(), 0, SEEK_SET) != 0) back.reset();
+  if (readBack != nullptr) *readBack = std::move(back);
+  return true;
+}
+
+void ReplacedOutput::Abandon() noexcept {
+  if (!state_) return;
+  state_->stream.reset();
+  // Written over in place, the old contents are gone already: a partial file
+  // is worse than none.
+  const std::string& remove = state_->inPlace ? state_->target : state_->temp;
+  if (!remove.empty()) std::remove(remove.c_str());
+  state_.reset();
+}
+
+}  // namespace platform

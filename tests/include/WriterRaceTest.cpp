@@ -1,0 +1,233 @@
+// Both exports writing large files over an existing one, through their C ABI,
+// in processes that are killed part way or that race each other for the same
+// path: the path always holds one whole file, old or new, and at most one
+// file of a killed writer is left beside it.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "TestUtil.h"
+#include "inkplate.h"
+#include "reelwright.h"
+
+using testutil::Bytes;
+using testutil::TempDir;
+using testutil::Wide;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Writes one file to an output path.
+using Write = std::function<void(const fs::path& out)>;
+
+void WriteRandomFile(const fs::path& path, std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+  testutil::WriteFile(path, bytes);
+}
+
+// A slideshow of `count` listed copies of one image file of `size` bytes:
+// the export copies each image's bytes whole.
+Write Slideshow(const TempDir& dir, const std::string& name, std::size_t size, int count) {
+  const fs::path image = dir / (name + ".jpg"), list = dir / (name + ".txt");
+  WriteRandomFile(image, size, static_cast<unsigned>(std::hash<std::string>()(name)));
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += image.string() + "\n";
+  testutil::WriteFile(list, lines);
+  return [list](const fs::path& out) { JPEGtoSWF(Wide(out).c_str(), Wide(list).c_str(), u"", 640, 480, 12, 1); };
+}
+
+Write Bitmap(const TempDir& dir, const std::string& name, int width, int height) {
+  const fs::path text = dir / (name + ".txt");
+  testutil::WriteFile(text, name + "\nwritten whole or not at all\n");
+  return [text, width, height](const fs::path& out) {
+    Text2BMP(Wide(out).c_str(), Wide(text).c_str(), height, width, 24);
+  };
+}
+
+// Starts a process that signals the pipe, then writes; its id.
+pid_t StartWriter(const Write& write, const fs::path& out, int ready) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const char byte = 1;
+    if (::write(ready, &byte, 1) != 1) ::_exit(2);
+    write(out);
+    ::_exit(0);
+  }
+  return pid;
+}
+
+void Reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// What the folder shows: its names and their sizes, and the output's
+// identity and time.
+std::string Snapshot(const fs::path& folder, const fs::path& out) {
+  std::string view;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::error_code gone;
+    view += entry.path().filename().string() + ":" + std::to_string(entry.file_size(gone)) + "/";
+  }
+  struct stat info {};
+  if (::stat(out.c_str(), &info) == 0) {
+    view += std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
+            std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+  }
+  return view;
+}
+
+// Kills a writer of `fresh` over `old` at 30 moments spread over its write:
+// from when it first changes anything in the folder to a little past when it
+// last does, as a first, timed writer showed.
+void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
+  const fs::path out = dir / "out";
+  old(out);
+  const Bytes oldBytes = testutil::ReadFile(out);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const std::string unchanged = Snapshot(dir.Path(), out);
+  const pid_t timed = StartWriter(fresh, out, ready[1]);
+  ASSERT_GT(timed, 0);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const auto start = Clock::now();
+  auto writing = start, written = start;
+  std::string seen = unchanged;
+  for (int status = 0; ::waitpid(timed, &status, WNOHANG) == 0;) {
+    const std::string now = Snapshot(dir.Path(), out);
+    if (now != seen) {
+      written = Clock::now();
+      if (writing == start) writing = written;
+      seen = now;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  if (writing == start) writing = written = Clock::now();  // too quick to see
+  // A margin either side: a write that takes no longer than the polling may
+  // have begun before it was seen.
+  const auto margin = std::max<Clock::duration>(std::chrono::milliseconds(2), (written - writing) / 4);
+  writing = std::max(start, writing - margin);
+  const auto end = written + margin;
+  const Bytes newBytes = testutil::ReadFile(out);
+  ASSERT_NE(oldBytes, newBytes);
+  testutil::WriteFile(out, oldBytes);
+
+  constexpr int kMoments = 30;
+  int asOld = 0, asNew = 0, strays = 0;
+  for (int i = 0; i < kMoments; ++i) {
+    const pid_t pid = StartWriter(fresh, out, ready[1]);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    std::this_thread::sleep_for((writing - start) + (end - writing) * i / (kMoments - 4));
+    ::kill(pid, SIGKILL);
+    Reap(pid);
+
+    SCOPED_TRACE("killed at moment " + std::to_string(i));
+    const Bytes now = testutil::ReadFile(out);
+    EXPECT_TRUE(now == oldBytes || now == newBytes) << "a file of " << now.size() << " bytes";
+    asOld += now == oldBytes;
+    asNew += now == newBytes;
+    const std::vector<std::string> left = testutil::StrayOutputs(dir.Path());
+    EXPECT_LE(left.size(), 1u);
+    strays += !left.empty();
+    for (const std::string& name : left) fs::remove(dir / name);
+    if (now != oldBytes) testutil::WriteFile(out, oldBytes);  // the next writer replaces the old file again
+  }
+  ::close(ready[0]);
+  ::close(ready[1]);
+  // How the moments fell, for the log: the property above holds at each.
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::printf("%d writers killed from %.1f to %.1f ms: %d left the old file, %d the new one, %d a file beside it\n",
+              kMoments, ms(writing - start), ms(writing - start + (end - writing) * (kMoments - 1) / (kMoments - 4)),
+              asOld, asNew, strays);
+}
+
+TEST(WriterRace, KilledSlideshowWriterLeavesOldOrNewWhole) {
+  TempDir dir;
+  // About 8 MB over a different, smaller show.
+  const Write fresh = Slideshow(dir, "fresh", 2 << 20, 4);
+  const Write old = Slideshow(dir, "old", 1 << 20, 3);
+  KillPartWay(dir, old, fresh);
+}
+
+TEST(WriterRace, KilledBitmapWriterLeavesOldOrNewWhole) {
+  TempDir dir;
+  // 6 MB over a different bitmap of the same size: nothing of the old may
+  // show through the new.
+  KillPartWay(dir, Bitmap(dir, "old", 2000, 1000), Bitmap(dir, "fresh", 2000, 1000));
+}
+
+// Several processes write different files to one path at once, round after
+// round: afterwards the path holds exactly one of them, and nothing else is
+// left in the folder.
+void RaceForOnePath(const TempDir& dir, const std::vector<Write>& writes) {
+  std::vector<Bytes> alone;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const fs::path path = dir / ("alone" + std::to_string(i));
+    writes[i](path);
+    alone.push_back(testutil::ReadFile(path));
+    fs::remove(path);
+  }
+  const fs::path out = dir / "out";
+  testutil::WriteFile(out, "an older file");
+  const std::size_t before = std::distance(fs::directory_iterator(dir.Path()), {});
+  for (int round = 0; round < 3; ++round) {
+    // All start when the pipe's writing end closes.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> pids;
+    for (const Write& write : writes) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(go[1]);
+        char byte;
+        if (::read(go[0], &byte, 1) != 0) ::_exit(2);
+        write(out);
+        ::_exit(0);
+      }
+      pids.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t pid : pids) Reap(pid);
+
+    const Bytes now = testutil::ReadFile(out);
+    EXPECT_EQ(std::count(alone.begin(), alone.end(), now), 1) << "round " << round << ": a file of " << now.size()
+                                                              << " bytes";
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), {})), before);
+  }
+}
+
+TEST(WriterRace, ConcurrentSlideshowWritersLeaveOneWhole) {
+  TempDir dir;
+  std::vector<Write> writes;
+  for (int i = 0; i < 4; ++i) writes.push_back(Slideshow(dir, "show" + std::to_string(i), (1 << 20) + 4096 * i, 6 - i));
+  RaceForOnePath(dir, writes);
+}
+
+TEST(WriterRace, ConcurrentBitmapWritersLeaveOneWhole) {
+  TempDir dir;
+  std::vector<Write> writes;
+  // Of different sizes, so that no write can pass for another.
+  for (int i = 0; i < 4; ++i) writes.push_back(Bitmap(dir, "page" + std::to_string(i), 1200 - 100 * i, 1000));
+  RaceForOnePath(dir, writes);
+}
+
+}  // namespace
