@@ -196,7 +196,9 @@ Shape ParseDefineShape3(const Bytes& body, std::size_t* trailingZeros) {
     shape.lines.push_back(line);
   }
   const std::uint8_t styleBits = in.U8();
-  const unsigned fillBits = styleBits >> 4, lineBits = styleBits & 0x0F;
+  shape.fillBits = styleBits >> 4;
+  shape.lineBits = styleBits & 0x0F;
+  const unsigned fillBits = shape.fillBits, lineBits = shape.lineBits;
   BitReader bits(in);
   for (;;) {
     ShapeRecord r;
@@ -223,7 +225,8 @@ Shape ParseDefineShape3(const Bytes& body, std::size_t* trailingZeros) {
     } else if (bits.U(1) == 1) {
       r.kind = ShapeRecord::Straight;
       const unsigned n = r.bits = bits.U(4) + 2;
-      if (bits.U(1) == 1) {
+      r.generalLine = bits.U(1) == 1;
+      if (r.generalLine) {
         r.values[0] = bits.S(n);
         r.values[1] = bits.S(n);
       } else {

@@ -79,6 +79,7 @@ struct ShapeRecord {
   std::int32_t values[4] = {0, 0, 0, 0};  // move x, y or deltas
   std::uint32_t fill0 = 0, fill1 = 0, line = 0;
   bool hasFill0 = false, hasFill1 = false, hasLine = false;
+  bool generalLine = false;               // a straight edge with both deltas
 };
 
 struct Shape {
@@ -86,6 +87,7 @@ struct Shape {
   Rect bounds;
   std::vector<FillStyle> fills;
   std::vector<LineStyle> lines;
+  unsigned fillBits = 0, lineBits = 0;  // NumFillBits, NumLineBits
   std::vector<ShapeRecord> records;  // up to the end record
 };
 

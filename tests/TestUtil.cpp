@@ -31,6 +31,25 @@ Bytes Hex(std::string_view text) {
   return out;
 }
 
+Bytes Bits(std::string_view text) {
+  Bytes out;
+  unsigned count = 0;
+  for (const char c : text) {
+    if (c == '|' || c == ' ') continue;
+    if (c != '0' && c != '1') throw std::invalid_argument("not a bit: " + std::string(1, c));
+    if (count % 8 == 0) out.push_back(0);
+    if (c == '1') out.back() = static_cast<std::uint8_t>(out.back() | (0x80u >> (count % 8)));
+    ++count;
+  }
+  return out;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 std::string ToHex(const std::uint8_t* data, std::size_t size) {
   std::string out;
   char buf[4];

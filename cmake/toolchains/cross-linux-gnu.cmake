@@ -65,6 +65,3 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
 if(RW_CROSS_LOCPATH)
   list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LOCPATH=${RW_CROSS_LOCPATH})
 endif()
-# Recorded for scripts that run the target's programs the same way.
-set(RW_CROSS_EMULATOR_COMMAND "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE INTERNAL
-    "How the target's programs run on this machine")

@@ -21,7 +21,8 @@ using testutil::ToHex;
 namespace {
 
 // A 320 x 240 movie's 20-byte header with the sizes still open.
-const Bytes kOpenHeader = Hex("46 57 53 03 00 00 00 00 | 70 00 0C 80 00 00 96 00 | 00 0C 00 00");
+const Bytes kOpenHeader = testutil::Concat(
+    {Hex("46 57 53 03 00 00 00 00"), testutil::Bits("01110|00000000000000|01100100000000|00000000000000|01001011000000"), Hex("00 0C 00 00")});
 
 TEST(JpegFile, OnlyRegularFilesAreSources) {
   TempDir dir;

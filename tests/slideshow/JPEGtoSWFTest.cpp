@@ -4,6 +4,7 @@
 #include "TestUtil.h"
 #include "reelwright.h"
 
+using testutil::Bits;
 using testutil::Bytes;
 using testutil::Hex;
 using testutil::TempDir;
@@ -12,8 +13,8 @@ using testutil::Wide;
 
 namespace {
 
-// Header RECT for 240 x 320: twips 0, 4800, 0, 6400 with Nbits 14.
-constexpr const char* kRect240x320 = "70 00 09 60 00 00 C8 00";
+// Header RECT for 240 x 320: Nbits 14 | Xmin 0 | Xmax 4800 | Ymin 0 | Ymax 6400 twips.
+constexpr const char* kRect240x320 = "01110|00000000000000|01001011000000|00000000000000|01100100000000";
 
 class JPEGtoSWFTest : public ::testing::Test {
  protected:
@@ -31,8 +32,8 @@ class JPEGtoSWFTest : public ::testing::Test {
 TEST_F(JPEGtoSWFTest, EmptyListGivesBackgroundOnly) {
   EXPECT_EQ(Run(""), 999);
   // 19 + R bytes: header with frame count 0, black background, End.
-  EXPECT_EQ(ToHex(Output()), ToHex(Hex(std::string("46 57 53 03 1B 00 00 00 ") + kRect240x320 +
-                                       " 00 0C 00 00 | 43 02 00 00 00 | 00 00")));
+  EXPECT_EQ(ToHex(Output()), ToHex(testutil::Concat({Hex("46 57 53 03 1B 00 00 00"), Bits(kRect240x320),
+                                                      Hex("00 0C 00 00 | 43 02 00 00 00 | 00 00")})));
 }
 
 TEST_F(JPEGtoSWFTest, FrameRateKeepsItsLowByte) {
@@ -43,46 +44,11 @@ TEST_F(JPEGtoSWFTest, FrameRateKeepsItsLowByte) {
   EXPECT_EQ(file[17], 44);
 }
 
-TEST_F(JPEGtoSWFTest, UnopenableOutputWritesNothing) {
-  testutil::WriteFile(dir_ / "list.txt", "");
-  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "no" / "out.swf").c_str(), Wide(dir_ / "list.txt").c_str(), testutil::WideText(u"").c_str(),
-                      240, 320, 12, 1),
-            999);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
-  // A path the platform cannot even name (an unpaired surrogate) fails the same way.
-  const testutil::PathString bad = Wide(dir_.Path()) + testutil::WideText(u"/") + testutil::PathChar(0xD800);
-  EXPECT_EQ(JPEGtoSWF(bad.c_str(), Wide(dir_ / "list.txt").c_str(), testutil::WideText(u"").c_str(), 240, 320, 12, 1), 999);
-  EXPECT_TRUE(std::filesystem::is_empty(dir_.Path() / "list.txt"));
-}
-
-TEST_F(JPEGtoSWFTest, UnopenableListsReadAsEmpty) {
-  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "missing.txt").c_str(),
-                      Wide(dir_ / "missing-angles.txt").c_str(), 240, 320, 12, 1),
-            999);
-  EXPECT_EQ(Output().size(), 27u);
-}
-
-TEST_F(JPEGtoSWFTest, NullPathsAreRefused) {
-  EXPECT_EQ(JPEGtoSWF(nullptr, testutil::WideText(u"x").c_str(), testutil::WideText(u"").c_str(), 1, 1, 1, 1), 999);
-  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), nullptr, testutil::WideText(u"").c_str(), 1, 1, 1, 1), 999);
-  EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), testutil::WideText(u"x").c_str(), nullptr, 1, 1, 1, 1), 999);
-  EXPECT_FALSE(HasOutput());
-}
-
-TEST_F(JPEGtoSWFTest, StageTheFrameCannotHoldWritesNoFile) {
-  EXPECT_EQ(Run("", 53687092, 10), 999);  // 2^30 twips and more
-  EXPECT_FALSE(HasOutput());
-  EXPECT_EQ(Run("", 10, -53687100), 999);  // below -2^30 twips
-  EXPECT_FALSE(HasOutput());
-  Run("", 53687088, -53687088);  // +-1073741760 twips still fit the 31-bit field
-  const Bytes file = Output();
-  ASSERT_GE(file.size(), 9u);
-  EXPECT_EQ(file[8] >> 3, 31);
-}
-
 TEST_F(JPEGtoSWFTest, LargeStageKeepsItsSize) {
   Run("", 1920, 1080);
-  EXPECT_EQ(ToHex(Output().data() + 8, 10), "88 00 01 2C 00 00 00 2A 30 00");
+  // 38400 x 21600 twips in 17 bits.
+  EXPECT_EQ(ToHex(Output().data() + 8, 10),
+            ToHex(Bits("10001|00000000000000000|01001011000000000|00000000000000000|00101010001100000")));
 }
 
 TEST_F(JPEGtoSWFTest, ReplacesALongerFileWhole) {

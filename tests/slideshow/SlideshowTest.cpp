@@ -6,6 +6,7 @@
 #include "TestUtil.h"
 #include "reelwright.h"
 
+using testutil::Bits;
 using testutil::Bytes;
 using testutil::Hex;
 using testutil::TempDir;
@@ -62,14 +63,25 @@ class SlideshowTest : public ::testing::Test {
 
 TEST_F(SlideshowTest, OneMissingImageIsThe97ByteFile) {
   Run("/nonexistent/missing.jpg\n", nullptr, 240, 320, 1);
+  // 240 x 320 pixels: Nbits 14 | 0 | 4800 | 0 | 6400 twips.
+  const Bytes rect = Bits("01110|00000000000000|01001011000000|00000000000000|01100100000000");
   EXPECT_EQ(ToHex(Output()),
-            ToHex(Hex("46 57 53 03 61 00 00 00 70 00 09 60 00 00 C8 00 00 0C 01 00"
-                      "| 43 02 00 00 00"
-                      "| 3F 08 32 00 00 00 02 00 70 00 09 60 00 00 C8 00 01 40 01 00 D9 40 00 05 00 00 00"
-                      "  01 3C 00 00 00 00 FF 11"
-                      "  3C 25 F2 96 00 00 1E 40 00 64 03 CD A8 00 00 79 00 02 70 00 00"
-                      "| BF 06 06 00 00 00 06 04 00 02 00 00"
-                      "| 40 00 | 00 00")));
+            ToHex(testutil::Concat({
+                Hex("46 57 53 03 61 00 00 00"), rect, Hex("00 0C 01 00"),  // header
+                Hex("43 02 00 00 00"),                                     // black background
+                Hex("3F 08 32 00 00 00 02 00"), rect,                      // DefineShape3, id 2
+                Hex("01 40 01 00"),                                        // bitmap fill of bitmap 1
+                Bits("1|10110|0101000000000000000000|0101000000000000000000|0|00000"),  // scale 20.0
+                Hex("01 3C 00 00 00 00 FF 11"),                            // line 60 twips, style bits
+                Bits("001111|00001|0|0|1|0|1"                              // move to (0, 0), styles
+                     "|11|1100|1|01001011000000|00000000000000"            // four edges
+                     "|11|1100|1|00000000000000|01100100000000"
+                     "|11|1100|1|10110101000000|00000000000000"
+                     "|11|1100|1|00000000000000|10011100000000|000000"),
+                Hex("BF 06 06 00 00 00 06 04 00 02 00"),                   // PlaceObject2 at depth 4
+                Bits("0|0|00000"),                                         // identity MATRIX
+                Hex("40 00 | 00 00"),                                      // ShowFrame, End
+            })));
 }
 
 TEST_F(SlideshowTest, ThreeImagesTwelveFramesEach) {
@@ -197,23 +209,33 @@ TEST_F(SlideshowTest, LargeSlidesSplitTheirEdges) {
   }
 }
 
-TEST_F(SlideshowTest, OutlinesCloseAtTheLargestStages) {
-  // The outline goes out by the side and back by its negation: both must
-  // fit the 31-bit twips. -2^30 does, +2^30 does not, so a side whose twips
-  // reach -2^30 has no closed outline and the show no file. Sides are floats
-  // first: 53687090 is 53687088, 53687091 is 53687092 (2^30 twips).
-  for (const int side : {53687090, -53687090}) {
-    const swfread::File file = Run(Fixture("red.jpg") + "\n", nullptr, side, side, 1);
-    CheckStructure(file);
-    EXPECT_EQ(file.frame.xmax, side < 0 ? -1073741760 : 1073741760);
-  }
-  for (const int side : {53687091, -53687091, -53687092}) {
+TEST_F(SlideshowTest, StagesAtTheTwipLimit) {
+  // The frame RECT and the outline (out by the side, back by its negation)
+  // must fit 31-bit twips: -2^30 does, +2^30 does not, so a side whose twips
+  // reach +-2^30 writes no file. Sides are floats first: 53687090 is
+  // 53687088 (1073741760 twips), 53687091 is 53687092 (2^30 twips).
+  const struct {
+    int width, height;
+    bool written;
+  } cases[] = {
+      {53687090, 53687090, true},    {-53687090, -53687090, true}, {53687088, -53687088, true},
+      {53687092, 10, false},         {10, -53687100, false},
+      {53687091, 10, false},         {10, 53687091, false},        {-53687091, 10, false},
+      {10, -53687091, false},        {-53687092, 10, false},       {10, -53687092, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
     std::filesystem::remove(dir_ / "out.swf");
-    testutil::WriteFile(dir_ / "images.txt", "\n");
-    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(), 10, side, 12, 1);
-    EXPECT_FALSE(HasOutput()) << side;
-    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(), side, 10, 12, 1);
-    EXPECT_FALSE(HasOutput()) << side;
+    testutil::WriteFile(dir_ / "images.txt", Fixture("red.jpg") + "\n");
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(),
+              testutil::WideText(u"").c_str(), c.width, c.height, 12, 1);
+    ASSERT_EQ(HasOutput(), c.written);
+    if (!c.written) continue;
+    const swfread::File file = swfread::ParseFile(Output());
+    CheckStructure(file);
+    EXPECT_EQ(file.frame.nbits, 31u);
+    EXPECT_EQ(file.frame.xmax, c.width < 0 ? -1073741760 : 1073741760);
+    EXPECT_EQ(file.frame.ymax, c.height < 0 ? -1073741760 : 1073741760);
   }
 }
 

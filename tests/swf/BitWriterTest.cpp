@@ -4,7 +4,7 @@
 
 #include "TestUtil.h"
 
-using testutil::Hex;
+using testutil::Bits;
 using testutil::ToHex;
 
 namespace {
@@ -20,16 +20,17 @@ struct WriteCase {
   const char* expected;
 };
 
+// Expected bits are the fields as written; Align fills the last byte with 0.
 TEST(BitWriter, PacksFieldsMsbFirstAcrossBytes) {
   const WriteCase cases[] = {
       {{}, ""},
-      {{{false, 1, 1}}, "80"},
-      {{{false, 5, 13}, {true, 13, 0}}, "68 00 00"},                 // 01101|0000000000000|00
-      {{{false, 3, 0b101}, {false, 7, 0b1111111}}, "BF C0"},        // 101|1111111|000000
-      {{{true, 17, -16384}}, "E0 00 00"},                            // 1 1100 0000 0000 0000
-      {{{true, 4, -1}, {true, 4, 7}}, "F7"},
-      {{{false, 32, 0xDEADBEEF}, {false, 4, 0xA}}, "DE AD BE EF A0"},
-      {{{false, 0, 0}, {true, 0, 0}, {false, 8, 0x5A}}, "5A"},       // zero width writes nothing
+      {{{false, 1, 1}}, "1"},
+      {{{false, 5, 13}, {true, 13, 0}}, "01101|0000000000000"},
+      {{{false, 3, 0b101}, {false, 7, 0b1111111}}, "101|1111111"},
+      {{{true, 17, -16384}}, "11100000000000000"},
+      {{{true, 4, -1}, {true, 4, 7}}, "1111|0111"},
+      {{{false, 32, 0xDEADBEEF}, {false, 4, 0xA}}, "11011110101011011011111011101111|1010"},
+      {{{false, 0, 0}, {true, 0, 0}, {false, 8, 0x5A}}, "||01011010"},  // zero width writes nothing
   };
   for (const WriteCase& c : cases) {
     std::vector<std::uint8_t> out;
@@ -43,7 +44,7 @@ TEST(BitWriter, PacksFieldsMsbFirstAcrossBytes) {
     EXPECT_EQ(bits.BitCount(), total);
     bits.Align();
     EXPECT_EQ(bits.BitCount() % 8, 0u);
-    EXPECT_EQ(ToHex(out), ToHex(Hex(c.expected)));
+    EXPECT_EQ(ToHex(out), ToHex(Bits(c.expected))) << c.expected;
   }
 }
 

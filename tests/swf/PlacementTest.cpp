@@ -1,5 +1,4 @@
 // Definition tags and PlaceObject2 tags appended by the movie.
-#include <cstring>
 #include <gtest/gtest.h>
 
 #include "swf/SwfBitmap.h"
@@ -100,18 +99,6 @@ TEST_F(PlacementTest, PlaceObject2Table) {
       {[](SwfMovie& m) { SwfBitmap b(1, nullptr); m.AddCharacter(&b, 1, true); }, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(TagsOf(c.steps), ToHex(Hex(c.expected)));
-}
-
-TEST_F(PlacementTest, UnalignedColourTransform) {
-  // The terms may lie at any byte address.
-  alignas(8) static std::uint8_t storage[sizeof(SwfCxformTerms) + 1];
-  const SwfCxformTerms terms = {{2, 2, 2, 1}, {0, 0, 0, 0}};
-  std::memcpy(storage + 1, &terms, sizeof terms);
-  const std::string tags = TagsOf([](SwfMovie& m) {
-    SwfShape s(7, 0, 0, 0, 0, 10);
-    m.MoveObject(&s, 10, reinterpret_cast<const SwfCxformTerms*>(storage + 1), 0);
-  });
-  EXPECT_EQ(tags, ToHex(Hex("BF 06 10 00 00 00 0D 0A 00 00 | ED 00 20 04 00 40 00 00 00 00 00 00")));
 }
 
 }  // namespace

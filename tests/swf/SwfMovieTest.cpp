@@ -4,14 +4,16 @@
 
 #include "TestUtil.h"
 
+using testutil::Bits;
 using testutil::Bytes;
+using testutil::Concat;
 using testutil::Hex;
 using testutil::ToHex;
 
 namespace {
 
 // The 320 x 240 frame: twips 0, 6400, 0, 4800 with Nbits 14.
-constexpr const char* kRect320x240 = "70 00 0C 80 00 00 96 00";
+const Bytes kRect320x240 = Bits("01110|00000000000000|01100100000000|00000000000000|01001011000000");
 
 // A movie whose store keeps the file in memory.
 class SwfMovieTest : public ::testing::Test {
@@ -40,16 +42,17 @@ TEST(SwfMovieEncoding, HeaderFields) {
     float width, height;
     std::uint16_t rate, frames;
     std::uint32_t length;
-    const char* expected;
+    Bytes expected;  // signature, version, length | RECT | rate, count
   } cases[] = {
-      {320, 240, 0x1900, 0, 22, "46 57 53 | 03 | 16 00 00 00 | 70 00 0C 80 00 00 96 00 | 00 19 | 00 00"},
-      {1, 1, 0x0C00, 258, 0x01020304, "46 57 53 | 03 | 04 03 02 01 | 30 0A 00 A0 | 00 0C | 02 01"},
-      {0, 0, 0xFF00, 65535, 0, "46 57 53 | 03 | 00 00 00 00 | 08 00 | 00 FF | FF FF"},
+      {320, 240, 0x1900, 0, 22, Concat({Hex("46 57 53 | 03 | 16 00 00 00"), kRect320x240, Hex("00 19 | 00 00")})},
+      {1, 1, 0x0C00, 258, 0x01020304,
+       Concat({Hex("46 57 53 | 03 | 04 03 02 01"), Bits("00110|000000|010100|000000|010100"), Hex("00 0C | 02 01")})},
+      {0, 0, 0xFF00, 65535, 0, Concat({Hex("46 57 53 | 03 | 00 00 00 00"), Bits("00001|0|0|0|0"), Hex("00 FF | FF FF")})},
   };
   for (const auto& c : cases) {
     SwfRect frame;
     frame.Set(0, 0, c.width, c.height);
-    EXPECT_EQ(ToHex(SwfMovie::EncodeHeader(3, c.length, frame, c.rate, c.frames)), ToHex(Hex(c.expected)));
+    EXPECT_EQ(ToHex(SwfMovie::EncodeHeader(3, c.length, frame, c.rate, c.frames)), ToHex(c.expected));
   }
   EXPECT_EQ(ToHex(SwfMovie::EncodeEnd()), "00 00");
 }
@@ -60,7 +63,7 @@ TEST_F(SwfMovieTest, EmptyMovieIsHeaderAndEndTag) {
   movie.Close();
   // 14 + R = 22 bytes: FWS, version 3, length 22, RECT, rate 25.0, 0 frames, End.
   EXPECT_EQ(ToHex(Written()),
-            ToHex(Hex(std::string("46 57 53 03 16 00 00 00 ") + kRect320x240 + " 00 19 00 00 00 00")));
+            ToHex(Concat({Hex("46 57 53 03 16 00 00 00"), kRect320x240, Hex("00 19 00 00 | 00 00")})));
 }
 
 TEST_F(SwfMovieTest, ControlTagsAppendTheirBytes) {
@@ -93,8 +96,8 @@ TEST_F(SwfMovieTest, FrameCountAndFileLengthFollowTheTags) {
   EXPECT_EQ(movie.GetFrameCount(), 3);
   movie.Close();
   ASSERT_EQ(Written().size(), 28u);
-  EXPECT_EQ(ToHex(Written()), ToHex(Hex(std::string("46 57 53 03 1C 00 00 00 ") + kRect320x240 +
-                                        " 00 0C 03 00 | 40 00 40 00 40 00 | 00 00")));
+  EXPECT_EQ(ToHex(Written()), ToHex(Concat({Hex("46 57 53 03 1C 00 00 00"), kRect320x240,
+                                               Hex("00 0C 03 00 | 40 00 40 00 40 00 | 00 00")})));
 }
 
 TEST_F(SwfMovieTest, MoreFramesThanTheCountHoldsWriteNoFile) {
@@ -132,7 +135,7 @@ TEST_F(SwfMovieTest, SecondCreateWhileOpenChangesNothing) {
   EXPECT_EQ(movie.Create(u"second.swf", 100, 100, 30), 0);
   movie.Close();
   ASSERT_EQ(Written().size(), 22u);
-  EXPECT_EQ(ToHex(Written().data() + 8, 10), ToHex(Hex(std::string(kRect320x240) + " 00 0C")));
+  EXPECT_EQ(ToHex(Written().data() + 8, 10), ToHex(Concat({kRect320x240, Hex("00 0C")})));
 }
 
 TEST_F(SwfMovieTest, CloseWithoutResetWritesTheTagsAgain) {

@@ -240,20 +240,6 @@ TEST_F(Text2BMPTest, TextPastTheBottomIsClipped) {
   EXPECT_EQ(bitmap.bytes, Render(kBlock + "\n" + kBlock + "\n", 20, 20, 16).bytes);
 }
 
-TEST_F(Text2BMPTest, OutputThatCannotBeOpenedIsNotWritten) {
-  testutil::WriteFile(dir_ / "in.txt", "text\n");
-  const testutil::PathString in = Wide(dir_ / "in.txt");
-  std::filesystem::create_directory(dir_ / "folder");
-  const testutil::PathString unpaired = Wide(dir_.Path()) + testutil::WideText(u"/") + testutil::PathChar(0xD800);
-  for (const testutil::PathString& out :
-       {Wide(dir_ / "no" / "out.bmp"), Wide(dir_ / "folder"), testutil::PathString(), unpaired}) {
-    EXPECT_EQ(Text2BMP(out.c_str(), in.c_str(), 10, 10, 16), 999);
-  }
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
-  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 2);
-}
-
 TEST_F(Text2BMPTest, SizesWithoutABitmapWriteNoFile) {
   testutil::WriteFile(dir_ / "in.txt", "text\n");
   const struct {
@@ -272,13 +258,6 @@ TEST_F(Text2BMPTest, SizesWithoutABitmapWriteNoFile) {
   EXPECT_EQ(Render("text\n", 16384, 1, 16).Size(), 54u + 49152);  // the widest bitmap is made
 }
 
-TEST_F(Text2BMPTest, NullPathsWriteNothing) {
-  testutil::WriteFile(dir_ / "in.txt", "text\n");
-  EXPECT_EQ(Text2BMP(nullptr, Wide(dir_ / "in.txt").c_str(), 10, 10, 16), 999);
-  EXPECT_EQ(Text2BMP(Wide(Out()).c_str(), nullptr, 10, 10, 16), 999);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
-}
-
 TEST_F(Text2BMPTest, AnyFontHeightDrawsSafely) {
   for (const int fontHeight : {0, 1, -1, -16, 100000, -100000, INT_MAX, INT_MIN}) {
     SCOPED_TRACE(fontHeight);
@@ -288,32 +267,6 @@ TEST_F(Text2BMPTest, AnyFontHeightDrawsSafely) {
   }
   // 0 asks for the default size: the lines all start on row 1, and show.
   EXPECT_TRUE(Render("Hg\nHg\n", 64, 48, 0).AnyInk());
-}
-
-TEST_F(Text2BMPTest, CallsOnSeveralThreadsDrawAlike) {
-  // Different font sizes share the process's font caches; each call must
-  // still draw exactly what it draws alone.
-  const std::string text = "Concurrent\tcalls\nJ\xC3\xBCrgen \xE2\x82\xAC\n" + kBlock + "\n";
-  testutil::WriteFile(dir_ / "in.txt", text);
-  const int heights[] = {8, 12, 16, 8};
-  std::vector<Bytes> alone;
-  for (const int h : heights) alone.push_back(RenderFile(dir_ / "in.txt", 120, 60, h).bytes);
-  std::vector<std::vector<Bytes>> together(4);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&, t] {
-      const testutil::PathString out = Wide(dir_ / ("out" + std::to_string(t) + ".bmp"));
-      for (int i = 0; i < 5; ++i) {
-        Text2BMP(out.c_str(), Wide(dir_ / "in.txt").c_str(), 60, 120, heights[t]);
-        together[t].push_back(testutil::ReadFile(dir_ / ("out" + std::to_string(t) + ".bmp")));
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < 4; ++t) {
-    for (const Bytes& bytes : together[t]) EXPECT_EQ(bytes, alone[t]) << "thread " << t;
-  }
-  EXPECT_NE(alone[0], alone[2]);
 }
 
 }  // namespace

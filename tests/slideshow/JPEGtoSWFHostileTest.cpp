@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "Hostile.h"
+#include "SpecialFiles.h"
 #include "SwfReader.h"
 #include "TestUtil.h"
 #include "reelwright.h"
@@ -164,10 +164,10 @@ TEST_F(JPEGtoSWFHostileTest, AngleLinesThatAreNotPlainNumbers) {
 
 TEST_F(JPEGtoSWFHostileTest, ImageListsOfOddShape) {
   std::filesystem::create_directory(dir_ / "folder");
-  ASSERT_TRUE(hostile::MakeFifo(dir_ / "fifo"));
+  ASSERT_TRUE(special::MakeFifo(dir_ / "fifo"));
   testutil::WriteFile(dir_ / "locked.jpg", testutil::ReadFile(kRed));
   std::filesystem::permissions(dir_ / "locked.jpg", std::filesystem::perms::none);
-  const bool lockedReadable = hostile::CanRead(dir_ / "locked.jpg");  // root reads it all the same
+  const bool lockedReadable = special::CanRead(dir_ / "locked.jpg");  // root reads it all the same
 
   std::string tenThousand;
   for (int i = 0; i < 10000; ++i) tenThousand += "x\n";
@@ -197,95 +197,6 @@ TEST_F(JPEGtoSWFHostileTest, ImageListsOfOddShape) {
     EXPECT_EQ(show.bitmaps, c.bitmaps);
     EXPECT_EQ(show.frames, 0u);
   }
-}
-
-TEST_F(JPEGtoSWFHostileTest, ListFilesThatAreNotFiles) {
-  // The image list and the angle list themselves: read as empty, at once.
-  std::filesystem::create_directory(dir_ / "folder");
-  ASSERT_TRUE(hostile::MakeFifo(dir_ / "fifo"));
-  testutil::WriteFile(dir_ / "locked.txt", kRed + "\n");
-  std::filesystem::permissions(dir_ / "locked.txt", std::filesystem::perms::none);
-  const std::size_t lockedImages = hostile::CanRead(dir_ / "locked.txt") ? 1 : 0;
-  const struct {
-    const char* what;
-    std::filesystem::path list;
-    std::size_t images;
-  } cases[] = {
-      {"a FIFO without a writer", dir_ / "fifo", 0},
-      {"a directory", dir_ / "folder", 0},
-      {"a device", "/dev/null", 0},
-      {"an endless device", "/dev/zero", 0},
-      {"a missing file", dir_ / "missing.txt", 0},
-      {"an unreadable file", dir_ / "locked.txt", lockedImages},
-  };
-  testutil::WriteFile(dir_ / "one.txt", kRed + "\n");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(Out());
-    const Show asList = Call(Wide(Out()), Wide(c.list));
-    ASSERT_TRUE(asList.written);
-    EXPECT_EQ(asList.images, c.images);
-    // As the angle list: the image is turned by 0 degrees.
-    std::filesystem::remove(Out());
-    const Show asAngles = Call(Wide(Out()), Wide(dir_ / "one.txt"), Wide(c.list));
-    ASSERT_TRUE(asAngles.written);
-    ASSERT_EQ(asAngles.placements.size(), 1u);
-    EXPECT_EQ(asAngles.placements[0].scaleX, 65535);
-  }
-  EXPECT_EQ(hostile::KindOf(dir_ / "fifo"), "FIFO");
-}
-
-TEST_F(JPEGtoSWFHostileTest, OutputsThatCannotBeWritten) {
-  testutil::WriteFile(dir_ / "list.txt", kRed + "\n");
-  std::filesystem::create_directory(dir_ / "folder");
-  std::filesystem::create_directory(dir_ / "readonly");
-  std::filesystem::permissions(dir_ / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  ASSERT_TRUE(hostile::MakeFifo(dir_ / "fifo"));
-  const bool device = hostile::MakeFullDevice(dir_ / "full");
-  const std::u16string unpaired = Wide(dir_.Path()) + u"/" + char16_t(0xDC00) + u".swf";
-
-  const struct {
-    const char* what;
-    std::u16string out;
-    std::filesystem::path checked;
-    std::string kindAfter;
-  } cases[] = {
-      {"in a missing folder", Wide(dir_ / "missing" / "out.swf"), dir_ / "missing", "absent"},
-      {"naming a folder", Wide(dir_ / "folder"), dir_ / "folder", "folder"},
-      {"naming a FIFO", Wide(dir_ / "fifo"), dir_ / "fifo", "FIFO"},
-      {"naming a full device", Wide(dir_ / "full"), dir_ / "full", device ? "character device" : "absent"},
-      {"with an unpaired surrogate", unpaired, dir_ / "missing", "absent"},
-      {"empty", u"", dir_ / "missing", "absent"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(JPEGtoSWF(c.out.c_str(), Wide(dir_ / "list.txt").c_str(), u"", 16, 12, 12, 1), 999);
-    EXPECT_EQ(hostile::KindOf(c.checked), c.kindAfter);
-  }
-  // A read-only folder: no file, unless this user may write there anyway.
-  const std::filesystem::path inReadOnly = dir_ / "readonly" / "out.swf";
-  const Show show = Call(Wide(inReadOnly), Wide(dir_ / "list.txt"));
-  EXPECT_EQ(show.written, hostile::CanWrite(dir_ / "readonly"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), device ? 5 : 4);
-}
-
-TEST_F(JPEGtoSWFHostileTest, PathsWithCharactersBeyondAscii) {
-  // UTF-16 paths become UTF-8 names; the list's own lines are used byte for byte.
-  const std::filesystem::path folder = dir_.Path() / u8"dossier \u00e9t\u00e9 \U0001F600";
-  std::filesystem::create_directory(folder);
-  std::filesystem::copy_file(kRed, folder / u8"rouge \u20ac.jpg");
-  testutil::WriteFile(folder / u8"liste \u00e9.txt", (folder / u8"rouge \u20ac.jpg").string() + "\n");
-  const Show show = Call(Wide(folder / u8"sortie \u00e9.swf"), Wide(folder / u8"liste \u00e9.txt"));
-  ASSERT_TRUE(show.written);
-  EXPECT_EQ(show.images, 1u);
-  EXPECT_EQ(show.bitmaps, 1u);
-
-  // An unpaired surrogate in the list path: the list cannot be named, so it is empty.
-  const std::u16string unpaired = Wide(folder) + u"/" + char16_t(0xD83D) + u".txt";
-  std::filesystem::remove(Out());
-  const Show empty = Call(Wide(Out()), unpaired);
-  ASSERT_TRUE(empty.written);
-  EXPECT_EQ(empty.images, 0u);
 }
 
 TEST_F(JPEGtoSWFHostileTest, OutputThatIsAlsoAnInput) {

@@ -1,11 +1,11 @@
-// Helpers for the hostile-input suites: special files and what the running
+// Helpers for the suites that feed the exports special files, and what the running
 // user may do with ordinary ones.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-namespace hostile {
+namespace special {
 
 // A FIFO at path; false when none could be made.
 bool MakeFifo(const std::filesystem::path& path);
@@ -22,4 +22,4 @@ bool CanWrite(const std::filesystem::path& path);
 // Kind of what is at path, for checking that a call left it as it was.
 std::string KindOf(const std::filesystem::path& path);
 
-}  // namespace hostile
+}  // namespace special

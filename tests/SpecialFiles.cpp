@@ -1,10 +1,10 @@
-#include "Hostile.h"
+#include "SpecialFiles.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace hostile {
+namespace special {
 
 bool MakeFifo(const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
@@ -25,4 +25,4 @@ std::string KindOf(const std::filesystem::path& path) {
   return "other";
 }
 
-}  // namespace hostile
+}  // namespace special

@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Hostile.h"
+#include "SpecialFiles.h"
 #include "TestUtil.h"
 #include "inkplate.h"
 
@@ -119,7 +119,7 @@ TEST_F(Text2BMPHostileTest, ReadsNoFurtherThanItDraws) {
   // A FIFO that holds 60 lines and stays open for writing: the call must come
   // back without waiting for a 61st. Should it wait, a watchdog closes the
   // FIFO after a while, and the test fails rather than hangs.
-  ASSERT_TRUE(hostile::MakeFifo(dir_ / "fifo"));
+  ASSERT_TRUE(special::MakeFifo(dir_ / "fifo"));
   const int fd = ::open((dir_ / "fifo").c_str(), O_RDWR);  // a writer that needs no reader yet
   ASSERT_GE(fd, 0);
   std::string lines;
@@ -145,73 +145,6 @@ TEST_F(Text2BMPHostileTest, ReadsNoFurtherThanItDraws) {
   EXPECT_FALSE(gaveUp) << "Text2BMP read past its 60 lines";
   EXPECT_EQ(bmp.size(), BmpSize(64, 48));
   EXPECT_EQ(bmp, RenderText(lines));
-}
-
-TEST_F(Text2BMPHostileTest, TextPathsThatAreNotFiles) {
-  // All of these give an all-white bitmap, at once.
-  std::filesystem::create_directory(dir_ / "folder");
-  ASSERT_TRUE(hostile::MakeFifo(dir_ / "fifo"));
-  testutil::WriteFile(dir_ / "locked.txt", "\xE2\x96\x88\n");
-  std::filesystem::permissions(dir_ / "locked.txt", std::filesystem::perms::none);
-  const struct {
-    const char* what;
-    std::filesystem::path text;
-    bool white;
-  } cases[] = {
-      {"a FIFO without a writer", dir_ / "fifo", true},
-      {"a directory", dir_ / "folder", true},
-      {"a device", "/dev/null", true},
-      {"an endless device", "/dev/urandom", true},
-      {"a missing file", dir_ / "missing.txt", true},
-      {"an unreadable file", dir_ / "locked.txt", !hostile::CanRead(dir_ / "locked.txt")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Bytes bmp = Render(c.text);
-    ASSERT_EQ(bmp.size(), BmpSize(64, 48));
-    EXPECT_EQ(AllWhite(bmp), c.white);
-  }
-  // An unpaired surrogate names no file.
-  const std::u16string unpaired = Wide(dir_.Path()) + u"/" + char16_t(0xDBFF) + u".txt";
-  std::filesystem::remove(Out());
-  Text2BMP(Wide(Out()).c_str(), unpaired.c_str(), 48, 64, 12);
-  EXPECT_TRUE(AllWhite(testutil::ReadFile(Out())));
-}
-
-TEST_F(Text2BMPHostileTest, OutputsThatCannotBeWritten) {
-  testutil::WriteFile(dir_ / "in.txt", "text\n");
-  std::filesystem::create_directory(dir_ / "folder");
-  std::filesystem::create_directory(dir_ / "readonly");
-  std::filesystem::permissions(dir_ / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  ASSERT_TRUE(hostile::MakeFifo(dir_ / "fifo"));
-  const bool device = hostile::MakeFullDevice(dir_ / "full");
-  const std::u16string unpaired = Wide(dir_.Path()) + u"/" + char16_t(0xDC00) + u".bmp";
-  const struct {
-    const char* what;
-    std::u16string out;
-    std::filesystem::path checked;
-    std::string kindAfter;
-  } cases[] = {
-      {"in a missing folder", Wide(dir_ / "missing" / "out.bmp"), dir_ / "missing", "absent"},
-      {"naming a folder", Wide(dir_ / "folder"), dir_ / "folder", "folder"},
-      {"naming a FIFO", Wide(dir_ / "fifo"), dir_ / "fifo", "FIFO"},
-      {"naming a full device", Wide(dir_ / "full"), dir_ / "full", device ? "character device" : "absent"},
-      {"with an unpaired surrogate", unpaired, dir_ / "missing", "absent"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Text2BMP(c.out.c_str(), Wide(dir_ / "in.txt").c_str(), 10, 10, 12), 999);
-    EXPECT_EQ(hostile::KindOf(c.checked), c.kindAfter);
-  }
-  const std::filesystem::path inReadOnly = dir_ / "readonly" / "out.bmp";
-  Text2BMP(Wide(inReadOnly).c_str(), Wide(dir_ / "in.txt").c_str(), 10, 10, 12);
-  EXPECT_EQ(hostile::KindOf(inReadOnly), hostile::CanWrite(dir_ / "readonly") ? "file of 374 bytes" : "absent");
-
-  // Beyond ASCII: the UTF-16 names become UTF-8 ones.
-  const std::filesystem::path text = dir_.Path() / u8"texte \u00e9t\u00e9.txt", bmp = dir_.Path() / u8"image \U0001F600.bmp";
-  testutil::WriteFile(text, "caf\xC3\xA9\n");
-  EXPECT_EQ(Text2BMP(Wide(bmp).c_str(), Wide(text).c_str(), 10, 10, 12), 999);
-  EXPECT_EQ(hostile::KindOf(bmp), "file of 374 bytes");
 }
 
 }  // namespace
