@@ -25,13 +25,25 @@
 #define INKPLATE_MAX_LINE_CHARS 999
 #define INKPLATE_MAX_EM_PIXELS 4096
 
+/* Paths are NUL-terminated UTF-16: wchar_t on Windows, char16_t elsewhere
+ * (the same 16-bit layout), so that L"..." and u"..." literals pass as they
+ * stand. */
+#if defined(_WIN32)
+#  include <stddef.h>
+typedef wchar_t InkplatePathChar;
+#else
+#  ifndef __cplusplus
+#    include <uchar.h>
+#  endif
+typedef char16_t InkplatePathChar;
+#endif
+
 #ifdef __cplusplus
 extern "C" {
-#else
-#include <uchar.h>
 #endif
 
 #if defined(_WIN32)
+/* The same declarations for GCC (mingw-w64) and Microsoft's compiler. */
 #  if defined(INKPLATE_BUILD)
 #    define INKPLATE_API __declspec(dllexport)
 #  else
@@ -48,8 +60,8 @@ extern "C" {
  * width. Always returns 999: check the output file to learn whether it was
  * written.
  */
-INKPLATE_API int Text2BMP(const char16_t* bmpPath, const char16_t* textPath, int height,
-                          int width, int fontHeight);
+INKPLATE_API int Text2BMP(const InkplatePathChar* bmpPath, const InkplatePathChar* textPath,
+                          int height, int width, int fontHeight);
 
 #ifdef __cplusplus
 }

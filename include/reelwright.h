@@ -20,13 +20,25 @@
 #define REELWRIGHT_MAX_FRAMES 65535
 #define REELWRIGHT_MAX_LIST_LINE_BYTES 4096
 
+/* Paths are NUL-terminated UTF-16: wchar_t on Windows, char16_t elsewhere
+ * (the same 16-bit layout), so that L"..." and u"..." literals pass as they
+ * stand. */
+#if defined(_WIN32)
+#  include <stddef.h>
+typedef wchar_t ReelwrightPathChar;
+#else
+#  ifndef __cplusplus
+#    include <uchar.h>
+#  endif
+typedef char16_t ReelwrightPathChar;
+#endif
+
 #ifdef __cplusplus
 extern "C" {
-#else
-#include <uchar.h>
 #endif
 
 #if defined(_WIN32)
+/* The same declarations for GCC (mingw-w64) and Microsoft's compiler. */
 #  if defined(REELWRIGHT_BUILD)
 #    define REELWRIGHT_API __declspec(dllexport)
 #  else
@@ -44,8 +56,9 @@ extern "C" {
  * Only the low 8 bits of frameRate are used. Always returns 999: check the
  * output file to learn whether it was written.
  */
-REELWRIGHT_API int JPEGtoSWF(const char16_t* outputPath, const char16_t* imageListPath,
-                             const char16_t* angleListPath, int width, int height,
+REELWRIGHT_API int JPEGtoSWF(const ReelwrightPathChar* outputPath,
+                             const ReelwrightPathChar* imageListPath,
+                             const ReelwrightPathChar* angleListPath, int width, int height,
                              int frameRate, int framesPerImage);
 
 #ifdef __cplusplus

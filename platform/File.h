@@ -2,7 +2,8 @@
 // regular files for reading, in-kernel copies. Outputs are written through
 // ReplacedOutput.
 // Nothing here depends on the system: File.cpp holds what every system
-// shares, FilePosix.cpp the rest (and FileNative.h what File.cpp asks of it).
+// shares, FilePosix.cpp or FileWin32.cpp the rest (and FileNative.h what
+// File.cpp asks of it).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,9 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Paths: UTF-16 paths are NUL-terminated, in host byte order; one that is
 // null or not well-formed UTF-16 (an unpaired surrogate) opens nothing.
-// Narrow paths are the system's own, used byte for byte.
+// Narrow paths are the system's own, used byte for byte (on Windows: UTF-8
+// when valid, else in the ANSI code page). Inputs on Windows are files on
+// disk only: a pipe is refused like a device.
 
 // Opens a file named by a UTF-16 path with a C runtime mode ("rb", "wb", "r").
 // Null when the path is null or ill-formed, or the file cannot be opened.

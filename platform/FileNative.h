@@ -1,6 +1,6 @@
 // What the file layer asks of the system beneath it, beyond the functions of
-// File.h that each system implements. FilePosix.cpp provides both here; a
-// build for another system compiles its own file in that one's place.
+// File.h that each system implements: FilePosix.cpp, or FileWin32.cpp on
+// Windows, provides both.
 #pragma once
 
 #include <cstddef>

@@ -12,20 +12,7 @@ namespace platform {
 DisplayContext::DisplayContext() : engine_(AcquireFontEngine()) {}
 DisplayContext::~DisplayContext() = default;
 
-std::optional<DibSection::Layout> DibSection::LayoutFor(std::int32_t width, std::int32_t height) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return std::nullopt;
-  // Sides up to 2^14 keep every product below 2^32.
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-  const std::size_t pixelBytes = stride * static_cast<std::size_t>(height);
-  if (pixelBytes > kMaxPixelBytes) return std::nullopt;
-  return Layout{stride, pixelBytes};
-}
-
 void DibSection::Unmap::operator()(std::uint8_t* memory) const noexcept { ::munmap(memory, size); }
-
-DibSection::DibSection(std::int32_t width, std::int32_t height, Layout layout,
-                       std::unique_ptr<std::uint8_t, Unmap> memory)
-    : width_(width), height_(height), layout_(layout), memory_(std::move(memory)) {}
 
 std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height) {
   const std::optional<Layout> layout = LayoutFor(width, height);
@@ -41,33 +28,10 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
   return std::make_unique<DibSection>(width, height, *layout, std::move(owned));
 }
 
-DibSection::~DibSection() { assert(selections_ == 0 && "bitmap released while selected"); }
-
-std::span<std::uint8_t> DibSection::Scanline(std::int32_t y) {
-  assert(y >= 0 && y < height_);
-  // Bottom-up: the top row is the last one in memory.
-  const std::size_t row = static_cast<std::size_t>(height_ - 1 - y);
-  return Pixels().subspan(row * layout_.stride, static_cast<std::size_t>(width_) * 3);
-}
-
-Font::~Font() { assert(selections_ == 0 && "font released while selected"); }
-
 MemoryContext::MemoryContext(const DisplayContext& display) : engine_(display.engine_) {}
 
 MemoryContext::~MemoryContext() {
   assert(bitmap_ == nullptr && font_ == nullptr && "context released with objects selected");
-}
-
-Selection<DibSection> MemoryContext::Select(DibSection& bitmap) {
-  DibSection* previous = bitmap_;
-  Restore(&bitmap);
-  return {this, previous};
-}
-
-Selection<Font> MemoryContext::Select(Font& font) {
-  Font* previous = font_;
-  Restore(&font);
-  return {this, previous};
 }
 
 void MemoryContext::Restore(DibSection* bitmap) {

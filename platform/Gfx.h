@@ -1,7 +1,8 @@
 // The graphics layer that text drawing uses: a display context, memory
 // contexts compatible with it, 24-bit DIB sections, logical fonts, object
-// selection and drawing text into a rectangle. Fonts are found by fontconfig
-// and rasterised by FreeType; neither shows through this header.
+// selection and drawing text into a rectangle. On Linux fonts are found by
+// fontconfig and rasterised by FreeType; on Windows every object is the
+// system's own (GDI). Neither shows through this header.
 //
 // Every object releases what it holds when it ends. An object is selected
 // into a memory context through a Selection, which puts the previous object
@@ -64,7 +65,8 @@ struct LogFont {
 // named family itself or one that fontconfig sets up as its stand-in with
 // the same metrics ("Courier New" is Liberation Mono on Debian). Nullopt
 // when only an unrelated fallback is installed. Resolutions are cached for
-// the life of the process.
+// the life of the process. On Windows, where the system finds the file, this
+// is the name of the face that it realises.
 std::optional<std::string> FindFontFile(const LogFont& font);
 
 // The display device. Holds the font engine that its compatible memory
@@ -79,6 +81,7 @@ class DisplayContext {
  private:
   friend class MemoryContext;
   std::shared_ptr<FontEngine> engine_;
+  std::shared_ptr<void> dc_;  // Windows: the system's display context
 };
 
 // A 24-bit bitmap, rows stored bottom row first, each row width * 3 bytes
@@ -117,6 +120,7 @@ class DibSection {
  private:
   struct Unmap {
     std::size_t size;
+    void* section = nullptr;  // Windows: the system's bitmap that owns the memory
     void operator()(std::uint8_t* memory) const noexcept;
   };
 
@@ -149,6 +153,7 @@ class Font {
   friend class MemoryContext;
   LogFont values_;
   int selections_ = 0;
+  std::shared_ptr<void> handle_;  // Windows: the system's font
 };
 
 // Keeps an object selected into a memory context; puts the previously
@@ -202,6 +207,11 @@ class MemoryContext {
   DibSection* bitmap_ = nullptr;
   Font* font_ = nullptr;
   std::unique_ptr<FontFace> face_;  // font_ realised
+  // Windows: the system's memory context, and the objects it came with,
+  // which go back into it when ours leave.
+  std::shared_ptr<void> dc_;
+  void* initialBitmap_ = nullptr;
+  void* initialFont_ = nullptr;
 };
 
 template <class T>

@@ -5,6 +5,11 @@
 #include "platform/FileNative.h"
 
 namespace platform {
+namespace {
+
+constexpr char kEndOfText = 0x1A;  // Ctrl-Z
+
+}  // namespace
 
 bool TextReader::Fill() {
   if (!file_) return false;
@@ -17,7 +22,12 @@ bool TextReader::Fill() {
 }
 
 int TextReader::Peek() {
-  if (pos_ == end_ && !Fill()) return EOF;
+  if (ended_ || (pos_ == end_ && !Fill())) return EOF;
+  // Old text files often end with Ctrl-Z; text mode reads nothing past it.
+  if (buffer_[pos_] == kEndOfText) {
+    ended_ = true;
+    return EOF;
+  }
   return static_cast<unsigned char>(buffer_[pos_]);
 }
 

@@ -1,5 +1,5 @@
 // Line-by-line reading of a text file as the C runtime's text mode gives it:
-// a CR LF pair reads as one LF.
+// a CR LF pair reads as one LF, and a Ctrl-Z byte (0x1A) ends the text.
 #pragma once
 
 #include <array>
@@ -31,6 +31,7 @@ class TextReader {
   std::array<char, 8192> buffer_{};
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  bool ended_ = false;  // a Ctrl-Z was read: nothing more comes
 };
 
 }  // namespace platform

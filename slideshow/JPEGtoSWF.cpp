@@ -6,6 +6,7 @@
 
 #include <reelwright.h>
 
+#include "platform/Utf16Path.h"
 #include "slideshow/FileStore.h"
 #include "slideshow/ListFile.h"
 #include "slideshow/Slideshow.h"
@@ -21,10 +22,15 @@ std::mutex g_movieMutex;
 
 }  // namespace
 
-extern "C" REELWRIGHT_API int JPEGtoSWF(const char16_t* outputPath, const char16_t* imageListPath,
-                                        const char16_t* angleListPath, int width, int height,
+extern "C" REELWRIGHT_API int JPEGtoSWF(const ReelwrightPathChar* output,
+                                        const ReelwrightPathChar* imageList,
+                                        const ReelwrightPathChar* angleList, int width, int height,
                                         int frameRate, int framesPerImage) {
   constexpr int kResult = 999;
+  const platform::Utf16Path outputArg(output), imageListArg(imageList), angleListArg(angleList);
+  const char16_t* outputPath = outputArg.get();
+  const char16_t* imageListPath = imageListArg.get();
+  const char16_t* angleListPath = angleListArg.get();
   if (outputPath == nullptr || imageListPath == nullptr || angleListPath == nullptr) return kResult;
   const std::lock_guard<std::mutex> lock(g_movieMutex);
 

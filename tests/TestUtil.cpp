@@ -7,11 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <csignal>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <random>
 
 namespace testutil {
 
@@ -84,12 +80,23 @@ void WriteFile(const std::filesystem::path& path, const Bytes& content) {
   WriteFile(path, std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
 }
 
-std::u16string Wide(const std::filesystem::path& path) { return path.u16string(); }
+PathString Wide(const std::filesystem::path& path) { return WideText(path.u16string()); }
+
+PathString WideText(std::u16string_view text) { return PathString(text.begin(), text.end()); }
+
+std::u16string Utf16(const std::filesystem::path& path) { return path.u16string(); }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rwtest-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("rwtest-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = std::move(candidate);
+      return;
+    }
+  }
+  throw std::runtime_error("no new temporary folder could be made");
 }
 
 TempDir::~TempDir() {
@@ -97,38 +104,6 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
-}
-
-namespace {
-constexpr uid_t kNobody = 65534;
-}
-
-bool InChild(const std::function<bool()>& call, ChildLimits limits) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    if (limits.fileSizeLimit > 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const struct rlimit limit = {limits.fileSizeLimit, limits.fileSizeLimit};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
-    }
-    if (limits.unprivileged && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      ::_exit(2);
-    }
-    ::_exit(call() ? 0 : 1);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void GiveToChild(const std::filesystem::path& path) {
-  if (::geteuid() == 0 && ::lchown(path.c_str(), kNobody, kNobody) != 0) {
-    throw std::runtime_error("cannot hand " + path.string() + " over");
-  }
 }
 
 std::vector<std::string> StrayOutputs(const std::filesystem::path& folder) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace testutil {
@@ -30,8 +31,17 @@ Bytes ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view content);
 void WriteFile(const std::filesystem::path& path, const Bytes& content);
 
-// UTF-16 form of a path, for the wide-path interfaces.
-std::u16string Wide(const std::filesystem::path& path);
+// The exports' path character: wchar_t on Windows, char16_t elsewhere; both
+// hold UTF-16.
+using PathChar = std::conditional_t<sizeof(wchar_t) == sizeof(char16_t), wchar_t, char16_t>;
+using PathString = std::basic_string<PathChar>;
+
+// UTF-16 form of a path, as the exports take it.
+PathString Wide(const std::filesystem::path& path);
+// UTF-16 text (a literal) as the exports take it.
+PathString WideText(std::u16string_view text);
+// UTF-16 form of a path, as the platform layer takes it.
+std::u16string Utf16(const std::filesystem::path& path);
 
 // A fresh folder, removed with everything in it at the end of the test.
 class TempDir {

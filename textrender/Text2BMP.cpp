@@ -16,6 +16,7 @@
 #include "platform/ReplacedOutput.h"
 #include "platform/Gfx.h"
 #include "platform/TextReader.h"
+#include "platform/Utf16Path.h"
 #include "textrender/BmpFile.h"
 #include "textrender/DrawingFace.h"
 
@@ -63,8 +64,11 @@ void WriteBmp(const char16_t* bmpPath, const std::vector<std::uint8_t>& headers,
 
 }  // namespace
 
-extern "C" INKPLATE_API int Text2BMP(const char16_t* bmpPath, const char16_t* textPath, int height,
-                                     int width, int fontHeight) {
+extern "C" INKPLATE_API int Text2BMP(const InkplatePathChar* bmp, const InkplatePathChar* text,
+                                     int height, int width, int fontHeight) {
+  const platform::Utf16Path bmpArg(bmp), textArg(text);
+  const char16_t* bmpPath = bmpArg.get();
+  const char16_t* textPath = textArg.get();
   if (bmpPath == nullptr || textPath == nullptr) return kResult;
   // Sizes without a bitmap (not positive, or past the layer's ceiling) make no file.
   const std::optional<platform::DibSection::Layout> layout =
@@ -72,24 +76,31 @@ extern "C" INKPLATE_API int Text2BMP(const char16_t* bmpPath, const char16_t* te
   if (!layout) return kResult;
   const auto pixelBytes = static_cast<std::uint32_t>(layout->pixelBytes);
 
-  const platform::DisplayContext display;
-  platform::MemoryContext memory(display);
+  std::optional<platform::DisplayContext> display(std::in_place);
+  std::optional<platform::MemoryContext> memory(std::in_place, *display);
   std::vector<std::uint8_t> headers;
   swf::ByteWriter out(headers);
   textrender::WriteFileHeader(out, pixelBytes);
   textrender::WriteInfoHeader(out, width, height, pixelBytes);
 
-  const std::unique_ptr<platform::DibSection> bitmap = platform::DibSection::Create(width, height);
+  std::unique_ptr<platform::DibSection> bitmap = platform::DibSection::Create(width, height);
   if (!bitmap) return kResult;
-  const auto bitmapSelection = memory.Select(*bitmap);
+  std::optional<platform::Selection<platform::DibSection>> bitmapSelection(memory->Select(*bitmap));
   std::ranges::fill(bitmap->Pixels(), std::uint8_t{0xFF});
 
-  platform::Font font(textrender::CourierNewBold(fontHeight));
-  const auto fontSelection = memory.Select(font);
-  DrawLines(memory, textPath, width, height, fontHeight);
+  std::optional<platform::Font> font(std::in_place, textrender::CourierNewBold(fontHeight));
+  std::optional<platform::Selection<platform::Font>> fontSelection(memory->Select(*font));
+  DrawLines(*memory, textPath, width, height, fontHeight);
 
   WriteBmp(bmpPath, headers, bitmap->Pixels());
-  // Selections end first, then the font, the bitmap and the contexts: each
-  // object is released once and none while selected.
+  // Released in the documented order: the selections end (each object goes
+  // back out of the context), then the memory context, the display context,
+  // the bitmap and the font; each once, none while selected.
+  fontSelection.reset();
+  bitmapSelection.reset();
+  memory.reset();
+  display.reset();
+  bitmap.reset();
+  font.reset();
   return kResult;
 }

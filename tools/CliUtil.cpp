@@ -7,8 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/Utf.h"
 
@@ -77,78 +75,8 @@ bool ParseInt(const char* text, long min, long max, int& out) {
   return true;
 }
 
-std::string CheckReadableFile(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
-  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
-  return {};
-}
-
-std::string CheckWritableOutput(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return "is a directory";
-    if (!S_ISREG(info.st_mode)) return "is not a regular file";
-    if (::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
-    return {};
-  }
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) parent = ".";
-  if (::access(parent.c_str(), W_OK | X_OK) != 0) {
-    return "cannot create a file in " + parent.string() + ": " + std::strerror(errno);
-  }
-  return {};
-}
-
-FileStamp StampOf(const std::string& path) {
-  struct stat info {};
-  FileStamp stamp;
-  if (::stat(path.c_str(), &info) != 0) return stamp;
-  stamp.exists = true;
-  stamp.device = static_cast<unsigned long long>(info.st_dev);
-  stamp.inode = static_cast<unsigned long long>(info.st_ino);
-  stamp.size = static_cast<long long>(info.st_size);
-  stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  stamp.changedNs = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-  return stamp;
-}
-
-long long FileSize(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  return static_cast<long long>(info.st_size);
-}
-
-TempFile::TempFile(const std::string& prefix) {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/" + prefix + "-XXXXXX";
-  fd_ = ::mkstemp(pattern.data());
-  if (fd_ >= 0) path_ = pattern;
-}
-
-TempFile::~TempFile() {
-  Close();
-  if (!path_.empty()) ::unlink(path_.c_str());
-}
-
-bool TempFile::Write(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (fd_ >= 0 && size > 0) {
-    const ssize_t n = ::write(fd_, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return fd_ >= 0;
-}
-
-bool TempFile::Close() {
-  if (fd_ < 0) return true;
-  const int fd = fd_;
-  fd_ = -1;
-  return ::close(fd) == 0;
+std::filesystem::path FsPath(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 }  // namespace cli

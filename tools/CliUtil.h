@@ -1,7 +1,8 @@
-// Small helpers shared by the two command-line hosts.
+// Small helpers shared by the two command-line hosts. Paths are UTF-8.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <span>
 #include <string_view>
@@ -12,6 +13,18 @@ namespace cli {
 // UTF-8 (as given on the command line) to NUL-terminated UTF-16; invalid
 // bytes become U+FFFD.
 std::u16string ToUtf16(std::string_view utf8);
+
+// The same as the string type of an export's paths (char16_t, or wchar_t on
+// Windows).
+template <class Char>
+std::basic_string<Char> ToPathString(std::string_view utf8) {
+  const std::u16string wide = ToUtf16(utf8);
+  return std::basic_string<Char>(wide.begin(), wide.end());
+}
+
+// A path given in UTF-8, for the standard library's file calls.
+std::filesystem::path FsPath(std::string_view utf8);
+
 
 // An option as the command line may spell it: -x, --name.
 struct OptionSpec {
@@ -62,7 +75,8 @@ FileStamp StampOf(const std::string& path);
 // Size of a regular file, or -1.
 long long FileSize(const std::string& path);
 
-// A new file in the temporary folder ($TMPDIR, else /tmp), open for writing
+// A new file in the temporary folder ($TMPDIR, else /tmp; on Windows the
+// system's temporary folder), open for writing
 // and removed when the object goes. Fd() is -1 when it could not be made.
 class TempFile {
  public:
@@ -82,5 +96,9 @@ class TempFile {
   std::string path_;
   int fd_ = -1;
 };
+
+// The host's own entry, with the command line in UTF-8: main calls it on
+// POSIX systems, wmain on Windows.
+int HostMain(int argc, char** argv);
 
 }  // namespace cli

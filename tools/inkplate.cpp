@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include <inkplate.h>
 
@@ -69,7 +68,7 @@ bool CopyStandardInput(cli::TempFile& temp) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int cli::HostMain(int argc, char** argv) {
   std::string output, input;
   int width = 640, height = 480, fontHeight = 16;
 
@@ -109,7 +108,7 @@ int main(int argc, char** argv) {
     return Fail("cannot write " + output + ": " + why);
   }
   std::error_code ignored;
-  if (input != "-" && std::filesystem::equivalent(input, output, ignored)) {
+  if (input != "-" && std::filesystem::equivalent(cli::FsPath(input), cli::FsPath(output), ignored)) {
     return Fail("the output file would replace the text file " + input);
   }
   if (!textrender::DrawingFaceInstalled()) {
@@ -126,7 +125,8 @@ int main(int argc, char** argv) {
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.
   const cli::FileStamp before = cli::StampOf(output);
-  Text2BMP(cli::ToUtf16(output).c_str(), cli::ToUtf16(input).c_str(), height, width, fontHeight);
+  Text2BMP(cli::ToPathString<InkplatePathChar>(output).c_str(),
+           cli::ToPathString<InkplatePathChar>(input).c_str(), height, width, fontHeight);
 
   const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(pixelBytes);
   const long long bytes = cli::FileSize(output);

@@ -1,9 +1,9 @@
 // reelwright: JPEG files to an SWF slideshow, through the Reelwright library.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <reelwright.h>
@@ -52,7 +52,7 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int cli::HostMain(int argc, char** argv) {
   std::string output, listPath, anglePath;
   int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     if (const std::string why = cli::CheckReadableFile(image); !why.empty()) {
       return Fail("cannot read image " + image + ": " + why);
     }
-    const cli::JpegCheck check = cli::CheckJpegFile(image);
+    const cli::JpegCheck check = cli::CheckJpegFile(cli::FsPath(image));
     if (!check.problem.empty()) {
       return Fail("cannot use image " + image + ": it is " + check.problem +
                   ", not a baseline or progressive JPEG");
@@ -146,8 +146,10 @@ int main(int argc, char** argv) {
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.
   const cli::FileStamp before = cli::StampOf(output);
-  JPEGtoSWF(cli::ToUtf16(output).c_str(), cli::ToUtf16(listPath).c_str(),
-            cli::ToUtf16(anglePath).c_str(), width, height, frameRate, framesPerImage);
+  JPEGtoSWF(cli::ToPathString<ReelwrightPathChar>(output).c_str(),
+            cli::ToPathString<ReelwrightPathChar>(listPath).c_str(),
+            cli::ToPathString<ReelwrightPathChar>(anglePath).c_str(), width, height, frameRate,
+            framesPerImage);
 
   const long long bytes = cli::FileSize(output);
   if (bytes <= 0 || cli::StampOf(output) == before) {

@@ -61,6 +61,14 @@ TEST(TextReader, ReadsLinesAsTextMode) {
   EXPECT_EQ(Lines(longLine + "\r\n"), (L{longLine + "\n"}));  // across buffer refills
 }
 
+TEST(TextReader, CtrlZEndsTheText) {
+  EXPECT_EQ(Lines("before\x1A" "after\nsecond\n"), (L{"before"}));
+  EXPECT_EQ(Lines("a\n\x1A"), (L{"a\n"}));
+  EXPECT_EQ(Lines("\x1A" "a\n"), L{});
+  EXPECT_EQ(Lines("a\r\x1A\nb"), (L{"a\r"}));  // no LF after the CR: it stays a character
+  EXPECT_EQ(Lines(std::string(9000, 'x') + "\x1A" "y"), (L{std::string(9000, 'x')}));  // after a refill
+}
+
 TEST(TextReader, SplitsLinesAtMaxChars) {
   EXPECT_EQ(Lines("abcde\n", 3), (L{"abc", "de\n"}));
   EXPECT_EQ(Lines("ab\r\n", 3), (L{"ab\n"}));  // the folded CR LF counts once

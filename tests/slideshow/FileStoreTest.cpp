@@ -50,7 +50,7 @@ TEST(FileStore, SourcesAreCopiedAndShortOnesPaddedWithZeros) {
   TempDir dir;
   testutil::WriteFile(dir / "source", Hex("01 02 03"));
   for (const bool openFirst : {true, false}) {
-    const std::u16string out = testutil::Wide(dir / "out");
+    const std::u16string out = testutil::Utf16(dir / "out");
     FileStore store;
     if (openFirst) {
       ASSERT_TRUE(store.Open(out.c_str(), kOpenHeader));
@@ -75,7 +75,7 @@ TEST(FileStore, SourcesAreCopiedAndShortOnesPaddedWithZeros) {
 TEST(FileStore, ClearCutsTheOpenFileBackToItsHeader) {
   TempDir dir;
   FileStore store;
-  ASSERT_TRUE(store.Open(testutil::Wide(dir / "out").c_str(), kOpenHeader));
+  ASSERT_TRUE(store.Open(testutil::Utf16(dir / "out").c_str(), kOpenHeader));
   store.Append(Hex("01 02 03"));
   store.Clear();
   store.Append(Hex("04"));
@@ -87,7 +87,7 @@ TEST(FileStore, ClearCutsTheOpenFileBackToItsHeader) {
 // A movie writing files through the store.
 class FileMovieTest : public ::testing::Test {
  protected:
-  std::u16string Out(const char* name = "out.swf") const { return testutil::Wide(dir_ / name); }
+  std::u16string Out(const char* name = "out.swf") const { return testutil::Utf16(dir_ / name); }
   Bytes Written(const char* name = "out.swf") const { return testutil::ReadFile(dir_ / name); }
   static std::string Tags(const Bytes& file) {
     return file.size() < 22 ? "(short file)" : ToHex(file.data() + 20, file.size() - 22);
@@ -98,7 +98,7 @@ class FileMovieTest : public ::testing::Test {
 
 TEST_F(FileMovieTest, UncreatableFileLeavesTagsKept) {
   movie_.ShowFrame();
-  EXPECT_EQ(movie_.Create(testutil::Wide(dir_ / "missing" / "x.swf").c_str(), 320, 240, 12), 0);
+  EXPECT_EQ(movie_.Create(testutil::Utf16(dir_ / "missing" / "x.swf").c_str(), 320, 240, 12), 0);
   movie_.Close();  // no file open: nothing happens
   movie_.ShowFrame();
   ASSERT_EQ(movie_.Create(Out().c_str(), 320, 240, 12), 1);

@@ -19,7 +19,7 @@ constexpr const char* kRect240x320 = "01110|00000000000000|01001011000000|000000
 class JPEGtoSWFTest : public ::testing::Test {
  protected:
   int Run(const std::string& imageList, int width = 240, int height = 320, int rate = 12,
-          int framesPerImage = 1, const char16_t* angles = u"") {
+          int framesPerImage = 1, const testutil::PathChar* angles = testutil::WideText(u"").c_str()) {
     testutil::WriteFile(dir_ / "list.txt", imageList);
     return JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "list.txt").c_str(), angles,
                      width, height, rate, framesPerImage);

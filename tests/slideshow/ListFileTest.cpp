@@ -18,7 +18,7 @@ using L = std::vector<std::string>;
 L Read(std::string_view content, std::size_t maxLines = SIZE_MAX) {
   TempDir dir;
   testutil::WriteFile(dir / "list.txt", content);
-  return slideshow::ReadListFile(testutil::Wide(dir / "list.txt").c_str(), maxLines);
+  return slideshow::ReadListFile(testutil::Utf16(dir / "list.txt").c_str(), maxLines);
 }
 
 TEST(ReadListFile, OneEntryPerLine) {
@@ -54,7 +54,7 @@ TEST(ReadListFile, ReadsAsManyLinesAsAsked) {
 TEST(ReadListFile, WhatIsNotAFileOrAPipeIsEmpty) {
   TempDir dir;
   const auto read = [](const std::filesystem::path& path) {
-    return slideshow::ReadListFile(testutil::Wide(path).c_str(), SIZE_MAX);
+    return slideshow::ReadListFile(testutil::Utf16(path).c_str(), SIZE_MAX);
   };
   EXPECT_EQ(read(dir / "missing.txt"), L{});
   EXPECT_EQ(read(dir.Path()), L{});

@@ -29,7 +29,7 @@ class SlideshowTest : public ::testing::Test {
   swfread::File Run(const std::string& images, const std::string* angles, int width, int height,
                     int framesPerImage, int rate = 12) {
     testutil::WriteFile(dir_ / "images.txt", images);
-    std::u16string anglePath;
+    testutil::PathString anglePath;
     if (angles != nullptr) {
       testutil::WriteFile(dir_ / "angles.txt", *angles);
       anglePath = Wide(dir_ / "angles.txt");
@@ -185,6 +185,18 @@ TEST_F(SlideshowTest, ListLinesAsTheHostWroteThem) {
   EXPECT_EQ(file.frameCount, 8);
 }
 
+TEST_F(SlideshowTest, CtrlZEndsBothLists) {
+  // Text mode reads nothing past a Ctrl-Z: the same show as the lists cut there.
+  const std::string list = Fixture("red.jpg") + "\n" + Fixture("green.jpg") + "\n";
+  const std::string angles = "90\n";
+  const std::string moreAngles = angles + "\x1A" "45\n";
+  const Bytes cut = (Run(list, &angles, 100, 100, 1), Output());
+  const swfread::File file = Run(list + "\x1A" + Fixture("blue.jpg") + "\n", &moreAngles, 100, 100, 1);
+  CheckStructure(file);
+  EXPECT_EQ(Output(), cut);
+  EXPECT_EQ(file.tags.size(), 1u + 2 * 3 + 2);  // background, two slides, two frames
+}
+
 TEST_F(SlideshowTest, LargeSlidesSplitTheirEdges) {
   const swfread::File file = Run(Fixture("red.jpg") + "\n", nullptr, 4000, 3000, 1);
   CheckStructure(file);
@@ -215,7 +227,8 @@ TEST_F(SlideshowTest, StagesAtTheTwipLimit) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
     std::filesystem::remove(dir_ / "out.swf");
     testutil::WriteFile(dir_ / "images.txt", Fixture("red.jpg") + "\n");
-    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", c.width, c.height, 12, 1);
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(),
+              testutil::WideText(u"").c_str(), c.width, c.height, 12, 1);
     ASSERT_EQ(HasOutput(), c.written);
     if (!c.written) continue;
     const swfread::File file = swfread::ParseFile(Output());
@@ -233,7 +246,7 @@ TEST_F(SlideshowTest, TooManyImagesForSixteenBitIdsWriteNoFile) {
   ASSERT_TRUE(HasOutput());
   std::filesystem::remove(dir_ / "out.swf");
   testutil::WriteFile(dir_ / "images.txt", list);
-  JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", 16, 12, 12, 0);
+  JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(), 16, 12, 12, 0);
   EXPECT_FALSE(HasOutput());
 }
 
@@ -244,7 +257,8 @@ TEST_F(SlideshowTest, MoreThan65535FramesWriteNoFile) {
   std::filesystem::remove(dir_ / "out.swf");
   testutil::WriteFile(dir_ / "images.txt", red + red + red);
   for (const int framesPerImage : {21846, 65536, 65537}) {
-    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), u"", 16, 12, 12, framesPerImage);
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(),
+              testutil::WideText(u"").c_str(), 16, 12, 12, framesPerImage);
     EXPECT_FALSE(HasOutput()) << framesPerImage;
   }
 }

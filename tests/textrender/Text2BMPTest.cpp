@@ -191,6 +191,9 @@ TEST_F(Text2BMPTest, RenderingsThatMustAgree) {
       {"a lone CR breaks the line", "W\rW\n", "W\nW\n", "WW\n"},
       {"the text ends at a NUL byte", std::string("ab\0cd\n", 6), "ab\n", "abcd\n"},
       {"invalid UTF-8 reads as Windows-1252", "caf\xE9 \x80\n", "caf\xC3\xA9 \xE2\x82\xAC\n", "caf\n"},
+      {"Ctrl-Z ends the text", "before\x1A" "after\nsecond line\n", "before", "beforeafter\n"},
+      // Never a mnemonic prefix: "&&" would draw one '&', "& C" no '&'.
+      {"'&' is drawn as it stands", "a&&b\nFish & Chips\n", "a&&b\nFish & Chips", "a&b\nFish  Chips\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,51 @@
+# The suites of a Windows build, run by CTest through Wine
+# (CMAKE_CROSSCOMPILING_EMULATOR). GoogleTest is built from Debian's source
+# package (googletest, in /usr/src/googletest) with the same compiler. Suites
+# of POSIX-only behaviour (FIFOs, /dev files, rlimits, fork, the FreeType
+# layer, the Linux hosts) are not built here; FileWin32Test covers what
+# Windows has instead. Each suite runs as one process: Wine starts slowly.
+set(RW_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source folder")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(${RW_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+add_library(test_util STATIC TestUtil.cpp SwfReader.cpp)
+target_include_directories(test_util PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_util PUBLIC swf)
+
+function(rw_windows_suite name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE test_util gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
+rw_windows_suite(swf_tests
+  swf/BitWriterTest.cpp
+  swf/PlacementTest.cpp
+  swf/SwfActionListTest.cpp
+  swf/SwfBitmapTest.cpp
+  swf/SwfCxformTest.cpp
+  swf/SwfMatrixTest.cpp
+  swf/SwfMovieTest.cpp
+  swf/SwfRectTest.cpp
+  swf/SwfShapeTest.cpp
+)
+target_link_libraries(swf_tests PRIVATE swf)
+
+rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp)
+target_link_libraries(platform_tests PRIVATE platform_files)
+
+rw_windows_suite(reelwright_export_tests slideshow/JPEGtoSWFTest.cpp slideshow/SlideshowTest.cpp)
+target_link_libraries(reelwright_export_tests PRIVATE Reelwright)
+target_compile_definitions(reelwright_export_tests PRIVATE
+  TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+
+rw_windows_suite(inkplate_export_tests textrender/Text2BMPTest.cpp)
+target_link_libraries(inkplate_export_tests PRIVATE Inkplate)
+
+# The programs find the DLLs beside them.
+foreach(suite reelwright_export_tests inkplate_export_tests)
+  set_target_properties(${suite} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endforeach()
+set_target_properties(Reelwright Inkplate PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

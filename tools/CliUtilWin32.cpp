@@ -1,0 +1,167 @@
+// The hosts' file checks and temporary files on Windows, by wide path.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "CliUtil.h"
+
+namespace cli {
+namespace {
+
+// UTF-8 when it is valid, else the ANSI code page: as the libraries read
+// the paths in list files.
+std::wstring Wide(const std::string& text) {
+  for (const UINT codePage : {UINT{CP_UTF8}, UINT{CP_ACP}}) {
+    const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+    const int size = static_cast<int>(text.size());
+    const int length = ::MultiByteToWideChar(codePage, flags, text.data(), size, nullptr, 0);
+    if (length <= 0) continue;
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(codePage, flags, text.data(), size, out.data(), length);
+    return out;
+  }
+  return {};
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int size = static_cast<int>(text.size());
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string out(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
+  return out;
+}
+
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(error);
+  ::LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  return Utf8(message);
+}
+
+// Why a handle of the file at path, opened with access, is not a file on
+// disk; empty when it is one.
+std::string CheckDiskFile(const std::wstring& path, DWORD access) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return SystemMessage(::GetLastError());
+  const DWORD type = ::GetFileType(handle);
+  ::CloseHandle(handle);
+  return type == FILE_TYPE_DISK ? std::string() : "not a regular file";
+}
+
+}  // namespace
+
+std::string CheckReadableFile(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return "not a regular file";
+  }
+  return CheckDiskFile(wide, GENERIC_READ);
+}
+
+std::string CheckWritableOutput(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "is a directory";
+    if (const std::string why = CheckDiskFile(wide, GENERIC_WRITE); !why.empty()) {
+      return why == "not a regular file" ? "is not a regular file" : why;
+    }
+    return {};
+  }
+  // A device name (NUL, CON) has no attributes of a file but opens.
+  if (!CheckDiskFile(wide, GENERIC_WRITE).empty() && ::GetLastError() != ERROR_FILE_NOT_FOUND &&
+      ::GetLastError() != ERROR_PATH_NOT_FOUND) {
+    return "is not a regular file";
+  }
+  std::filesystem::path parent = std::filesystem::path(wide).parent_path();
+  if (parent.empty()) parent = ".";
+  const DWORD folder = ::GetFileAttributesW(parent.c_str());
+  if (folder == INVALID_FILE_ATTRIBUTES || (folder & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return "cannot create a file in " + Utf8(parent.wstring()) + ": no such folder";
+  }
+  return {};
+}
+
+long long FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return -1;
+  }
+  return static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
+FileStamp StampOf(const std::string& path) {
+  // The file's identity, size and times, as the system gives them by handle.
+  FileStamp stamp;
+  const HANDLE handle = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return stamp;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(handle, &info)) {
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<unsigned long long>(high) << 32) | low; };
+    stamp.exists = true;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
+    stamp.size = static_cast<long long>(join(info.nFileSizeHigh, info.nFileSizeLow));
+    // 100-nanosecond units.
+    stamp.modifiedNs = static_cast<long long>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)) * 100;
+    stamp.changedNs = static_cast<long long>(join(info.ftCreationTime.dwHighDateTime, info.ftCreationTime.dwLowDateTime)) * 100;
+  }
+  ::CloseHandle(handle);
+  return stamp;
+}
+
+TempFile::TempFile(const std::string& prefix) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  wchar_t name[MAX_PATH + 1] = {};
+  const std::wstring widePrefix = Wide(prefix);
+  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 || ::GetTempFileNameW(folder, widePrefix.c_str(), 0, name) == 0) {
+    return;
+  }
+  fd_ = ::_wopen(name, _O_WRONLY | _O_BINARY | _O_TRUNC, _S_IREAD | _S_IWRITE);
+  path_ = Utf8(name);
+  if (fd_ < 0) {
+    ::DeleteFileW(name);
+    path_.clear();
+  }
+}
+
+TempFile::~TempFile() {
+  Close();
+  if (!path_.empty()) ::DeleteFileW(Wide(path_).c_str());
+}
+
+bool TempFile::Write(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (fd_ >= 0 && size > 0) {
+    const int n = ::_write(fd_, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return fd_ >= 0;
+}
+
+bool TempFile::Close() {
+  if (fd_ < 0) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  return ::_close(fd) == 0;
+}
+
+}  // namespace cli
