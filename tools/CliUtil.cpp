@@ -16,6 +16,11 @@ std::u16string ToUtf16(std::string_view utf8) {
   return *platform::Utf8ToUtf16(utf8, platform::OnError::Replace);
 }
 
+std::string CheckUtf8Path(std::string_view path) {
+  if (platform::Utf8ToUtf16(path, platform::OnError::Fail)) return {};
+  return "the name is not valid UTF-8, and the library takes UTF-16 names";
+}
+
 Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> specs) {
   Arguments result;
   bool optionsEnded = false;

@@ -14,6 +14,10 @@ namespace cli {
 // bytes become U+FFFD.
 std::u16string ToUtf16(std::string_view utf8);
 
+// Empty when a path the hosts hand on as UTF-16 is valid UTF-8; otherwise why
+// not. Such a path would name another file once converted.
+std::string CheckUtf8Path(std::string_view path);
+
 // The same as the string type of an export's paths (char16_t, or wchar_t on
 // Windows).
 template <class Char>

@@ -99,6 +99,12 @@ int cli::HostMain(int argc, char** argv) {
     return Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
                 " bitmap would take more than 256 MiB: make it smaller");
   }
+  // These paths reach the library as UTF-16.
+  for (const std::string* path : {&output, &input}) {
+    if (const std::string why = cli::CheckUtf8Path(*path); !why.empty()) {
+      return Fail("cannot use " + *path + ": " + why);
+    }
+  }
   if (input != "-") {
     if (const std::string why = cli::CheckReadableFile(input); !why.empty()) {
       return Fail("cannot read " + input + ": " + why);

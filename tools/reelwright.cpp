@@ -80,6 +80,12 @@ int cli::HostMain(int argc, char** argv) {
   if (!listPath.empty() && !images.empty()) return Fail("give either -l LIST or image files, not both");
   if (listPath.empty() && images.empty()) return Fail("no images given (see --help)");
 
+  // These paths reach the library as UTF-16.
+  for (const std::string* path : {&output, &listPath, &anglePath}) {
+    if (const std::string why = cli::CheckUtf8Path(*path); !why.empty()) {
+      return Fail("cannot use " + *path + ": " + why);
+    }
+  }
   if (!listPath.empty()) {
     if (const std::string why = cli::CheckReadableFile(listPath); !why.empty()) {
       return Fail("cannot read list " + listPath + ": " + why);

@@ -38,6 +38,10 @@ expect 1 'cannot read image .*missing.jpg' "$reelwright" -o "$work/a.swf" "$work
 expect 1 'not a regular file' "$reelwright" -o "$work/a.swf" "$work/fifo"
 expect 1 'invalid value .0. for -r' "$reelwright" -o "$work/a.swf" -r 0 "$jpg"
 expect 1 'unknown option -x' "$reelwright" -x
+# A name that is not UTF-8 would name another file as UTF-16: refused, nothing written.
+expect 1 'not valid UTF-8' "$reelwright" -o "$work/bad"$'\xff'".swf" "$jpg"
+expect 1 'not valid UTF-8' "$inkplate" -o "$work/bad"$'\xff'".bmp" "$source/examples/sample.txt"
+expect 0 '' test -z "$(find "$work" -name 'bad*')"
 expect 1 'is a directory' "$reelwright" -o "$work" "$jpg"
 expect 1 'cannot create a file in' "$reelwright" -o "$work/no/a.swf" "$jpg"
 expect 1 'either -l LIST or image files' "$reelwright" -o "$work/a.swf" -l "$work/list.txt" "$jpg"
