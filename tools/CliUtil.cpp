@@ -21,7 +21,7 @@ std::string CheckUtf8Path(std::string_view path) {
   return "the name is not valid UTF-8, and the library takes UTF-16 names";
 }
 
-Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> specs) {
+Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> known) {
   Arguments result;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -43,16 +43,16 @@ Arguments ParseArguments(int argc, const char* const* argv, std::span<const Opti
         attached = arg.substr(eq + 1);
       }
     }
-    const auto spec = std::ranges::find_if(specs, [&](const OptionSpec& s) {
+    const auto match = std::ranges::find_if(known, [&](const OptionSpec& s) {
       return isLong ? spelled.substr(2) == s.longName
                     : spelled.size() == 2 && spelled[1] == s.shortName;
     });
-    if (spec == specs.end()) {
+    if (match == known.end()) {
       result.error = "unknown option " + std::string(spelled);
       return result;
     }
-    Arguments::Option option{spec->shortName, std::string(spelled), {}};
-    if (spec->takesValue) {
+    Arguments::Option option{match->shortName, std::string(spelled), {}};
+    if (match->takesValue) {
       if (attached) {
         option.value = *attached;
       } else if (i + 1 < argc) {

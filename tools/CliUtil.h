@@ -51,7 +51,7 @@ struct Arguments {
 // Splits argv into options and operands. An option's value is the next
 // argument (-k 5, --frames 5) or follows an equals sign (--frames=5); "--"
 // ends the options; "-" alone is an operand.
-Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> specs);
+Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> known);
 
 // Parses a whole decimal integer within [min, max]; false otherwise.
 bool ParseInt(const char* text, long min, long max, int& out);
