@@ -80,7 +80,8 @@ std::u16string Wide(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).u16string();
 }
 
-std::vector<std::string> TextModeLines(const std::string& text, std::size_t maxLineBytes) {
+std::vector<std::string> TextModeLines(const std::string& bytes, std::size_t maxLineBytes) {
+  const std::string text = bytes.substr(0, bytes.find('\x1A'));  // Ctrl-Z ends the text
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {

@@ -37,9 +37,10 @@ std::optional<Bytes> ReadFile(const std::string& path);
 void RemoveFile(const std::string& path);
 
 // The lines of the bytes as text mode reads them, each kept to its first
-// maxLineBytes bytes: split after each LF, a CR right before an LF dropped
-// with it, a last line without LF kept. The model the list checks compare with.
-std::vector<std::string> TextModeLines(const std::string& text, std::size_t maxLineBytes);
+// maxLineBytes bytes: nothing from a Ctrl-Z (0x1A) on, split after each LF, a
+// CR right before an LF dropped with it, a last line without LF kept. The
+// model the list checks compare with.
+std::vector<std::string> TextModeLines(const std::string& bytes, std::size_t maxLineBytes);
 
 // UTF-16 of a path made of ASCII or UTF-8.
 std::u16string Wide(std::string_view utf8);
