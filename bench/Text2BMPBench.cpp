@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "inkplate.h"
+#include <inkplate.h>
 
 namespace {
 

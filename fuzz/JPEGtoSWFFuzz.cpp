@@ -17,7 +17,7 @@
 
 #include "FuzzSupport.h"
 #include "SwfReader.h"
-#include "reelwright.h"
+#include <reelwright.h>
 
 namespace {
 

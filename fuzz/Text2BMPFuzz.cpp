@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "inkplate.h"
+#include <inkplate.h>
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "SpecialFiles.h"
 #include "TestUtil.h"
-#include "inkplate.h"
-#include "reelwright.h"
+#include <inkplate.h>
+#include <reelwright.h>
 
 using testutil::Bytes;
 using testutil::TempDir;

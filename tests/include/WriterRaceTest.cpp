@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "TestUtil.h"
-#include "inkplate.h"
-#include "reelwright.h"
+#include <inkplate.h>
+#include <reelwright.h>
 
 using testutil::Bytes;
 using testutil::TempDir;

@@ -12,7 +12,7 @@
 #include "SpecialFiles.h"
 #include "SwfReader.h"
 #include "TestUtil.h"
-#include "reelwright.h"
+#include <reelwright.h>
 
 using testutil::TempDir;
 using testutil::Wide;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestUtil.h"
-#include "reelwright.h"
+#include <reelwright.h>
 
 using testutil::Bits;
 using testutil::Bytes;

@@ -4,7 +4,7 @@
 
 #include "SwfReader.h"
 #include "TestUtil.h"
-#include "reelwright.h"
+#include <reelwright.h>
 
 using testutil::Bits;
 using testutil::Bytes;

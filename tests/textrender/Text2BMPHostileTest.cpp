@@ -16,7 +16,7 @@
 
 #include "SpecialFiles.h"
 #include "TestUtil.h"
-#include "inkplate.h"
+#include <inkplate.h>
 
 using testutil::Bytes;
 using testutil::TempDir;
