@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "SwfReader.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/SwfReader.h"
 #include <reelwright.h>
 
 namespace {

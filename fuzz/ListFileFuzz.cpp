@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 #include "slideshow/ListFile.h"
 
 namespace {

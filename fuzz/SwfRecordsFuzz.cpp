@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "SwfReader.h"
-#include "models/ActionListModel.h"
-#include "models/CxformModel.h"
-#include "models/MatrixModel.h"
-#include "models/RectModel.h"
-#include "models/ShapeModel.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/SwfReader.h"
+#include "fuzz/models/ActionListModel.h"
+#include "fuzz/models/CxformModel.h"
+#include "fuzz/models/MatrixModel.h"
+#include "fuzz/models/RectModel.h"
+#include "fuzz/models/ShapeModel.h"
 #include "swf/SwfActionList.h"
 #include "swf/SwfCxform.h"
 #include "swf/SwfMatrix.h"

@@ -8,7 +8,7 @@
 #include <sanitizer/lsan_interface.h>
 #include <string>
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 #include <inkplate.h>
 
 namespace {

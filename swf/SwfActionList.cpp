@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "swf/ByteWriter.h"
+#include "bytes/ByteWriter.h"
 #include "swf/TagHeader.h"
 
 using swf::ActionCode;
-using swf::ByteWriter;
+using bytes::ByteWriter;
 
 void SwfActionList::AddRecord(ActionCode code, std::span<const std::uint8_t> data) {
   // The record length field is 16 bits: a longer record cannot be written.

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "swf/ByteWriter.h"
+#include "bytes/ByteWriter.h"
 #include "swf/TagHeader.h"
 
 namespace {
@@ -31,7 +31,7 @@ SwfBitmap::SwfBitmap(std::uint16_t characterId, std::unique_ptr<swf::ByteSource>
 
 void SwfBitmap::SetLength(std::uint64_t jpegBytes) {
   std::vector<std::uint8_t> header;
-  swf::ByteWriter out(header);
+  bytes::ByteWriter out(header);
   swf::WriteTagHeader(out, swf::TagCode::DefineBitsJPEG2, jpegBytes + 8);  // id, markers, data
   out.U16(characterId_);       // CharacterId
   out.Bytes(kLeadingMarkers);  // EOI, SOI

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "swf/ByteWriter.h"
+#include "bytes/ByteWriter.h"
 #include "swf/SwfActionList.h"
 #include "swf/SwfCharacter.h"
 #include "swf/SwfCxform.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using swf::ByteWriter;
+using bytes::ByteWriter;
 using swf::TagCode;
 
 constexpr std::uint8_t kSignature[3] = {'F', 'W', 'S'};  // uncompressed SWF

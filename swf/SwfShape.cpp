@@ -6,14 +6,14 @@
 #include <limits>
 
 #include "swf/BitWriter.h"
-#include "swf/ByteWriter.h"
+#include "bytes/ByteWriter.h"
 #include "swf/Convert.h"
 #include "swf/TagHeader.h"
 
 namespace {
 
 using swf::BitWriter;
-using swf::ByteWriter;
+using bytes::ByteWriter;
 
 // Edge deltas have at most 17 bits (NumBits - 2 is a 4-bit field).
 constexpr std::int32_t kMaxEdgeDelta = 65535;

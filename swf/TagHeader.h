@@ -6,10 +6,13 @@
 #include <span>
 #include <vector>
 
-#include "swf/ByteWriter.h"
+#include "bytes/ByteWriter.h"
 #include "swf/SwfTags.h"
 
 namespace swf {
+
+// Every tag and record is written with the project's little-endian byte writer.
+using bytes::ByteWriter;
 
 // The short form only for the three small control tags.
 constexpr bool UsesLongHeader(TagCode code) {

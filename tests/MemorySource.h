@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 #include "swf/TagSink.h"
 
 namespace testutil {

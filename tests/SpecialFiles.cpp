@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "tests/SpecialFiles.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

@@ -1,4 +1,4 @@
-#include "SwfReader.h"
+#include "tests/SwfReader.h"
 
 #include <iterator>
 #include <stdexcept>

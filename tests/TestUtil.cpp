@@ -1,4 +1,4 @@
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 #include <cctype>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 namespace testutil {
 namespace {

@@ -10,7 +10,7 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${RW_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 add_library(test_util STATIC TestUtil.cpp SwfReader.cpp)
-target_include_directories(test_util PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_util PUBLIC source_root)
 target_link_libraries(test_util PUBLIC swf)
 
 function(rw_windows_suite name)

@@ -2,7 +2,7 @@
 
 namespace textrender {
 
-void WriteFileHeader(swf::ByteWriter& out, std::uint32_t pixelBytes) {
+void WriteFileHeader(bytes::ByteWriter& out, std::uint32_t pixelBytes) {
   out.U16(0x4D42);                      // bfType "BM"
   out.U32(kPixelOffset + pixelBytes);   // bfSize
   out.U16(0);                           // bfReserved1
@@ -10,7 +10,7 @@ void WriteFileHeader(swf::ByteWriter& out, std::uint32_t pixelBytes) {
   out.U32(kPixelOffset);                // bfOffBits
 }
 
-void WriteInfoHeader(swf::ByteWriter& out, std::int32_t width, std::int32_t height,
+void WriteInfoHeader(bytes::ByteWriter& out, std::int32_t width, std::int32_t height,
                      std::uint32_t pixelBytes) {
   out.U32(kInfoHeaderBytes);                   // biSize
   out.U32(static_cast<std::uint32_t>(width));  // biWidth

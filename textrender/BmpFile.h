@@ -5,7 +5,7 @@
 
 #include <inkplate.h>
 
-#include "swf/ByteWriter.h"
+#include "bytes/ByteWriter.h"
 
 namespace textrender {
 
@@ -15,11 +15,11 @@ constexpr std::uint32_t kPixelOffset = INKPLATE_BMP_HEADER_BYTES;
 static_assert(kPixelOffset == kFileHeaderBytes + kInfoHeaderBytes);
 
 // BITMAPFILEHEADER for pixelBytes of pixel data right after the headers.
-void WriteFileHeader(swf::ByteWriter& out, std::uint32_t pixelBytes);
+void WriteFileHeader(bytes::ByteWriter& out, std::uint32_t pixelBytes);
 
 // BITMAPINFOHEADER: 24 bits per pixel, no compression, a positive height
 // (rows bottom first).
-void WriteInfoHeader(swf::ByteWriter& out, std::int32_t width, std::int32_t height,
+void WriteInfoHeader(bytes::ByteWriter& out, std::int32_t width, std::int32_t height,
                      std::uint32_t pixelBytes);
 
 }  // namespace textrender

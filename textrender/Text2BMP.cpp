@@ -79,7 +79,7 @@ extern "C" INKPLATE_API int Text2BMP(const InkplatePathChar* bmp, const Inkplate
   std::optional<platform::DisplayContext> display(std::in_place);
   std::optional<platform::MemoryContext> memory(std::in_place, *display);
   std::vector<std::uint8_t> headers;
-  swf::ByteWriter out(headers);
+  bytes::ByteWriter out(headers);
   textrender::WriteFileHeader(out, pixelBytes);
   textrender::WriteInfoHeader(out, width, height, pixelBytes);
 

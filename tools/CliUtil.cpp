@@ -1,4 +1,4 @@
-#include "CliUtil.h"
+#include "tools/CliUtil.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CliUtil.h"
+#include "tools/CliUtil.h"
 
 namespace cli {
 

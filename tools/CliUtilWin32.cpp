@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "CliUtil.h"
+#include "tools/CliUtil.h"
 
 namespace cli {
 namespace {

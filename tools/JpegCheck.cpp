@@ -1,4 +1,4 @@
-#include "JpegCheck.h"
+#include "tools/JpegCheck.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
 // The hosts' entry on POSIX systems: the command line is UTF-8 already.
-#include "CliUtil.h"
+#include "tools/CliUtil.h"
 
 int main(int argc, char** argv) { return cli::HostMain(argc, argv); }

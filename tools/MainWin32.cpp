@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CliUtil.h"
+#include "tools/CliUtil.h"
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;

@@ -7,7 +7,7 @@
 
 #include <inkplate.h>
 
-#include "CliUtil.h"
+#include "tools/CliUtil.h"
 #include "textrender/FontCheck.h"
 
 // A limit macro spelled out in a string literal.

@@ -8,8 +8,8 @@
 
 #include <reelwright.h>
 
-#include "CliUtil.h"
-#include "JpegCheck.h"
+#include "tools/CliUtil.h"
+#include "tools/JpegCheck.h"
 #include "slideshow/ListFile.h"
 
 // A limit macro spelled out in a string literal.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "SwfReader.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/SwfReader.h"
 
 namespace fuzzmodel {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "FuzzSupport.h"
-#include "SwfReader.h"
-#include "models/Conversions.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/SwfReader.h"
+#include "fuzz/models/Conversions.h"
 
 namespace fuzzmodel {
 

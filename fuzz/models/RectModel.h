@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzSupport.h"
-#include "SwfReader.h"
-#include "models/Conversions.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/SwfReader.h"
+#include "fuzz/models/Conversions.h"
 
 namespace fuzzmodel {
 

@@ -12,10 +12,10 @@
 #include <iterator>
 #include <vector>
 
-#include "FuzzSupport.h"
-#include "SwfReader.h"
-#include "models/Conversions.h"
-#include "models/MatrixModel.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/SwfReader.h"
+#include "fuzz/models/Conversions.h"
+#include "fuzz/models/MatrixModel.h"
 #include "swf/SwfShape.h"
 
 namespace fuzzmodel {

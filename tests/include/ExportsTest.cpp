@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "SpecialFiles.h"
-#include "TestUtil.h"
+#include "tests/SpecialFiles.h"
+#include "tests/TestUtil.h"
 #include <inkplate.h>
 #include <reelwright.h>
 

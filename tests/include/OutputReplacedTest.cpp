@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 #include <inkplate.h>
 #include <reelwright.h>
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 #include <inkplate.h>
 #include <reelwright.h>
 

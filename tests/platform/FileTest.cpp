@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 #include "platform/File.h"
 #include "platform/ReplacedOutput.h"
 #include "platform/TextReader.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 #include "platform/File.h"
 #include "platform/ReplacedOutput.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 #include "platform/File.h"
 #include "tools/CliUtil.h"
 

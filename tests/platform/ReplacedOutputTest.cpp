@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 #include "platform/ReplacedOutput.h"
 
 using testutil::Bytes;

@@ -6,8 +6,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "MemorySource.h"
-#include "TestUtil.h"
+#include "tests/MemorySource.h"
+#include "tests/TestUtil.h"
 #include "swf/SwfBitmap.h"
 #include "swf/SwfMovie.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "SpecialFiles.h"
-#include "SwfReader.h"
-#include "TestUtil.h"
+#include "tests/SpecialFiles.h"
+#include "tests/SwfReader.h"
+#include "tests/TestUtil.h"
 #include <reelwright.h>
 
 using testutil::TempDir;

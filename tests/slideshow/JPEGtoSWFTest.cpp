@@ -1,7 +1,7 @@
 // The JPEGtoSWF export, through its C ABI only.
 #include <gtest/gtest.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 #include <reelwright.h>
 
 using testutil::Bits;

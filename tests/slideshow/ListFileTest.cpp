@@ -7,7 +7,7 @@
 #include <limits>
 #include <sys/stat.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 using testutil::TempDir;
 

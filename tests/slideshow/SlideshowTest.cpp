@@ -2,8 +2,8 @@
 // SWF reader.
 #include <gtest/gtest.h>
 
-#include "SwfReader.h"
-#include "TestUtil.h"
+#include "tests/SwfReader.h"
+#include "tests/TestUtil.h"
 #include <reelwright.h>
 
 using testutil::Bits;

@@ -4,7 +4,7 @@
 #include "swf/SwfBitmap.h"
 #include "swf/SwfMovie.h"
 #include "swf/SwfShape.h"
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bytes;
 using testutil::Hex;

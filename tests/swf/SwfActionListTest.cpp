@@ -4,7 +4,7 @@
 #include <string>
 
 #include "swf/SwfMovie.h"
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bytes;
 using testutil::Hex;

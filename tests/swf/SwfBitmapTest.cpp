@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MemorySource.h"
-#include "TestUtil.h"
+#include "tests/MemorySource.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bytes;
 using testutil::Hex;

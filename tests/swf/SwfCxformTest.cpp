@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bits;
 using testutil::ToHex;

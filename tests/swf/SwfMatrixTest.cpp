@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bits;
 using testutil::ToHex;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bits;
 using testutil::Bytes;

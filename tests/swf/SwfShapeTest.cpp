@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "SwfReader.h"
-#include "TestUtil.h"
+#include "tests/SwfReader.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bits;
 using testutil::Bytes;

@@ -14,8 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "SpecialFiles.h"
-#include "TestUtil.h"
+#include "tests/SpecialFiles.h"
+#include "tests/TestUtil.h"
 #include <inkplate.h>
 
 using testutil::Bytes;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <inkplate.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bytes;
 using testutil::TempDir;

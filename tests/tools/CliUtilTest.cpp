@@ -1,4 +1,4 @@
-#include "CliUtil.h"
+#include "tools/CliUtil.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 #include "platform/File.h"
 
 using testutil::TempDir;

@@ -1,8 +1,8 @@
-#include "JpegCheck.h"
+#include "tools/JpegCheck.h"
 
 #include <gtest/gtest.h>
 
-#include "TestUtil.h"
+#include "tests/TestUtil.h"
 
 using testutil::Hex;
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace swf {
+namespace bytes {
 
 class ByteWriter {
  public:
@@ -32,4 +32,4 @@ class ByteWriter {
   std::vector<std::uint8_t>& out_;
 };
 
-}  // namespace swf
+}  // namespace bytes
