@@ -15,10 +15,13 @@
 int wmain(int argc, wchar_t** argv) {
   if (argc == 9 && wcscmp(argv[1], L"swf") == 0) {
     return JPEGtoSWF(argv[2], argv[3], argv[4], _wtoi(argv[5]), _wtoi(argv[6]), _wtoi(argv[7]),
-                     _wtoi(argv[8])) == 999 ? 0 : 1;
+                     _wtoi(argv[8])) == 999
+               ? 0
+               : 1;
   }
   if (argc == 7 && wcscmp(argv[1], L"bmp") == 0) {
-    return Text2BMP(argv[2], argv[3], _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6])) == 999 ? 0 : 1;
+    return Text2BMP(argv[2], argv[3], _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6])) == 999 ? 0
+                                                                                             : 1;
   }
   /* A literal path passes without a cast. */
   if (argc == 2 && wcscmp(argv[1], L"demo") == 0) {

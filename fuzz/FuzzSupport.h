@@ -18,8 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 // What the current input asks for, in words, for a failure's message.
 void SetContext(std::string context);
 
-#define FUZZ_CHECK(condition, what)                                                        \
-  do {                                                                                     \
+#define FUZZ_CHECK(condition, what)                                                              \
+  do {                                                                                           \
     if (!(condition)) ::fuzz::Fail(__FILE__, __LINE__, std::string(#condition " -- ") + (what)); \
   } while (0)
 

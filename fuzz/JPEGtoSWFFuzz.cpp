@@ -15,9 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include <reelwright.h>
 #include "fuzz/FuzzSupport.h"
 #include "tests/SwfReader.h"
-#include <reelwright.h>
 
 namespace {
 
@@ -75,8 +75,8 @@ struct Call {
   int width = 0, height = 0, rate = 0, framesPerImage = 0;
 };
 
-void CheckMovie(const Call& call, const std::vector<std::string>& paths,
-                const std::vector<std::string>& angleLines, const fuzz::Bytes& bytes) {
+void CheckMovie(const Call& call, const std::vector<std::string>& paths, const std::vector<std::string>& angleLines,
+                const fuzz::Bytes& bytes) {
   const std::size_t n = paths.size();
   const swfread::File file = swfread::ParseFile(bytes);
   FUZZ_CHECK(file.version == 3, "version");
@@ -90,8 +90,8 @@ void CheckMovie(const Call& call, const std::vector<std::string>& paths,
   std::size_t t = 0;
   auto next = [&](std::uint16_t code) -> const swfread::Tag& {
     FUZZ_CHECK(t < file.tags.size(), "missing tag " + std::to_string(code) + " at " + std::to_string(t));
-    FUZZ_CHECK(file.tags[t].code == code, "tag " + std::to_string(t) + " is " +
-                                              std::to_string(file.tags[t].code) + ", not " + std::to_string(code));
+    FUZZ_CHECK(file.tags[t].code == code, "tag " + std::to_string(t) + " is " + std::to_string(file.tags[t].code) +
+                                              ", not " + std::to_string(code));
     return file.tags[t++];
   };
   FUZZ_CHECK(next(kSetBackgroundColor).body == (fuzz::Bytes{0, 0, 0}), "black background");
@@ -111,11 +111,13 @@ void CheckMovie(const Call& call, const std::vector<std::string>& paths,
     const swfread::Shape shape = swfread::ParseDefineShape3(next(kDefineShape3).body);
     FUZZ_CHECK(shape.id == n + i + 1, "shape id");
     FUZZ_CHECK(shape.bounds.xmin == 0 && shape.bounds.ymin == 0 && shape.bounds.xmax == file.frame.xmax &&
-                   shape.bounds.ymax == file.frame.ymax, "shape bounds");
+                   shape.bounds.ymax == file.frame.ymax,
+               "shape bounds");
     FUZZ_CHECK(shape.fills.size() == 1 && shape.fills[0].kind == 0x40 && shape.fills[0].bitmapId == i + 1,
                "bitmap fill");
     FUZZ_CHECK(shape.lines.size() == 1 && shape.lines[0].width == 60 && shape.lines[0].rgba[0] == 0 &&
-                   shape.lines[0].rgba[3] == 255, "outline");
+                   shape.lines[0].rgba[3] == 255,
+               "outline");
     FUZZ_CHECK(swfread::EdgeSum(shape) == (std::pair<std::int64_t, std::int64_t>(0, 0)), "outline closes");
     FUZZ_CHECK(!shape.records.empty() && shape.records[0].kind == swfread::ShapeRecord::StyleChange,
                "style change first");
@@ -159,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string kOutputs[] = {"out.swf", "out.swf", "out.swf", "d", "missing/out.swf", "f", "list.txt"};
   static const std::string kLists[] = {"list.txt", "list.txt", "list.txt", "f", "d", "missing.txt", "e"};
   static const std::string kAngles[] = {"", "", "angles.txt", "angles.txt", "list.txt", "f", "d"};
-  static const int kSpecial[] = {0, -1, 1, INT_MAX, INT_MIN, 53687091, 53687092, -53687091, -53687092,
-                                 3276, 3277, 1638, 1639};
+  static const int kSpecial[] = {0,         -1,        1,    INT_MAX, INT_MIN, 53687091, 53687092,
+                                 -53687091, -53687092, 3276, 3277,    1638,    1639};
   auto number = [&](int smallMin, int smallMax) {
     switch (in.ConsumeIntegralInRange(0, 3)) {
       case 0: return in.PickValueInArray(kSpecial);
@@ -183,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string listText = in.ConsumeRemainingBytesAsString();
 
   // Very large slides split every edge into many records: few images then.
-  const bool largeStage = std::abs(static_cast<long long>(call.width)) > 100000 ||
-                          std::abs(static_cast<long long>(call.height)) > 100000;
+  const bool largeStage =
+      std::abs(static_cast<long long>(call.width)) > 100000 || std::abs(static_cast<long long>(call.height)) > 100000;
   std::vector<std::string> allLines = fuzz::TextModeLines(listText, kMaxLineBytes);
   if (largeStage && allLines.size() > 2) return -1;
 
@@ -206,8 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    std::to_string(call.framesPerImage));
   const std::u16string out = fuzz::Wide(call.outputPath), list = fuzz::Wide(call.listPath),
                        angles = fuzz::Wide(call.anglePath);
-  const int result = JPEGtoSWF(out.c_str(), list.c_str(), angles.c_str(), call.width, call.height,
-                               call.rate, call.framesPerImage);
+  const int result =
+      JPEGtoSWF(out.c_str(), list.c_str(), angles.c_str(), call.width, call.height, call.rate, call.framesPerImage);
   FUZZ_CHECK(result == 999, "result");
 
   struct stat info {};

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "tests/SwfReader.h"
 #include "fuzz/models/ActionListModel.h"
 #include "fuzz/models/CxformModel.h"
 #include "fuzz/models/MatrixModel.h"
@@ -25,6 +24,7 @@
 #include "swf/SwfMatrix.h"
 #include "swf/SwfRect.h"
 #include "swf/SwfShape.h"
+#include "tests/SwfReader.h"
 
 namespace {
 
@@ -33,12 +33,33 @@ using fuzzmodel::RecordModel;
 using fuzzmodel::Twips;
 
 float Float(FuzzedDataProvider& in) {
-  static const float kSpecial[] = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
+  static const float kSpecial[] = {0.0f,
+                                   -0.0f,
+                                   std::numeric_limits<float>::quiet_NaN(),
                                    std::numeric_limits<float>::infinity(),
-                                   -std::numeric_limits<float>::infinity(), 1.0f, -1.0f, 0.05f, 0.04f,
-                                   -0.07f, 1638.4f, -1638.45f, 3276.75f, 3276.8f, -3276.8f, 16384.0f,
-                                   -16384.0f, 32.99f, 33.0f, 8447.0f, 8448.0f, 53687091.0f, 53687092.0f,
-                                   FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN};
+                                   -std::numeric_limits<float>::infinity(),
+                                   1.0f,
+                                   -1.0f,
+                                   0.05f,
+                                   0.04f,
+                                   -0.07f,
+                                   1638.4f,
+                                   -1638.45f,
+                                   3276.75f,
+                                   3276.8f,
+                                   -3276.8f,
+                                   16384.0f,
+                                   -16384.0f,
+                                   32.99f,
+                                   33.0f,
+                                   8447.0f,
+                                   8448.0f,
+                                   53687091.0f,
+                                   53687092.0f,
+                                   FLT_MAX,
+                                   -FLT_MAX,
+                                   FLT_MIN,
+                                   FLT_TRUE_MIN};
   switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0: return in.PickValueInArray(kSpecial);
     case 1: return std::bit_cast<float>(in.ConsumeIntegral<std::uint32_t>());
@@ -67,9 +88,29 @@ std::string String(FuzzedDataProvider& in) {
 }
 
 enum Op : std::uint8_t {
-  kRectSet, kRectSetBySize, kMatrixSet, kCxform, kNewShape, kLineStyle, kLineStyles, kSolidFill, kSolidFills,
-  kGradientFill, kBitmapFill, kChangeStyle, kStraightEdge, kCurvedEdge, kSetScale, kSetTranslation,
-  kSetRotateSkew, kRotate, kShapeTag, kAction, kEncodeActions, kClearActions, kOpCount
+  kRectSet,
+  kRectSetBySize,
+  kMatrixSet,
+  kCxform,
+  kNewShape,
+  kLineStyle,
+  kLineStyles,
+  kSolidFill,
+  kSolidFills,
+  kGradientFill,
+  kBitmapFill,
+  kChangeStyle,
+  kStraightEdge,
+  kCurvedEdge,
+  kSetScale,
+  kSetTranslation,
+  kSetRotateSkew,
+  kRotate,
+  kShapeTag,
+  kAction,
+  kEncodeActions,
+  kClearActions,
+  kOpCount
 };
 
 class Run {
@@ -189,7 +230,8 @@ class Run {
     shape_ = std::make_unique<SwfShape>(id, b[0], b[1], b[2], b[3], depth);
     shapeModel_ = std::make_unique<fuzzmodel::ShapeModel>(id, b);
     FUZZ_CHECK(shape_->GetCharacterId() == shapeModel_->id && shape_->GetDepth() == static_cast<std::uint16_t>(depth) &&
-                   shape_->GetKindCode() == kSwfKindShape && shape_->GetTagLength() == 0, "new shape");
+                   shape_->GetKindCode() == kSwfKindShape && shape_->GetTagLength() == 0,
+               "new shape");
   }
 
   void CheckShape() {
@@ -306,10 +348,22 @@ class Run {
 
   void AddAction() {
     switch (in_.ConsumeIntegralInRange(0, 9)) {
-      case 0: actions_.AddStop(); actionsModel_.Add(0x07); break;
-      case 1: actions_.AddPlay(); actionsModel_.Add(0x06); break;
-      case 2: actions_.AddNextFrame(); actionsModel_.Add(0x04); break;
-      case 3: actions_.AddPreviousFrame(); actionsModel_.Add(0x05); break;
+      case 0:
+        actions_.AddStop();
+        actionsModel_.Add(0x07);
+        break;
+      case 1:
+        actions_.AddPlay();
+        actionsModel_.Add(0x06);
+        break;
+      case 2:
+        actions_.AddNextFrame();
+        actionsModel_.Add(0x04);
+        break;
+      case 3:
+        actions_.AddPreviousFrame();
+        actionsModel_.Add(0x05);
+        break;
       case 4: {
         const std::uint16_t frame = in_.ConsumeIntegral<std::uint16_t>();
         actions_.AddGotoFrame(frame);
@@ -328,7 +382,8 @@ class Run {
         const bool label = in_.ConsumeBool();
         const std::string text = String(in_);
         const char* arg = in_.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : text.c_str();
-        if (label) actions_.AddGoToLabel(arg); else actions_.AddSetTarget(arg);
+        if (label) actions_.AddGoToLabel(arg);
+        else actions_.AddSetTarget(arg);
         actionsModel_.AddStrings(label ? 0x8C : 0x8B, {arg});
         break;
       }

@@ -8,17 +8,15 @@
 #include <sanitizer/lsan_interface.h>
 #include <string>
 
-#include "fuzz/FuzzSupport.h"
 #include <inkplate.h>
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
 std::uint32_t U32At(const fuzz::Bytes& b, std::size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
-std::uint16_t U16At(const fuzz::Bytes& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
+std::uint16_t U16At(const fuzz::Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
 
 void CheckBitmap(const fuzz::Bytes& bmp, int width, int height, bool blank) {
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
@@ -64,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const int kBadSides[] = {0, -1, INT_MIN, INT_MAX, 16385, 20000};
   FuzzedDataProvider in(data, size);
   auto side = [&] {
-    return in.ConsumeIntegralInRange(0, 15) == 0 ? in.PickValueInArray(kBadSides)
-                                                 : in.ConsumeIntegralInRange(1, 48);
+    return in.ConsumeIntegralInRange(0, 15) == 0 ? in.PickValueInArray(kBadSides) : in.ConsumeIntegralInRange(1, 48);
   };
   const int width = side();
   const int height = side();

@@ -29,7 +29,8 @@ CellMetrics CellMetricsFor(std::int32_t fontHeight, const FaceMetrics& face) {
   CellMetrics cell;
   if (height > 0 && !capped) {
     cell.cellHeight = static_cast<std::int32_t>(height);
-    cell.ascent = static_cast<std::int32_t>(std::lround(static_cast<double>(height) * ascentUnits / cellUnits));
+    cell.ascent = static_cast<std::int32_t>(
+        std::lround(static_cast<double>(height) * ascentUnits / cellUnits));
   } else {
     cell.ascent = static_cast<std::int32_t>(std::lround(ascentUnits * em / unitsPerEm));
     cell.cellHeight = std::max<std::int32_t>(

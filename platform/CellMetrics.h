@@ -10,9 +10,9 @@ namespace platform {
 
 // A face's vertical metrics in font units.
 struct FaceMetrics {
-  double unitsPerEm = 0;     // > 0
-  double ascender = 0;       // hhea: above the baseline
-  double descender = 0;      // hhea: below it, negative
+  double unitsPerEm = 0;  // > 0
+  double ascender = 0;    // hhea: above the baseline
+  double descender = 0;   // hhea: below it, negative
   struct Windows {
     double ascent = 0;   // OS/2 usWinAscent
     double descent = 0;  // OS/2 usWinDescent, positive

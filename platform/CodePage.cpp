@@ -21,7 +21,8 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 }  // namespace
 
 std::u16string AnsiToWide(std::string_view text) {
-  if (std::optional<std::u16string> utf8 = Utf8ToUtf16(text, OnError::Fail)) return std::move(*utf8);
+  if (std::optional<std::u16string> utf8 = Utf8ToUtf16(text, OnError::Fail))
+    return std::move(*utf8);
   std::u16string out;
   out.reserve(text.size());
   for (const char byte : text) {

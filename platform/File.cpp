@@ -18,7 +18,8 @@ std::uint64_t CopyThroughBuffer(std::FILE* in, std::uint64_t inOffset, std::FILE
   std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
   std::uint64_t copied = 0;
   while (copied < length) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, buffer.size()));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, buffer.size()));
     const std::size_t got = std::fread(buffer.data(), 1, want, in);
     if (got == 0 || std::fwrite(buffer.data(), 1, got, out) != got) break;
     copied += got;
@@ -28,7 +29,8 @@ std::uint64_t CopyThroughBuffer(std::FILE* in, std::uint64_t inOffset, std::FILE
 
 }  // namespace
 
-std::uint64_t CopyInto(std::FILE* in, std::uint64_t inOffset, std::FILE* out, std::uint64_t length) {
+std::uint64_t CopyInto(std::FILE* in, std::uint64_t inOffset, std::FILE* out,
+                       std::uint64_t length) {
   if (length == 0) return 0;
   if (const std::optional<std::uint64_t> copied = native::CopyInKernel(in, inOffset, out, length)) {
     return *copied;

@@ -43,8 +43,9 @@ Checked OpenChecked(const std::string& path, int access, const char* mode, Kinds
   const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return {};
   struct stat info {};
-  const bool ok = ::fstat(fd, &info) == 0 && info.st_size >= 0 &&
-                  (S_ISREG(info.st_mode) || (kinds == Kinds::RegularOrFifo && S_ISFIFO(info.st_mode)));
+  const bool ok =
+      ::fstat(fd, &info) == 0 && info.st_size >= 0 &&
+      (S_ISREG(info.st_mode) || (kinds == Kinds::RegularOrFifo && S_ISFIFO(info.st_mode)));
   if (!ok) {
     ::close(fd);
     return {};
@@ -122,7 +123,8 @@ std::optional<std::uint64_t> native::CopyInKernel(std::FILE* in, std::uint64_t i
   while (copied < length) {
     const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, 1u << 30));
     ssize_t n = kernel ? ::copy_file_range(inFd, &inPos, outFd, &outPos, chunk, 0) : -1;
-    if (n < 0 && kernel && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+    if (n < 0 && kernel &&
+        (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
       kernel = false;  // across file systems on older kernels: sendfile
     }
     if (!kernel) {
@@ -133,7 +135,8 @@ std::optional<std::uint64_t> native::CopyInKernel(std::FILE* in, std::uint64_t i
     copied += static_cast<std::uint64_t>(n);
   }
   if (::fseeko(out, outPos, SEEK_SET) != 0) return copied;
-  if (copied == 0 && inPos == static_cast<off_t>(inOffset)) return std::nullopt;  // neither call works here
+  if (copied == 0 && inPos == static_cast<off_t>(inOffset))
+    return std::nullopt;  // neither call works here
   return copied;
 }
 

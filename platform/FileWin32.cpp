@@ -48,8 +48,9 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 // handle, and nothing is read from it.
 Handle OpenDiskFile(const std::wstring& path, DWORD access, DWORD disposition) {
   if (path.empty()) return nullptr;
-  const HANDLE raw = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE raw =
+      ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (raw == INVALID_HANDLE_VALUE) return nullptr;
   Handle handle(raw);
   BY_HANDLE_FILE_INFORMATION info{};
@@ -89,7 +90,8 @@ File OpenFile(const char* path, const char* mode) {
 File OpenInput(const char16_t* path) {
   if (path == nullptr) return nullptr;
   // Binary: line ends and the end-of-text byte are the text reader's work.
-  return Adopt(OpenDiskFile(WidePath(path), GENERIC_READ, OPEN_EXISTING), _O_RDONLY | _O_BINARY, "rb");
+  return Adopt(OpenDiskFile(WidePath(path), GENERIC_READ, OPEN_EXISTING), _O_RDONLY | _O_BINARY,
+               "rb");
 }
 
 File OpenRegularFile(const char* path, std::uint64_t& size) {
@@ -118,12 +120,14 @@ bool TruncateAt(std::FILE* file, std::uint64_t size) {
 }
 
 std::size_t native::ReadSome(std::FILE* file, void* buffer, std::size_t size) {
-  const int got = ::_read(::_fileno(file), buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
+  const int got =
+      ::_read(::_fileno(file), buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 // No copy inside the system here: File.cpp copies through memory.
-std::optional<std::uint64_t> native::CopyInKernel(std::FILE*, std::uint64_t, std::FILE*, std::uint64_t) {
+std::optional<std::uint64_t> native::CopyInKernel(std::FILE*, std::uint64_t, std::FILE*,
+                                                  std::uint64_t) {
   return std::nullopt;
 }
 
@@ -145,7 +149,9 @@ ReplacedOutput& ReplacedOutput::operator=(ReplacedOutput&& other) noexcept {
   return *this;
 }
 
-std::FILE* ReplacedOutput::Stream() const noexcept { return state_ ? state_->stream.get() : nullptr; }
+std::FILE* ReplacedOutput::Stream() const noexcept {
+  return state_ ? state_->stream.get() : nullptr;
+}
 // The rename replaces every file here: hard links and folders where no new
 // file may be made are not told apart.
 bool ReplacedOutput::InPlace() const noexcept { return false; }
@@ -156,8 +162,9 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
   if (target.empty()) return;
   // Something at the path must be a file on disk that this user may write
   // (not NUL, CON, a pipe or a folder); it keeps its place until the rename.
-  const HANDLE probe = ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE probe =
+      ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
     ::CloseHandle(probe);
     if (!OpenDiskFile(target, GENERIC_WRITE, OPEN_EXISTING)) return;
@@ -165,8 +172,10 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
     return;  // a device that does not open so, or a path that cannot be
   }
   const std::size_t slash = target.find_last_of(L"\\/");
-  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
-  const std::wstring name = target.substr(slash == std::wstring::npos ? 0 : slash + 1).substr(0, 200);
+  const std::wstring folder =
+      slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+  const std::wstring name =
+      target.substr(slash == std::wstring::npos ? 0 : slash + 1).substr(0, 200);
   if (name.empty()) return;
 
   // A new file beside the output, under a name no other writer takes.
@@ -175,9 +184,11 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
   auto state = std::make_unique<State>();
   for (int attempt = 0; attempt < 100 && !state->stream; ++attempt) {
     std::wstring temp = folder + L"." + name + L".";
-    for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters / sizeof kLetters[0] - 1)];
-    const HANDLE raw = ::CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    for (int i = 0; i < 6; ++i)
+      temp += kLetters[random() % (sizeof kLetters / sizeof kLetters[0] - 1)];
+    const HANDLE raw =
+        ::CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (raw == INVALID_HANDLE_VALUE) {
       if (::GetLastError() == ERROR_FILE_EXISTS) continue;
       return;
@@ -200,7 +211,8 @@ bool ReplacedOutput::Commit(File* readBack) {
   std::FILE* stream = state_->stream.get();
   bool ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
   ok = std::fclose(state_->stream.release()) == 0 && ok;
-  ok = ok && ::MoveFileExW(state_->temp.c_str(), state_->target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  ok = ok &&
+       ::MoveFileExW(state_->temp.c_str(), state_->target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
   if (!ok) {
     Abandon();
     return false;

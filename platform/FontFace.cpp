@@ -137,7 +137,8 @@ std::optional<FontMatch> ResolveFont(const LogFont& font) {
   if (named) {
     bool related = false;
     FcChar8* family = nullptr;
-    for (int i = 0; !related && FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    for (int i = 0;
+         !related && FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
       related = IsStronglyBound(request.get(), family);
     }
     if (!related) return std::nullopt;
@@ -228,9 +229,12 @@ struct FontFace::Impl {
     entry.coverage.resize(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
     // Rows go down by pitch, which is negative when the buffer runs upwards.
     const std::uint8_t* row = bitmap.buffer;
-    if (bitmap.pitch < 0) row -= static_cast<std::ptrdiff_t>(bitmap.pitch) * (static_cast<std::ptrdiff_t>(bitmap.rows) - 1);
+    if (bitmap.pitch < 0)
+      row -= static_cast<std::ptrdiff_t>(bitmap.pitch) *
+             (static_cast<std::ptrdiff_t>(bitmap.rows) - 1);
     for (unsigned y = 0; y < bitmap.rows; ++y, row += bitmap.pitch) {
-      std::copy_n(row, bitmap.width, entry.coverage.begin() + static_cast<std::ptrdiff_t>(y) * bitmap.width);
+      std::copy_n(row, bitmap.width,
+                  entry.coverage.begin() + static_cast<std::ptrdiff_t>(y) * bitmap.width);
     }
   }
 
@@ -334,7 +338,8 @@ std::int32_t FontFace::CellHeight() const { return impl_->cellHeight; }
 
 std::size_t FontFace::CachedGlyphs() const {
   const auto loaded = [](const Impl::Entry& entry) { return entry.loaded; };
-  return impl_->others.size() + static_cast<std::size_t>(std::ranges::count_if(impl_->latin1, loaded));
+  return impl_->others.size() +
+         static_cast<std::size_t>(std::ranges::count_if(impl_->latin1, loaded));
 }
 
 std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint).advance; }

@@ -24,10 +24,12 @@ HDC Dc(const std::shared_ptr<void>& dc) { return static_cast<HDC>(dc.get()); }
 
 std::wstring Wide(std::string_view utf8) {
   if (utf8.empty()) return {};
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  const int length =
+      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
   if (length > 0) {
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(),
+                          length);
   }
   return out;
 }
@@ -43,9 +45,9 @@ std::string Utf8(const wchar_t* wide) {
 
 // The fourteen values, as the system takes them.
 HFONT CreateSystemFont(const LogFont& v) {
-  return ::CreateFontW(v.height, v.width, v.escapement, v.orientation, v.weight, v.italic, v.underline,
-                       v.strikeOut, v.charSet, v.outPrecision, v.clipPrecision, v.quality,
-                       v.pitchAndFamily, Wide(v.faceName).c_str());
+  return ::CreateFontW(v.height, v.width, v.escapement, v.orientation, v.weight, v.italic,
+                       v.underline, v.strikeOut, v.charSet, v.outPrecision, v.clipPrecision,
+                       v.quality, v.pitchAndFamily, Wide(v.faceName).c_str());
 }
 
 }  // namespace
@@ -57,7 +59,8 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
   const std::shared_ptr<void> dc = OwnDc(::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
   const std::shared_ptr<void> memory = OwnDc(::CreateCompatibleDC(Dc(dc)));
   if (!memory) return std::nullopt;
-  const std::shared_ptr<void> handle(CreateSystemFont(font), [](void* f) { ::DeleteObject(static_cast<HFONT>(f)); });
+  const std::shared_ptr<void> handle(CreateSystemFont(font),
+                                     [](void* f) { ::DeleteObject(static_cast<HFONT>(f)); });
   if (!handle) return std::nullopt;
   const HGDIOBJ previous = ::SelectObject(Dc(memory), static_cast<HFONT>(handle.get()));
   wchar_t face[LF_FACESIZE] = {};
@@ -65,7 +68,8 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
   ::SelectObject(Dc(memory), previous);
   if (length <= 0) return std::nullopt;
   const std::string realised = Utf8(face);
-  if (!font.faceName.empty() && ::lstrcmpiW(face, Wide(font.faceName).c_str()) != 0) return std::nullopt;
+  if (!font.faceName.empty() && ::lstrcmpiW(face, Wide(font.faceName).c_str()) != 0)
+    return std::nullopt;
   return realised;
 }
 
@@ -117,8 +121,9 @@ void MemoryContext::Restore(DibSection* bitmap) {
   bitmap_ = bitmap;
   if (bitmap_ != nullptr) ++bitmap_->selections_;
   if (dc_) {
-    ::SelectObject(Dc(dc_), bitmap_ != nullptr ? static_cast<HGDIOBJ>(bitmap_->memory_.get_deleter().section)
-                                               : static_cast<HGDIOBJ>(initialBitmap_));
+    ::SelectObject(Dc(dc_), bitmap_ != nullptr
+                                ? static_cast<HGDIOBJ>(bitmap_->memory_.get_deleter().section)
+                                : static_cast<HGDIOBJ>(initialBitmap_));
   }
 }
 
@@ -134,8 +139,9 @@ void MemoryContext::Restore(Font* font) {
     }
   }
   if (dc_) {
-    ::SelectObject(Dc(dc_), font_ != nullptr && font_->handle_ ? static_cast<HGDIOBJ>(font_->handle_.get())
-                                                                : static_cast<HGDIOBJ>(initialFont_));
+    ::SelectObject(Dc(dc_), font_ != nullptr && font_->handle_
+                                ? static_cast<HGDIOBJ>(font_->handle_.get())
+                                : static_cast<HGDIOBJ>(initialFont_));
   }
 }
 

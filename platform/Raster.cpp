@@ -51,7 +51,8 @@ void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64
   if (area.Empty()) return;
   for (std::int32_t py = area.top; py < area.bottom; ++py) {
     const std::span<std::uint8_t> row = bitmap.Scanline(py);
-    const std::size_t maskRow = static_cast<std::size_t>(py - y) * static_cast<std::size_t>(mask.width);
+    const std::size_t maskRow =
+        static_cast<std::size_t>(py - y) * static_cast<std::size_t>(mask.width);
     for (std::int32_t px = area.left; px < area.right; ++px) {
       const unsigned keep = 255u - mask.coverage[maskRow + static_cast<std::size_t>(px - x)];
       if (keep == 255) continue;

@@ -28,7 +28,7 @@ struct ReplacedOutput::State {
 
 namespace {
 
-constexpr int kMaxLinks = 40;              // as the kernel follows them
+constexpr int kMaxLinks = 40;               // as the kernel follows them
 constexpr std::size_t kMaxNameBytes = 200;  // of the output's name, in the new file's
 constexpr int kNameAttempts = 100;
 
@@ -49,7 +49,8 @@ std::optional<std::string> FollowLinks(std::string path) {
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
     std::vector<char> buffer(4096);
     ssize_t length = 0;
-    while ((length = ::readlink(path.c_str(), buffer.data(), buffer.size())) == static_cast<ssize_t>(buffer.size())) {
+    while ((length = ::readlink(path.c_str(), buffer.data(), buffer.size())) ==
+           static_cast<ssize_t>(buffer.size())) {
       buffer.resize(buffer.size() * 2);
     }
     if (length <= 0) return std::nullopt;
@@ -70,7 +71,8 @@ bool MayReplace(const std::string& folder, const struct stat& output) {
 
 // Six letters or digits that no other writer can foresee.
 std::string RandomSuffix() {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::uint64_t bits = 0;
   if (::getentropy(&bits, sizeof bits) != 0) {
     // Without the system's randomness the name is merely unlikely to clash;
@@ -85,13 +87,16 @@ std::string RandomSuffix() {
 
 // Creates ".NAME.XXXXXX" in the folder, exclusively, open for reading and
 // writing; -1 with errno set when no file could be made.
-int CreateBeside(const std::string& folder, const std::string& name, mode_t mode, std::string& created) {
+int CreateBeside(const std::string& folder, const std::string& name, mode_t mode,
+                 std::string& created) {
   std::size_t cut = std::min(name.size(), kMaxNameBytes);
-  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+    --cut;
   const std::string stem = folder + "/." + name.substr(0, cut) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
-    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    const int fd =
+        ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0) {
       created = std::move(candidate);
       return fd;
@@ -154,7 +159,9 @@ ReplacedOutput& ReplacedOutput::operator=(ReplacedOutput&& other) noexcept {
   return *this;
 }
 
-std::FILE* ReplacedOutput::Stream() const noexcept { return state_ ? state_->stream.get() : nullptr; }
+std::FILE* ReplacedOutput::Stream() const noexcept {
+  return state_ ? state_->stream.get() : nullptr;
+}
 bool ReplacedOutput::InPlace() const noexcept { return state_ && state_->inPlace; }
 
 ReplacedOutput::ReplacedOutput(const char16_t* path) {
@@ -174,7 +181,8 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
   // Only a regular file is replaced; one this user may not write is refused,
   // since a new file taking its name would bypass that protection. Write
   // access as opening would check it, for the effective user (root passes).
-  if (exists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)) {
+  if (exists &&
+      (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)) {
     return;
   }
 

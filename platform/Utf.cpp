@@ -7,7 +7,9 @@ namespace platform {
 namespace {
 
 constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-constexpr bool IsContinuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
+constexpr bool IsContinuation(char byte) {
+  return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80;
+}
 
 // Decodes each sequence of text with decode and appends it with append, or
 // kReplacement for an ill-formed one.

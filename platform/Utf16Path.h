@@ -12,7 +12,7 @@ class Utf16Path {
  public:
   explicit Utf16Path(const char16_t* path) : path_(path) {}
   template <class Char>
-    requires std::same_as<Char, wchar_t>
+  requires std::same_as<Char, wchar_t>
   explicit Utf16Path(const Char* path) {
     static_assert(sizeof(Char) == sizeof(char16_t), "wchar_t paths are UTF-16 only on Windows");
     if (path == nullptr) return;

@@ -70,7 +70,8 @@ bool FileStore::Open(const char16_t* path, std::span<const std::uint8_t> header)
   tagsStart_ = header.size();
   headerFailed_ = !Write(header);
   // From here on, everything appended so far lives in the open file.
-  if (archive_ && platform::CopyInto(archive_.get(), archiveOffset_, out_.Stream(), archiveSize_) != archiveSize_) {
+  if (archive_ && platform::CopyInto(archive_.get(), archiveOffset_, out_.Stream(), archiveSize_) !=
+                      archiveSize_) {
     failed_ = true;
   }
   Write(pending_);
@@ -80,7 +81,8 @@ bool FileStore::Open(const char16_t* path, std::span<const std::uint8_t> header)
   return true;
 }
 
-void FileStore::Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end, bool ok) {
+void FileStore::Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end,
+                      bool ok) {
   if (!out_) return;
   ok = ok && !failed_ && !headerFailed_ && Write(end);
   ok = ok && platform::Seek(out_.Stream(), 0) && Write(header);
@@ -105,7 +107,8 @@ void FileStore::Detach(platform::File readBack, std::uint64_t offset) {
 void FileStore::Preserve() {
   if (!archive_) return;
   platform::File copy(std::tmpfile());
-  if (!copy || platform::CopyInto(archive_.get(), archiveOffset_, copy.get(), archiveSize_) != archiveSize_) {
+  if (!copy || platform::CopyInto(archive_.get(), archiveOffset_, copy.get(), archiveSize_) !=
+                   archiveSize_) {
     failed_ = true;
   }
   archive_ = std::move(copy);

@@ -47,7 +47,8 @@ class FileStore final : public swf::MovieStore {
   std::uint64_t Size() const override { return size_; }
   bool IsOpen() const override { return static_cast<bool>(out_); }
   bool Open(const char16_t* path, std::span<const std::uint8_t> header) override;
-  void Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end, bool ok) override;
+  void Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end,
+             bool ok) override;
   void Clear() override;
 
  private:
@@ -68,7 +69,7 @@ class FileStore final : public swf::MovieStore {
   std::uint64_t archiveOffset_ = 0;
   std::uint64_t archiveSize_ = 0;
   std::uint64_t size_ = 0;
-  bool failed_ = false;                // bytes were lost: a write failed, or kept tags could not be read
+  bool failed_ = false;  // bytes were lost: a write failed, or kept tags could not be read
 };
 
 }  // namespace slideshow

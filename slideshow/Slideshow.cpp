@@ -21,7 +21,8 @@ bool FitsFrame(float pixels) {
 }  // namespace
 
 bool CanRepresent(const Slides& slides) {
-  const std::uint64_t frames = static_cast<std::uint64_t>(std::max(slides.framesPerImage, 0)) * slides.paths.size();
+  const std::uint64_t frames =
+      static_cast<std::uint64_t>(std::max(slides.framesPerImage, 0)) * slides.paths.size();
   return FitsFrame(slides.width) && FitsFrame(slides.height) && slides.paths.size() <= kMaxImages &&
          frames <= kMaxFrames;
 }

@@ -48,6 +48,8 @@ unsigned SignedBitWidth(std::initializer_list<std::int32_t> values) {
   return width;
 }
 
-unsigned UnsignedBitWidth(std::uint32_t value) { return std::max(1u, static_cast<unsigned>(std::bit_width(value))); }
+unsigned UnsignedBitWidth(std::uint32_t value) {
+  return std::max(1u, static_cast<unsigned>(std::bit_width(value)));
+}
 
 }  // namespace swf

@@ -5,8 +5,8 @@
 #include "bytes/ByteWriter.h"
 #include "swf/TagHeader.h"
 
-using swf::ActionCode;
 using bytes::ByteWriter;
+using swf::ActionCode;
 
 void SwfActionList::AddRecord(ActionCode code, std::span<const std::uint8_t> data) {
   // The record length field is 16 bits: a longer record cannot be written.

@@ -33,8 +33,8 @@ void SwfBitmap::SetLength(std::uint64_t jpegBytes) {
   std::vector<std::uint8_t> header;
   bytes::ByteWriter out(header);
   swf::WriteTagHeader(out, swf::TagCode::DefineBitsJPEG2, jpegBytes + 8);  // id, markers, data
-  out.U16(characterId_);       // CharacterId
-  out.Bytes(kLeadingMarkers);  // EOI, SOI
+  out.U16(characterId_);                                                   // CharacterId
+  out.Bytes(kLeadingMarkers);                                              // EOI, SOI
   std::copy(header.begin(), header.end(), header_);
   tagLength_ = static_cast<std::int32_t>(jpegBytes + kOverhead);
 }
@@ -52,7 +52,8 @@ const std::uint8_t* SwfBitmap::GetTagBytes() {
   // The tag holds exactly the bytes read, should the file have shrunk.
   SetLength(*read);
   std::copy(std::begin(header_), std::end(header_), tag.get());
-  std::copy(std::begin(kTrailingMarker), std::end(kTrailingMarker), tag.get() + kHeaderSize + *read);
+  std::copy(std::begin(kTrailingMarker), std::end(kTrailingMarker),
+            tag.get() + kHeaderSize + *read);
   tag_ = std::move(tag);
   return tag_.get();
 }

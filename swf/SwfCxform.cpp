@@ -41,21 +41,21 @@ SwfCxform::SwfCxform(const void* terms) {
 }
 
 const std::uint8_t* SwfCxform::Encode() {
-  const unsigned nbits = CxformTermWidth({redMult_, greenMult_, blueMult_, alphaMult_,
-                                          redAdd_, greenAdd_, blueAdd_, alphaAdd_});
+  const unsigned nbits = CxformTermWidth(
+      {redMult_, greenMult_, blueMult_, alphaMult_, redAdd_, greenAdd_, blueAdd_, alphaAdd_});
   encoded_.clear();
   swf::BitWriter bits(encoded_);
-  bits.WriteUnsigned(1, 1);            // HasAddTerms
-  bits.WriteUnsigned(1, 1);            // HasMultTerms
-  bits.WriteUnsigned(4, nbits);        // Nbits
-  bits.WriteSigned(nbits, redMult_);   // RedMultTerm
-  bits.WriteSigned(nbits, greenMult_); // GreenMultTerm
-  bits.WriteSigned(nbits, blueMult_);  // BlueMultTerm
-  bits.WriteSigned(nbits, alphaMult_); // AlphaMultTerm
-  bits.WriteSigned(nbits, redAdd_);    // RedAddTerm
-  bits.WriteSigned(nbits, greenAdd_);  // GreenAddTerm
-  bits.WriteSigned(nbits, blueAdd_);   // BlueAddTerm
-  bits.WriteSigned(nbits, alphaAdd_);  // AlphaAddTerm
+  bits.WriteUnsigned(1, 1);             // HasAddTerms
+  bits.WriteUnsigned(1, 1);             // HasMultTerms
+  bits.WriteUnsigned(4, nbits);         // Nbits
+  bits.WriteSigned(nbits, redMult_);    // RedMultTerm
+  bits.WriteSigned(nbits, greenMult_);  // GreenMultTerm
+  bits.WriteSigned(nbits, blueMult_);   // BlueMultTerm
+  bits.WriteSigned(nbits, alphaMult_);  // AlphaMultTerm
+  bits.WriteSigned(nbits, redAdd_);     // RedAddTerm
+  bits.WriteSigned(nbits, greenAdd_);   // GreenAddTerm
+  bits.WriteSigned(nbits, blueAdd_);    // BlueAddTerm
+  bits.WriteSigned(nbits, alphaAdd_);   // AlphaAddTerm
   bits.Align();
   return encoded_.data();
 }

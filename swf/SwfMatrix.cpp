@@ -10,7 +10,8 @@ void SwfMatrix::SetFixedPair(FixedPair& part, float first, float second) {
   part.present = true;
   part.first = swf::ToFixed16(first);
   part.second = swf::ToFixed16(second);
-  part.bits = static_cast<std::uint8_t>(std::max(17u, swf::SignedBitWidth({part.first, part.second})));
+  part.bits =
+      static_cast<std::uint8_t>(std::max(17u, swf::SignedBitWidth({part.first, part.second})));
 }
 
 void SwfMatrix::Set(float scaleX, float scaleY, float rotateSkew0, float rotateSkew1,
@@ -34,9 +35,9 @@ const std::uint8_t* SwfMatrix::Encode() {
   for (const FixedPair* part : {&scale_, &rotateSkew_}) {
     bits.WriteUnsigned(1, part->present);  // HasScale / HasRotate
     if (part->present) {
-      bits.WriteUnsigned(5, part->bits);          // NScaleBits / NRotateBits
-      bits.WriteSigned(part->bits, part->first);  // ScaleX / RotateSkew0
-      bits.WriteSigned(part->bits, part->second); // ScaleY / RotateSkew1
+      bits.WriteUnsigned(5, part->bits);           // NScaleBits / NRotateBits
+      bits.WriteSigned(part->bits, part->first);   // ScaleX / RotateSkew0
+      bits.WriteSigned(part->bits, part->second);  // ScaleY / RotateSkew1
     }
   }
   bits.WriteUnsigned(5, translateBits_);          // NTranslateBits

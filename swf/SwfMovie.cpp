@@ -22,7 +22,7 @@ constexpr std::uint8_t kPlaceHasMatrix = 0x04;
 constexpr std::uint8_t kPlaceHasColorTransform = 0x08;
 constexpr std::uint8_t kPlaceHasRatio = 0x10;
 constexpr std::uint8_t kPlaceHasName = 0x20;
-}
+}  // namespace
 
 SwfMovie::SwfMovie() : SwfMovie(std::make_unique<swf::MemoryStore>()) {}
 
@@ -36,12 +36,12 @@ std::vector<std::uint8_t> SwfMovie::EncodeHeader(std::uint8_t version, std::uint
   const std::uint8_t* rect = frameSize.Encode();
   std::vector<std::uint8_t> header;
   ByteWriter out(header);
-  out.Bytes(kSignature);                               // Signature
-  out.U8(version);                                     // Version
-  out.U32(fileLength);                                 // FileLength
-  out.Bytes({rect, frameSize.GetEncodedLength()});     // FrameSize
-  out.U16(frameRate);                                  // FrameRate
-  out.U16(frameCount);                                 // FrameCount
+  out.Bytes(kSignature);                            // Signature
+  out.U8(version);                                  // Version
+  out.U32(fileLength);                              // FileLength
+  out.Bytes({rect, frameSize.GetEncodedLength()});  // FrameSize
+  out.U16(frameRate);                               // FrameRate
+  out.U16(frameCount);                              // FrameCount
   return header;
 }
 
@@ -58,7 +58,8 @@ int SwfMovie::Create(const char16_t* path, float width, float height, std::uint8
   frameSize.Set(0, 0, width, height);
   const auto rate = static_cast<std::uint16_t>(frameRate << 8);
   // The header goes first with the sizes still open; Close fills them in.
-  if (!store_->Open(path, EncodeHeader(version_, 0, frameSize, rate, static_cast<std::uint16_t>(frameCount_)))) {
+  if (!store_->Open(path, EncodeHeader(version_, 0, frameSize, rate,
+                                       static_cast<std::uint16_t>(frameCount_)))) {
     return 0;
   }
   frameSize_.Set(0, 0, width, height);
@@ -75,7 +76,9 @@ void SwfMovie::Close() {
   // cannot be written, nor one whose players would stop before its last frame.
   const std::uint64_t length = header.size() + store_->Size() + end.size();
   const bool fits = length <= UINT32_MAX && frameCount_ <= UINT16_MAX;
-  if (fits) header = EncodeHeader(version_, static_cast<std::uint32_t>(length), frameSize_, frameRate_, frames);
+  if (fits)
+    header =
+        EncodeHeader(version_, static_cast<std::uint32_t>(length), frameSize_, frameRate_, frames);
   store_->Close(header, end, fits);
 }
 
@@ -133,7 +136,8 @@ void SwfMovie::WritePlaceObject(SwfCharacter* character, int depth, bool newPlac
   SwfMatrix* matrix = character->GetPlacementMatrix();
   if (matrix == nullptr) return;  // a character that is never placed
   const bool hasRatio = character->GetKindCode() == kSwfKindRatio;
-  const char* name = character->GetKindCode() == kSwfKindNamed ? character->GetPlacementName() : nullptr;
+  const char* name =
+      character->GetKindCode() == kSwfKindNamed ? character->GetPlacementName() : nullptr;
 
   std::uint8_t flags = kPlaceHasMatrix | (newPlacement ? kPlaceHasCharacter : kPlaceMove);
   if (colourTransform != nullptr) flags |= kPlaceHasColorTransform;
@@ -142,11 +146,11 @@ void SwfMovie::WritePlaceObject(SwfCharacter* character, int depth, bool newPlac
 
   std::vector<std::uint8_t> body;
   ByteWriter out(body);
-  out.U8(flags);                                      // PlaceFlags
-  out.U16(static_cast<std::uint16_t>(depth));         // Depth
+  out.U8(flags);                                           // PlaceFlags
+  out.U16(static_cast<std::uint16_t>(depth));              // Depth
   if (newPlacement) out.U16(character->GetCharacterId());  // CharacterId
   const std::uint8_t* matrixBytes = matrix->Encode();
-  out.Bytes({matrixBytes, matrix->GetEncodedLength()});   // Matrix
+  out.Bytes({matrixBytes, matrix->GetEncodedLength()});  // Matrix
   if (colourTransform != nullptr) {
     SwfCxform cxform(colourTransform);
     const std::uint8_t* cxformBytes = cxform.Encode();
@@ -162,7 +166,7 @@ void SwfMovie::PlaceObject(SwfCharacter* character, int depth,
   WritePlaceObject(character, depth, newPlacement, colourTransform, ratio);
 }
 
-void SwfMovie::MoveObject(SwfCharacter* character, int depth,
-                          const SwfCxformTerms* colourTransform, int ratio) {
+void SwfMovie::MoveObject(SwfCharacter* character, int depth, const SwfCxformTerms* colourTransform,
+                          int ratio) {
   WritePlaceObject(character, depth, false, colourTransform, ratio);
 }

@@ -28,7 +28,7 @@ const std::uint8_t* SwfRect::Encode() {
   nbits_ = static_cast<std::uint8_t>(swf::SignedBitWidth({xmin_, xmax_, ymin_, ymax_}));
   encoded_.clear();
   swf::BitWriter bits(encoded_);
-  bits.WriteUnsigned(5, nbits_);  // Nbits
+  bits.WriteUnsigned(5, nbits_);    // Nbits
   bits.WriteSigned(nbits_, xmin_);  // Xmin
   bits.WriteSigned(nbits_, xmax_);  // Xmax
   bits.WriteSigned(nbits_, ymin_);  // Ymin

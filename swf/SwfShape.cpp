@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <limits>
 
-#include "swf/BitWriter.h"
 #include "bytes/ByteWriter.h"
+#include "swf/BitWriter.h"
 #include "swf/Convert.h"
 #include "swf/TagHeader.h"
 
 namespace {
 
-using swf::BitWriter;
 using bytes::ByteWriter;
+using swf::BitWriter;
 
 // Edge deltas have at most 17 bits (NumBits - 2 is a 4-bit field).
 constexpr std::int32_t kMaxEdgeDelta = 65535;
@@ -26,12 +26,15 @@ float Ratio(float num, float den) {
   if (den != 0.0f) return num / den;
   if (num == 0.0f || std::isnan(num)) return std::numeric_limits<float>::quiet_NaN();
   const bool negative = std::signbit(num) != std::signbit(den);
-  return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  return negative ? -std::numeric_limits<float>::infinity()
+                  : std::numeric_limits<float>::infinity();
 }
 
 // Truncation toward zero to 32 bits, saturating as the device's conversion
 // instruction does (NaN to 0).
-std::int32_t TruncateDegrees(float degrees) { return swf::ScaleTruncate(degrees, 1.0f, INT32_MIN, INT32_MAX); }
+std::int32_t TruncateDegrees(float degrees) {
+  return swf::ScaleTruncate(degrees, 1.0f, INT32_MIN, INT32_MAX);
+}
 
 void WriteMatrix(ByteWriter& out, const float values[6]) {
   SwfMatrix matrix;
@@ -135,7 +138,8 @@ void SwfShape::ChangeStyle(std::uint16_t lineStyle, std::uint16_t fillStyle0,
     record.moves = true;
     record.values[0] = swf::PixelsToTwips(moveTo[0]);
     record.values[1] = swf::PixelsToTwips(moveTo[1]);
-    record.bits = static_cast<std::uint8_t>(swf::SignedBitWidth({record.values[0], record.values[1]}));
+    record.bits =
+        static_cast<std::uint8_t>(swf::SignedBitWidth({record.values[0], record.values[1]}));
   }
   records_.push_back(record);
 }
@@ -158,7 +162,8 @@ void SwfShape::AddEdge(RecordKind kind, std::int32_t dx, std::int32_t dy, std::i
       const std::int32_t a2x = ax / 2, a2y = ay / 2;  // second anchor
       const std::int64_t midX = std::int64_t{dx} + ax - c1x - a2x;
       const std::int64_t midY = std::int64_t{dy} + ay - c1y - a2y;
-      const auto a1x = static_cast<std::int32_t>(midX / 2), a1y = static_cast<std::int32_t>(midY / 2);
+      const auto a1x = static_cast<std::int32_t>(midX / 2),
+                 a1y = static_cast<std::int32_t>(midY / 2);
       AddEdge(kind, c1x, c1y, a1x, a1y);
       AddEdge(kind, static_cast<std::int32_t>(midX - a1x), static_cast<std::int32_t>(midY - a1y),
               a2x, a2y);
@@ -179,9 +184,8 @@ void SwfShape::AddStraightEdge(float dx, float dy) {
 }
 
 void SwfShape::AddCurvedEdge(float controlDx, float controlDy, float anchorDx, float anchorDy) {
-  AddEdge(RecordKind::CurvedEdge, swf::PixelsToTwips(controlDx),
-          swf::PixelsToTwips(controlDy), swf::PixelsToTwips(anchorDx),
-          swf::PixelsToTwips(anchorDy));
+  AddEdge(RecordKind::CurvedEdge, swf::PixelsToTwips(controlDx), swf::PixelsToTwips(controlDy),
+          swf::PixelsToTwips(anchorDx), swf::PixelsToTwips(anchorDy));
 }
 
 void SwfShape::ReplacePlacement(int first, int count, const float* values) {
@@ -235,25 +239,26 @@ void SwfShape::WriteRecord(swf::BitWriter& bits, const ShapeRecord& record, unsi
       bits.WriteUnsigned(numLineBits, LowBits(record.lineStyle, numLineBits));   // LineStyle
       break;
     case RecordKind::StraightEdge:
-      bits.WriteUnsigned(2, 0b11);             // TypeFlag, StraightFlag
-      bits.WriteUnsigned(4, record.bits - 2u); // NumBits - 2
-      bits.WriteUnsigned(1, 1);                // GeneralLineFlag
+      bits.WriteUnsigned(2, 0b11);                      // TypeFlag, StraightFlag
+      bits.WriteUnsigned(4, record.bits - 2u);          // NumBits - 2
+      bits.WriteUnsigned(1, 1);                         // GeneralLineFlag
       bits.WriteSigned(record.bits, record.values[0]);  // DeltaX
       bits.WriteSigned(record.bits, record.values[1]);  // DeltaY
       break;
     case RecordKind::CurvedEdge:
-      bits.WriteUnsigned(2, 0b10);             // TypeFlag, StraightFlag
-      bits.WriteUnsigned(4, record.bits - 2u); // NumBits - 2
+      bits.WriteUnsigned(2, 0b10);              // TypeFlag, StraightFlag
+      bits.WriteUnsigned(4, record.bits - 2u);  // NumBits - 2
       for (const std::int32_t value : record.values) {
-        bits.WriteSigned(record.bits, value);  // ControlDeltaX, ControlDeltaY, AnchorDeltaX, AnchorDeltaY
+        bits.WriteSigned(record.bits,
+                         value);  // ControlDeltaX, ControlDeltaY, AnchorDeltaX, AnchorDeltaY
       }
       break;
-    case RecordKind::End:
-      break;
+    case RecordKind::End: break;
   }
 }
 
-std::vector<std::uint8_t> SwfShape::EncodeRecords(unsigned numFillBits, unsigned numLineBits) const {
+std::vector<std::uint8_t> SwfShape::EncodeRecords(unsigned numFillBits,
+                                                  unsigned numLineBits) const {
   std::vector<std::uint8_t> out;
   BitWriter bits(out);
   // The record buffer's size follows the running total of record bits, end
@@ -292,28 +297,28 @@ const std::uint8_t* SwfShape::GetTagBytes() {
     if (fill.kind == kSwfFillSolid) {
       WriteRgba(out, fill.colour);  // Color
     } else if (fill.kind == kSwfFillLinearGradient || fill.kind == kSwfFillRadialGradient) {
-      WriteMatrix(out, fill.matrix);                          // GradientMatrix
+      WriteMatrix(out, fill.matrix);                            // GradientMatrix
       out.U8(static_cast<std::uint8_t>(fill.gradient.size()));  // NumGradients
       for (const SwfGradientRecord& record : fill.gradient) {
-        out.U8(record.ratio);  // Ratio
+        out.U8(record.ratio);           // Ratio
         WriteRgba(out, record.colour);  // Color
       }
     } else {
-      out.U16(fill.bitmapId);          // BitmapId
-      WriteMatrix(out, fill.matrix);   // BitmapMatrix
+      out.U16(fill.bitmapId);         // BitmapId
+      WriteMatrix(out, fill.matrix);  // BitmapMatrix
     }
   }
 
   WriteStyleCount(out, lineStyles_.size());  // LINESTYLEARRAY
   for (const LineStyle& line : lineStyles_) {
-    out.U16(line.width);  // Width
+    out.U16(line.width);          // Width
     WriteRgba(out, line.colour);  // Color
   }
 
   const unsigned numFillBits = StyleBits(fillStyles_.size());
   const unsigned numLineBits = StyleBits(lineStyles_.size());
   out.U8(static_cast<std::uint8_t>(numFillBits << 4 | numLineBits));  // NumFillBits, NumLineBits
-  out.Bytes(EncodeRecords(numFillBits, numLineBits));                  // ShapeRecords
+  out.Bytes(EncodeRecords(numFillBits, numLineBits));                 // ShapeRecords
 
   tag_.clear();
   ByteWriter tag(tag_);

@@ -71,16 +71,16 @@ class SwfShape : public SwfCharacter {
   };
   struct FillStyle {
     std::uint8_t kind = kSwfFillSolid;
-    SwfRgba colour;                            // solid
-    float matrix[6] = {0, 0, 0, 0, 0, 0};      // gradients and bitmaps, as SwfMatrix::Set takes them
-    std::vector<SwfGradientRecord> gradient;   // gradients
-    std::uint16_t bitmapId = 0;                // bitmaps
+    SwfRgba colour;                           // solid
+    float matrix[6] = {0, 0, 0, 0, 0, 0};     // gradients and bitmaps, as SwfMatrix::Set takes them
+    std::vector<SwfGradientRecord> gradient;  // gradients
+    std::uint16_t bitmapId = 0;               // bitmaps
   };
   enum class RecordKind : std::uint8_t { End, StyleChange, StraightEdge, CurvedEdge };
   struct ShapeRecord {
     RecordKind kind = RecordKind::End;
-    bool moves = false;         // style change with a move-to
-    std::uint8_t bits = 0;      // MoveBits or NumBits
+    bool moves = false;                     // style change with a move-to
+    std::uint8_t bits = 0;                  // MoveBits or NumBits
     std::int32_t values[4] = {0, 0, 0, 0};  // move x, y; or deltas (control, then anchor), twips
     std::uint16_t fillStyle0 = 0;
     std::uint16_t fillStyle1 = 0;

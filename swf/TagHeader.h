@@ -16,7 +16,8 @@ using bytes::ByteWriter;
 
 // The short form only for the three small control tags.
 constexpr bool UsesLongHeader(TagCode code) {
-  return !(code == TagCode::End || code == TagCode::ShowFrame || code == TagCode::SetBackgroundColor);
+  return !(code == TagCode::End || code == TagCode::ShowFrame ||
+           code == TagCode::SetBackgroundColor);
 }
 
 // The code in the upper 10 bits of a 16-bit word, the body length in the

@@ -47,7 +47,8 @@ class MovieStore : public TagSink {
   // the first) in place of the first. When ok is false or any of it fails,
   // no new file is left (a file store leaves what was at the path as it
   // was). The tags stay kept for the next file either way.
-  virtual void Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end, bool ok) = 0;
+  virtual void Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end,
+                     bool ok) = 0;
   // Forgets every tag; an open file keeps only its header.
   virtual void Clear() = 0;
 };
@@ -56,12 +57,17 @@ class MovieStore : public TagSink {
 // one; the path is not used.
 class MemoryStore final : public MovieStore {
  public:
-  void Append(std::span<const std::uint8_t> bytes) override { tags_.insert(tags_.end(), bytes.begin(), bytes.end()); }
-  void AppendSource(ByteSource& source, std::uint64_t length) override { ReadSourceInto(tags_, source, length); }
+  void Append(std::span<const std::uint8_t> bytes) override {
+    tags_.insert(tags_.end(), bytes.begin(), bytes.end());
+  }
+  void AppendSource(ByteSource& source, std::uint64_t length) override {
+    ReadSourceInto(tags_, source, length);
+  }
   std::uint64_t Size() const override { return tags_.size(); }
   bool IsOpen() const override { return open_; }
   bool Open(const char16_t* path, std::span<const std::uint8_t> header) override;
-  void Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end, bool ok) override;
+  void Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end,
+             bool ok) override;
   void Clear() override { tags_.clear(); }
 
   // The kept tags, and the last file closed (empty when it failed).

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "tests/TestUtil.h"
 #include "swf/TagSink.h"
+#include "tests/TestUtil.h"
 
 namespace testutil {
 

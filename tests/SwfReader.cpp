@@ -15,8 +15,14 @@ class ByteReader {
     if (pos_ >= bytes_.size()) Fail("read past the end at byte " + std::to_string(pos_));
     return bytes_[pos_++];
   }
-  std::uint16_t U16() { const std::uint16_t lo = U8(); return static_cast<std::uint16_t>(lo | U8() << 8); }
-  std::uint32_t U32() { const std::uint32_t lo = U16(); return lo | static_cast<std::uint32_t>(U16()) << 16; }
+  std::uint16_t U16() {
+    const std::uint16_t lo = U8();
+    return static_cast<std::uint16_t>(lo | U8() << 8);
+  }
+  std::uint32_t U32() {
+    const std::uint32_t lo = U16();
+    return lo | static_cast<std::uint32_t>(U16()) << 16;
+  }
   std::size_t Pos() const { return pos_; }
   void Seek(std::size_t pos) { pos_ = pos; }
   std::size_t Left() const { return bytes_.size() - pos_; }
@@ -99,8 +105,10 @@ Cxform ReadCxformWithAlpha(ByteReader& bytes) {
   c.hasAdd = bits.U(1) == 1;
   c.hasMult = bits.U(1) == 1;
   c.nbits = bits.U(4);
-  if (c.hasMult) for (int i = 0; i < 4; ++i) c.terms[i] = bits.S(c.nbits);
-  if (c.hasAdd) for (int i = 4; i < 8; ++i) c.terms[i] = bits.S(c.nbits);
+  if (c.hasMult)
+    for (int i = 0; i < 4; ++i) c.terms[i] = bits.S(c.nbits);
+  if (c.hasAdd)
+    for (int i = 4; i < 8; ++i) c.terms[i] = bits.S(c.nbits);
   bits.Align();
   return c;
 }
@@ -246,7 +254,8 @@ Shape ParseDefineShape3(const Bytes& body, std::size_t* trailingZeros) {
       if (in.U8() != 0) Fail("non-zero byte after the end record of shape " + std::to_string(shape.id));
     }
   }
-  if (in.Left() != 0) Fail(std::to_string(in.Left()) + " bytes after the end record of shape " + std::to_string(shape.id));
+  if (in.Left() != 0)
+    Fail(std::to_string(in.Left()) + " bytes after the end record of shape " + std::to_string(shape.id));
   return shape;
 }
 
@@ -285,9 +294,7 @@ Bitmap ParseDefineBitsJPEG2(const Bytes& body) {
 
 Rect ParseRect(const Bytes& bytes) { return ReadWhole(bytes, ReadRect, "RECT"); }
 Matrix ParseMatrix(const Bytes& bytes) { return ReadWhole(bytes, ReadMatrix, "MATRIX"); }
-Cxform ParseCxformWithAlpha(const Bytes& bytes) {
-  return ReadWhole(bytes, ReadCxformWithAlpha, "CXFORMWITHALPHA");
-}
+Cxform ParseCxformWithAlpha(const Bytes& bytes) { return ReadWhole(bytes, ReadCxformWithAlpha, "CXFORMWITHALPHA"); }
 
 std::vector<Action> ParseActionRecords(const Bytes& bytes) {
   ByteReader in(bytes);

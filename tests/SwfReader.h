@@ -13,9 +13,8 @@ namespace swfread {
 using Bytes = std::vector<std::uint8_t>;
 
 // Tag codes of the SWF file format, as the reader reports them.
-inline constexpr std::uint16_t kShowFrame = 1, kSetBackgroundColor = 9, kDoAction = 12,
-                               kDefineBitsJPEG2 = 21, kPlaceObject2 = 26, kRemoveObject2 = 28,
-                               kDefineShape3 = 32, kFrameLabel = 43;
+inline constexpr std::uint16_t kShowFrame = 1, kSetBackgroundColor = 9, kDoAction = 12, kDefineBitsJPEG2 = 21,
+                               kPlaceObject2 = 26, kRemoveObject2 = 28, kDefineShape3 = 32, kFrameLabel = 43;
 
 struct Rect {
   unsigned nbits = 0;
@@ -51,7 +50,7 @@ struct File {
   Rect frame;
   std::uint16_t frameRate = 0;  // 8.8 fixed point
   std::uint16_t frameCount = 0;
-  std::vector<Tag> tags;        // without the End tag
+  std::vector<Tag> tags;  // without the End tag
 };
 
 // Header and tags; every tag must lie inside the file, the stream must end
@@ -79,7 +78,7 @@ struct ShapeRecord {
   std::int32_t values[4] = {0, 0, 0, 0};  // move x, y or deltas
   std::uint32_t fill0 = 0, fill1 = 0, line = 0;
   bool hasFill0 = false, hasFill1 = false, hasLine = false;
-  bool generalLine = false;               // a straight edge with both deltas
+  bool generalLine = false;  // a straight edge with both deltas
 };
 
 struct Shape {
@@ -88,7 +87,7 @@ struct Shape {
   std::vector<FillStyle> fills;
   std::vector<LineStyle> lines;
   unsigned fillBits = 0, lineBits = 0;  // NumFillBits, NumLineBits
-  std::vector<ShapeRecord> records;  // up to the end record
+  std::vector<ShapeRecord> records;     // up to the end record
 };
 
 // A DefineShape3 body; the records must end, padded to a byte, exactly at the

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <random>
+#include <stdexcept>
 
 namespace testutil {
 
@@ -89,8 +89,7 @@ std::u16string Utf16(const std::filesystem::path& path) { return path.u16string(
 TempDir::TempDir() {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path candidate =
-        std::filesystem::temp_directory_path() / ("rwtest-" + std::to_string(random()));
+    std::filesystem::path candidate = std::filesystem::temp_directory_path() / ("rwtest-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = std::move(candidate);
       return;
@@ -101,8 +100,7 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 

@@ -13,8 +13,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "platform/ReplacedOutput.h"
 #include "platform/Gfx.h"
+#include "platform/ReplacedOutput.h"
 #include "platform/TextReader.h"
 #include "platform/Utf16Path.h"
 #include "textrender/BmpFile.h"

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +29,6 @@ std::basic_string<Char> ToPathString(std::string_view utf8) {
 // A path given in UTF-8, for the standard library's file calls.
 std::filesystem::path FsPath(std::string_view utf8);
 
-
 // An option as the command line may spell it: -x, --name.
 struct OptionSpec {
   char shortName;
@@ -43,9 +42,9 @@ struct Arguments {
     std::string spelled;  // as given, for messages: "-k" or "--frames"
     std::string value;
   };
-  std::vector<Option> options;    // in command-line order
+  std::vector<Option> options;  // in command-line order
   std::vector<std::string> operands;
-  std::string error;              // empty when every argument was understood
+  std::string error;  // empty when every argument was understood
 };
 
 // Splits argv into options and operands. An option's value is the next

@@ -42,7 +42,8 @@ FileStamp StampOf(const std::string& path) {
   stamp.device = static_cast<unsigned long long>(info.st_dev);
   stamp.inode = static_cast<unsigned long long>(info.st_ino);
   stamp.size = static_cast<long long>(info.st_size);
-  stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  stamp.modifiedNs =
+      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   stamp.changedNs = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
   return stamp;
 }

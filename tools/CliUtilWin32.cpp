@@ -29,7 +29,8 @@ std::wstring Wide(const std::string& text) {
 
 std::string Utf8(const std::wstring& text) {
   const int size = static_cast<int>(text.size());
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return {};
   std::string out(static_cast<std::size_t>(length), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
@@ -39,11 +40,13 @@ std::string Utf8(const std::wstring& text) {
 std::string SystemMessage(DWORD error) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(error);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message =
+      length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(error);
   ::LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
+  while (!message.empty() &&
+         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
     message.pop_back();
   }
   return Utf8(message);
@@ -52,8 +55,9 @@ std::string SystemMessage(DWORD error) {
 // Why a handle of the file at path, opened with access, is not a file on
 // disk; empty when it is one.
 std::string CheckDiskFile(const std::wstring& path, DWORD access) {
-  const HANDLE handle = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return SystemMessage(::GetLastError());
   const DWORD type = ::GetFileType(handle);
   ::CloseHandle(handle);
@@ -101,26 +105,33 @@ long long FileSize(const std::string& path) {
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return -1;
   }
-  return static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+  return static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) |
+                                data.nFileSizeLow);
 }
 
 FileStamp StampOf(const std::string& path) {
   // The file's identity, size and times, as the system gives them by handle.
   FileStamp stamp;
   const HANDLE handle = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return stamp;
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileInformationByHandle(handle, &info)) {
-    const auto join = [](DWORD high, DWORD low) { return (static_cast<unsigned long long>(high) << 32) | low; };
+    const auto join = [](DWORD high, DWORD low) {
+      return (static_cast<unsigned long long>(high) << 32) | low;
+    };
     stamp.exists = true;
     stamp.device = info.dwVolumeSerialNumber;
     stamp.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
     stamp.size = static_cast<long long>(join(info.nFileSizeHigh, info.nFileSizeLow));
     // 100-nanosecond units.
-    stamp.modifiedNs = static_cast<long long>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)) * 100;
-    stamp.changedNs = static_cast<long long>(join(info.ftCreationTime.dwHighDateTime, info.ftCreationTime.dwLowDateTime)) * 100;
+    stamp.modifiedNs = static_cast<long long>(join(info.ftLastWriteTime.dwHighDateTime,
+                                                   info.ftLastWriteTime.dwLowDateTime)) *
+                       100;
+    stamp.changedNs = static_cast<long long>(join(info.ftCreationTime.dwHighDateTime,
+                                                  info.ftCreationTime.dwLowDateTime)) *
+                      100;
   }
   ::CloseHandle(handle);
   return stamp;
@@ -130,7 +141,8 @@ TempFile::TempFile(const std::string& prefix) {
   wchar_t folder[MAX_PATH + 1] = {};
   wchar_t name[MAX_PATH + 1] = {};
   const std::wstring widePrefix = Wide(prefix);
-  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 || ::GetTempFileNameW(folder, widePrefix.c_str(), 0, name) == 0) {
+  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
+      ::GetTempFileNameW(folder, widePrefix.c_str(), 0, name) == 0) {
     return;
   }
   fd_ = ::_wopen(name, _O_WRONLY | _O_BINARY | _O_TRUNC, _S_IREAD | _S_IWRITE);

@@ -39,7 +39,8 @@ std::string NotJpeg(std::span<const std::uint8_t> head) {
   if (StartsWith(head, "\x89PNG\r\n\x1A\n")) return "a PNG image";
   if (StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a")) return "a GIF image";
   if (StartsWith(head, "RIFF") && StartsWith(head, "WEBP", 8)) return "a WebP image";
-  if (StartsWith(head, std::string_view("II*\0", 4)) || StartsWith(head, std::string_view("MM\0*", 4))) {
+  if (StartsWith(head, std::string_view("II*\0", 4)) ||
+      StartsWith(head, std::string_view("MM\0*", 4))) {
     return "a TIFF image";
   }
   // "BM", a size, then two reserved words that are zero.
@@ -55,7 +56,9 @@ std::string NotJpeg(std::span<const std::uint8_t> head) {
 std::string Process(std::uint8_t marker) {
   switch (marker) {
     case 0xC3: return "a lossless JPEG";
-    case 0xC5: case 0xC6: case 0xC7: return "a hierarchical JPEG";
+    case 0xC5:
+    case 0xC6:
+    case 0xC7: return "a hierarchical JPEG";
     default: return "an arithmetic-coded JPEG";  // C9 to CB, CD to CF
   }
 }
@@ -98,8 +101,8 @@ JpegCheck CheckJpeg(const ReadAt& read) {
       result.problem = "a damaged JPEG (a marker segment of impossible length)";
       return result;
     }
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
       if (length < 8 || got < segment.size()) break;
       if (marker != 0xC0 && marker != 0xC1 && marker != 0xC2) {

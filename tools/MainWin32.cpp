@@ -17,7 +17,8 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i < argc; ++i) {
     const int length = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
     std::string argument(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    if (length > 0) ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, argument.data(), length, nullptr, nullptr);
+    if (length > 0)
+      ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, argument.data(), length, nullptr, nullptr);
     argument.pop_back();  // the NUL
     arguments.push_back(std::move(argument));
   }

@@ -7,8 +7,8 @@
 
 #include <inkplate.h>
 
-#include "tools/CliUtil.h"
 #include "textrender/FontCheck.h"
+#include "tools/CliUtil.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "  -V, --version              show the version\n";
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true}, {'W', "width", true},  {'H', "height", true},
+    {'o', "output", true},      {'W', "width", true}, {'H', "height", true},
     {'f', "font-height", true}, {'h', "help", false}, {'V', "version", false},
 };
 
@@ -85,7 +85,8 @@ int cli::HostMain(int argc, char** argv) {
       case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
       case 'f': ok = cli::ParseInt(value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight); break;
     }
-    if (!ok) return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
+    if (!ok)
+      return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
   }
   if (args.operands.size() > 1) return Fail("give one text file, not several (see --help)");
   if (!args.operands.empty()) input = args.operands.front();
@@ -93,8 +94,8 @@ int cli::HostMain(int argc, char** argv) {
   if (output.empty()) return Fail("no output file given: use -o OUTPUT.bmp (see --help)");
   if (input.empty()) return Fail("no text file given; use - for standard input (see --help)");
   // Rows of width x 3 bytes padded to a multiple of 4.
-  const unsigned long long pixelBytes =
-      (static_cast<unsigned long long>(width) * 3 + 3) / 4 * 4 * static_cast<unsigned long long>(height);
+  const unsigned long long pixelBytes = (static_cast<unsigned long long>(width) * 3 + 3) / 4 * 4 *
+                                        static_cast<unsigned long long>(height);
   if (pixelBytes > INKPLATE_MAX_PIXEL_BYTES) {
     return Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
                 " bitmap would take more than 256 MiB: make it smaller");
@@ -114,12 +115,14 @@ int cli::HostMain(int argc, char** argv) {
     return Fail("cannot write " + output + ": " + why);
   }
   std::error_code ignored;
-  if (input != "-" && std::filesystem::equivalent(cli::FsPath(input), cli::FsPath(output), ignored)) {
+  if (input != "-" &&
+      std::filesystem::equivalent(cli::FsPath(input), cli::FsPath(output), ignored)) {
     return Fail("the output file would replace the text file " + input);
   }
   if (!textrender::DrawingFaceInstalled()) {
-    return Fail("no bold Courier New, nor a font with its metrics, is installed "
-                "(on Debian: apt-get install fonts-liberation)");
+    return Fail(
+        "no bold Courier New, nor a font with its metrics, is installed "
+        "(on Debian: apt-get install fonts-liberation)");
   }
 
   cli::TempFile temp("inkplate-text");
@@ -136,7 +139,8 @@ int cli::HostMain(int argc, char** argv) {
 
   const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(pixelBytes);
   const long long bytes = cli::FileSize(output);
-  if (bytes < 0 || cli::StampOf(output) == before) return Fail("the bitmap could not be written to " + output);
+  if (bytes < 0 || cli::StampOf(output) == before)
+    return Fail("the bitmap could not be written to " + output);
   if (bytes != expected) {
     return Fail(output + " has " + std::to_string(bytes) + " bytes instead of " +
                 std::to_string(expected));

@@ -8,9 +8,9 @@
 
 #include <reelwright.h>
 
+#include "slideshow/ListFile.h"
 #include "tools/CliUtil.h"
 #include "tools/JpegCheck.h"
-#include "slideshow/ListFile.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -40,9 +40,9 @@ constexpr const char* kUsage =
     "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all.\n";
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true}, {'l', "list", true},    {'a', "angles", true},
-    {'W', "width", true},  {'H', "height", true},  {'r', "rate", true},
-    {'k', "frames", true}, {'h', "help", false},   {'V', "version", false},
+    {'o', "output", true}, {'l', "list", true},   {'a', "angles", true},
+    {'W', "width", true},  {'H', "height", true}, {'r', "rate", true},
+    {'k', "frames", true}, {'h', "help", false},  {'V', "version", false},
 };
 
 int Fail(const std::string& message) {
@@ -72,12 +72,14 @@ int cli::HostMain(int argc, char** argv) {
       case 'r': ok = cli::ParseInt(value, 1, 255, frameRate); break;
       case 'k': ok = cli::ParseInt(value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage); break;
     }
-    if (!ok) return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
+    if (!ok)
+      return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
   }
   std::vector<std::string> images = args.operands;
 
   if (output.empty()) return Fail("no output file given: use -o OUTPUT.swf (see --help)");
-  if (!listPath.empty() && !images.empty()) return Fail("give either -l LIST or image files, not both");
+  if (!listPath.empty() && !images.empty())
+    return Fail("give either -l LIST or image files, not both");
   if (listPath.empty() && images.empty()) return Fail("no images given (see --help)");
 
   // These paths reach the library as UTF-16.
@@ -100,7 +102,8 @@ int cli::HostMain(int argc, char** argv) {
   const unsigned long long frames = images.size() * static_cast<unsigned long long>(framesPerImage);
   // Decided before any image is looked at: the frame count is 16-bit.
   if (frames > REELWRIGHT_MAX_FRAMES) {
-    return Fail(std::to_string(frames) + " frames exceed the format's 65,535; use fewer frames per image");
+    return Fail(std::to_string(frames) +
+                " frames exceed the format's 65,535; use fewer frames per image");
   }
 
   // Every image is looked into before anything is written: the library
@@ -110,7 +113,8 @@ int cli::HostMain(int argc, char** argv) {
   for (std::size_t i = 0; i < images.size(); ++i) {
     const std::string& image = images[i];
     if (image.empty()) return Fail("image " + std::to_string(i + 1) + " has an empty path");
-    if (image.find('\n') != std::string::npos) return Fail("image path with a line break: " + image);
+    if (image.find('\n') != std::string::npos)
+      return Fail("image path with a line break: " + image);
     if (const std::string why = cli::CheckReadableFile(image); !why.empty()) {
       return Fail("cannot read image " + image + ": " + why);
     }

@@ -17,9 +17,12 @@ static const char16_t* utf16(const char* s) {
   size_t n = 0, left = strlen(s) + 1;
   while (n < 4095) {
     size_t used = mbrtoc16(&out[n], s, left, &state);
-    if (used == 0) break;                       /* the NUL */
+    if (used == 0) break; /* the NUL */
     if (used == (size_t)-1 || used == (size_t)-2) exit(2);
-    if (used != (size_t)-3) { s += used; left -= used; }
+    if (used != (size_t)-3) {
+      s += used;
+      left -= used;
+    }
     n++;
   }
   out[n] = 0;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "tests/SwfReader.h"
 #include "fuzz/models/Conversions.h"
+#include "tests/SwfReader.h"
 
 namespace fuzzmodel {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSupport.h"
-#include "tests/SwfReader.h"
 #include "fuzz/models/Conversions.h"
+#include "tests/SwfReader.h"
 
 namespace fuzzmodel {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "tests/SwfReader.h"
 #include "fuzz/models/Conversions.h"
 #include "fuzz/models/MatrixModel.h"
 #include "swf/SwfShape.h"
+#include "tests/SwfReader.h"
 
 namespace fuzzmodel {
 

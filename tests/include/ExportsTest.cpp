@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/SpecialFiles.h"
-#include "tests/TestUtil.h"
 #include <inkplate.h>
 #include <reelwright.h>
+#include "tests/SpecialFiles.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bytes;
 using testutil::TempDir;

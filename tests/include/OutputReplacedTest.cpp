@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/TestUtil.h"
 #include <inkplate.h>
 #include <reelwright.h>
+#include "tests/TestUtil.h"
 
 using testutil::Bytes;
 using testutil::TempDir;
@@ -92,36 +92,55 @@ TEST_F(OutputReplacedTest, FailedWritesLeaveThePreviousFile) {
          readOnly(folder);
          return link(folder);
        },
-       "out", {.unprivileged = true}, true, After::Old},
-      {"output's folder missing", [](const fs::path& folder) { return folder / "missing" / "out"; }, "missing",
-       {}, true, After::None},
+       "out",
+       {.unprivileged = true},
+       true,
+       After::Old},
+      {"output's folder missing",
+       [](const fs::path& folder) { return folder / "missing" / "out"; },
+       "missing",
+       {},
+       true,
+       After::None},
       {"unwritable folder, no output yet",
        [&](const fs::path& folder) {
          fs::remove(folder / "out");
          lockFolder(folder);
          return folder / "out";
        },
-       "out", {.unprivileged = true}, true, After::None},
+       "out",
+       {.unprivileged = true},
+       true,
+       After::None},
       {"unwritable folder, read-only output",
        [&](const fs::path& folder) {
          readOnly(folder);
          lockFolder(folder);
          return folder / "out";
        },
-       "out", {.unprivileged = true}, true, After::Old},
+       "out",
+       {.unprivileged = true},
+       true,
+       After::Old},
       // The two cases written over in place.
       {"unwritable folder, writable output",
        [&](const fs::path& folder) {
          lockFolder(folder);
          return folder / "out";
        },
-       "out", {.unprivileged = true}, true, After::New},
+       "out",
+       {.unprivileged = true},
+       true,
+       After::New},
       {"output with a second hard link",
        [](const fs::path& folder) {
          fs::create_hard_link(folder / "out", folder / "second");
          return folder / "out";
        },
-       "second", {}, true, After::New},
+       "second",
+       {},
+       true,
+       After::New},
   };
 
   int folders = 0;

@@ -16,9 +16,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "tests/TestUtil.h"
 #include <inkplate.h>
 #include <reelwright.h>
+#include "tests/TestUtil.h"
 
 using testutil::Bytes;
 using testutil::TempDir;
@@ -209,8 +209,8 @@ void RaceForOnePath(const TempDir& dir, const std::vector<Write>& writes) {
     for (const pid_t pid : pids) Reap(pid);
 
     const Bytes now = testutil::ReadFile(out);
-    EXPECT_EQ(std::count(alone.begin(), alone.end(), now), 1) << "round " << round << ": a file of " << now.size()
-                                                              << " bytes";
+    EXPECT_EQ(std::count(alone.begin(), alone.end(), now), 1)
+        << "round " << round << ": a file of " << now.size() << " bytes";
     EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), {})), before);
   }
 }

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/TestUtil.h"
 #include "platform/File.h"
 #include "platform/ReplacedOutput.h"
 #include "platform/TextReader.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bytes;
 using testutil::TempDir;
@@ -53,8 +53,8 @@ using L = std::vector<std::string>;
 TEST(TextReader, ReadsLinesAsTextMode) {
   EXPECT_EQ(Lines(""), L{});
   EXPECT_EQ(Lines("a\nb\n"), (L{"a\n", "b\n"}));
-  EXPECT_EQ(Lines("a\r\nb"), (L{"a\n", "b"}));          // CR LF reads as LF; last line kept
-  EXPECT_EQ(Lines("a\rb\r"), (L{"a\rb\r"}));            // a lone CR is a character
+  EXPECT_EQ(Lines("a\r\nb"), (L{"a\n", "b"}));  // CR LF reads as LF; last line kept
+  EXPECT_EQ(Lines("a\rb\r"), (L{"a\rb\r"}));    // a lone CR is a character
   EXPECT_EQ(Lines("\n\n"), (L{"\n", "\n"}));
   EXPECT_EQ(Lines(std::string("a\0b\n", 4)), (L{std::string("a\0b\n", 4)}));
   const std::string longLine(100000, 'x');
@@ -62,11 +62,17 @@ TEST(TextReader, ReadsLinesAsTextMode) {
 }
 
 TEST(TextReader, CtrlZEndsTheText) {
-  EXPECT_EQ(Lines("before\x1A" "after\nsecond\n"), (L{"before"}));
+  EXPECT_EQ(Lines("before\x1A"
+                  "after\nsecond\n"),
+            (L{"before"}));
   EXPECT_EQ(Lines("a\n\x1A"), (L{"a\n"}));
-  EXPECT_EQ(Lines("\x1A" "a\n"), L{});
+  EXPECT_EQ(Lines("\x1A"
+                  "a\n"),
+            L{});
   EXPECT_EQ(Lines("a\r\x1A\nb"), (L{"a\r"}));  // no LF after the CR: it stays a character
-  EXPECT_EQ(Lines(std::string(9000, 'x') + "\x1A" "y"), (L{std::string(9000, 'x')}));  // after a refill
+  EXPECT_EQ(Lines(std::string(9000, 'x') + "\x1A"
+                                           "y"),
+            (L{std::string(9000, 'x')}));  // after a refill
 }
 
 TEST(TextReader, SplitsLinesAtMaxChars) {

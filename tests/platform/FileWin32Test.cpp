@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "tests/TestUtil.h"
 #include "platform/File.h"
 #include "platform/ReplacedOutput.h"
+#include "tests/TestUtil.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ TEST(DibSection, ScanlinesRunBottomUp) {
   EXPECT_TRUE(std::ranges::all_of(dib->Pixels(), [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(dib->Scanline(0).data(), dib->Pixels().data() + 16);  // top row last
   EXPECT_EQ(dib->Scanline(2).data(), dib->Pixels().data());
-  EXPECT_EQ(dib->Scanline(1).size(), 6u);                          // no padding
+  EXPECT_EQ(dib->Scanline(1).size(), 6u);  // no padding
 }
 
 // Rows of a DIB from the top as one letter per pixel: '.' white, '#' black,
@@ -63,9 +63,7 @@ std::vector<std::string> Picture(DibSection& dib) {
     const auto line = dib.Scanline(y);
     for (std::int32_t x = 0; x < dib.Width(); ++x) {
       const std::uint8_t* p = &line[static_cast<std::size_t>(x) * 3];
-      row += (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF) ? '.'
-             : (p[0] == 0 && p[1] == 0 && p[2] == 0)       ? '#'
-                                                           : '?';
+      row += (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF) ? '.' : (p[0] == 0 && p[1] == 0 && p[2] == 0) ? '#' : '?';
     }
     rows.push_back(row);
   }
@@ -92,12 +90,12 @@ TEST(Raster, FillStaysInsideClipAndBitmap) {
 TEST(Raster, BlendDarkensByCoverageWithinClip) {
   const auto dib = WhiteDib(4, 3);
   ASSERT_NE(dib, nullptr);
-  const std::uint8_t coverage[] = {255, 128, 0,   //
-                                   0, 255, 255};  // 3 x 2 mask
+  const std::uint8_t coverage[] = {255, 128, 0,     //
+                                   0,   255, 255};  // 3 x 2 mask
   const platform::CoverageMask mask{3, 2, coverage};
   platform::BlendBlack(*dib, {0, 0, 3, 3}, 1, 1, mask);  // the clip cuts off column 3
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"....", ".#?.", "..#."}));
-  EXPECT_EQ(dib->Scanline(1)[2 * 3 + 1], 127);  // 255 * (255 - 128) / 255, rounded
+  EXPECT_EQ(dib->Scanline(1)[2 * 3 + 1], 127);              // 255 * (255 - 128) / 255, rounded
   platform::BlendBlack(*dib, dib->Bounds(), -2, -1, mask);  // only the mask's bottom-right corner lands
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"#...", ".#?.", "..#."}));
 }
@@ -122,8 +120,7 @@ TEST(FontFace, KeepsGlyphsWithinItsBudget) {
   // empty or near-empty masks: only the entries themselves fill the budget.
   platform::LogFont font = Face("Courier New", 700);
   font.height = -1;
-  const std::unique_ptr<platform::FontFace> face =
-      platform::FontFace::Load(platform::AcquireFontEngine(), font);
+  const std::unique_ptr<platform::FontFace> face = platform::FontFace::Load(platform::AcquireFontEngine(), font);
   ASSERT_NE(face, nullptr);
   for (char32_t c = 0x20000; c < 0x20000 + 200000; ++c) face->Advance(c);
   // An entry holds at least a position, a size and a mask's vector.

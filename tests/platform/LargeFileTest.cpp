@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/TestUtil.h"
 #include "platform/File.h"
+#include "tests/TestUtil.h"
 #include "tools/CliUtil.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/TestUtil.h"
 #include "platform/ReplacedOutput.h"
+#include "tests/TestUtil.h"
 
 using testutil::Bytes;
 using testutil::TempDir;
@@ -37,7 +37,9 @@ bool Replace(const fs::path& path, std::string_view text) {
 class ReplacedOutputTest : public ::testing::Test {
  protected:
   // Children that run unprivileged must be able to reach the folder.
-  void SetUp() override { fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec); }
+  void SetUp() override {
+    fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  }
   // Every name in the folder, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -97,15 +99,18 @@ TEST_F(ReplacedOutputTest, WritesThatEndEarlyLeaveThePathAsItWas) {
   } cases[] = {
       {"abandoned", [](platform::ReplacedOutput& o) { o.Abandon(); }},
       {"dropped", [](platform::ReplacedOutput& o) { o = platform::ReplacedOutput(); }},
-      {"replaced by another output", [&](platform::ReplacedOutput& o) {
+      {"replaced by another output",
+       [&](platform::ReplacedOutput& o) {
          o = platform::ReplacedOutput(testutil::Wide(dir_ / "other").c_str());
          o.Abandon();
        }},
-      {"its new file deleted before the commit", [&](platform::ReplacedOutput& o) {
+      {"its new file deleted before the commit",
+       [&](platform::ReplacedOutput& o) {
          for (const std::string& name : testutil::StrayOutputs(dir_.Path())) fs::remove(dir_ / name);
          EXPECT_FALSE(o.Commit());
        }},
-      {"a write that failed", [](platform::ReplacedOutput& o) {
+      {"a write that failed",
+       [](platform::ReplacedOutput& o) {
          // A stream that has failed fails the commit.
          std::fputc('x', o.Stream());
          std::fgetc(o.Stream());  // reading a write-only stream sets its error flag
@@ -127,8 +132,8 @@ TEST_F(ReplacedOutputTest, WritesThatEndEarlyLeaveThePathAsItWas) {
 
 TEST_F(ReplacedOutputTest, FileSizeLimitLeavesTheOldFile) {
   testutil::WriteFile(dir_ / "out", "old contents");
-  EXPECT_FALSE(testutil::InChild([&] { return Replace(dir_ / "out", std::string(100000, 'n')); },
-                                 {.fileSizeLimit = 4096}));
+  EXPECT_FALSE(
+      testutil::InChild([&] { return Replace(dir_ / "out", std::string(100000, 'n')); }, {.fileSizeLimit = 4096}));
   EXPECT_EQ(testutil::ReadFile(dir_ / "out"), B("old contents"));
   EXPECT_EQ(Names(), (std::vector<std::string>{"out"}));
 }
@@ -163,9 +168,14 @@ TEST_F(ReplacedOutputTest, RefusedOutputsAreLeftAlone) {
   fs::create_symlink("folder", dir_ / "to-folder");
   const std::u16string unpaired = testutil::Wide(dir_.Path()) + u"/" + char16_t(0xDC00);
   const std::u16string cases[] = {
-      testutil::Wide(dir_ / "folder"), testutil::Wide(dir_ / "fifo"), testutil::Wide(dir_ / "to-folder"),
-      testutil::Wide(dir_ / "folder") + u"/", testutil::Wide(dir_ / "missing" / "out"), u"/dev/null",
-      unpaired, u"",
+      testutil::Wide(dir_ / "folder"),
+      testutil::Wide(dir_ / "fifo"),
+      testutil::Wide(dir_ / "to-folder"),
+      testutil::Wide(dir_ / "folder") + u"/",
+      testutil::Wide(dir_ / "missing" / "out"),
+      u"/dev/null",
+      unpaired,
+      u"",
   };
   for (const std::u16string& path : cases) {
     platform::ReplacedOutput output(path.c_str());
@@ -206,8 +216,8 @@ TEST_F(ReplacedOutputTest, HardLinkedOutputIsWrittenInPlace) {
   EXPECT_EQ(testutil::ReadFile(dir_ / "other"), B("new"));
   EXPECT_EQ(StatOf(dir_ / "out").st_ino, StatOf(dir_ / "other").st_ino);
 
-  EXPECT_FALSE(testutil::InChild([&] { return Replace(dir_ / "out", std::string(10000, 'n')); },
-                                 {.fileSizeLimit = 4096}));
+  EXPECT_FALSE(
+      testutil::InChild([&] { return Replace(dir_ / "out", std::string(10000, 'n')); }, {.fileSizeLimit = 4096}));
   // The old contents are gone: the other link keeps what was written before
   // the limit, and the name written to is removed, as plain writers do.
   EXPECT_EQ(Names(), (std::vector<std::string>{"other"}));
@@ -226,10 +236,12 @@ TEST_F(ReplacedOutputTest, FolderWithoutRoomForANewFile) {
   ::chmod((dir_ / "locked" / "readonly").c_str(), 0444);
   ::chmod((dir_ / "locked").c_str(), 0555);
   const auto replace = [&](const char* name) {
-    return testutil::InChild([&] {
-      platform::ReplacedOutput output(testutil::Wide(dir_ / "locked" / name).c_str());
-      return output && output.InPlace() && std::fputs("new", output.Stream()) >= 0 && output.Commit();
-    }, {.unprivileged = true});
+    return testutil::InChild(
+        [&] {
+          platform::ReplacedOutput output(testutil::Wide(dir_ / "locked" / name).c_str());
+          return output && output.InPlace() && std::fputs("new", output.Stream()) >= 0 && output.Commit();
+        },
+        {.unprivileged = true});
   };
   EXPECT_TRUE(replace("writable"));
   EXPECT_FALSE(replace("readonly"));
@@ -248,15 +260,18 @@ TEST_F(ReplacedOutputTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
   ::chmod((dir_ / "shared").c_str(), 01777);
   testutil::WriteFile(dir_ / "shared" / "out", "old");
   ::chmod((dir_ / "shared" / "out").c_str(), 0666);
-  EXPECT_TRUE(testutil::InChild([&] {
-    platform::ReplacedOutput output(testutil::Wide(dir_ / "shared" / "out").c_str());
-    return output && output.InPlace() && std::fputs("new", output.Stream()) >= 0 && output.Commit();
-  }, {.unprivileged = true}));
+  EXPECT_TRUE(testutil::InChild(
+      [&] {
+        platform::ReplacedOutput output(testutil::Wide(dir_ / "shared" / "out").c_str());
+        return output && output.InPlace() && std::fputs("new", output.Stream()) >= 0 && output.Commit();
+      },
+      {.unprivileged = true}));
   EXPECT_EQ(testutil::ReadFile(dir_ / "shared" / "out"), B("new"));
   EXPECT_EQ(StatOf(dir_ / "shared" / "out").st_uid, 0u);
   // The user's own file there is replaced whole.
-  EXPECT_TRUE(testutil::InChild([&] { return Replace(dir_ / "shared" / "mine", "a") && Replace(dir_ / "shared" / "mine", "b"); },
-                                {.unprivileged = true}));
+  EXPECT_TRUE(testutil::InChild(
+      [&] { return Replace(dir_ / "shared" / "mine", "a") && Replace(dir_ / "shared" / "mine", "b"); },
+      {.unprivileged = true}));
   EXPECT_EQ(testutil::ReadFile(dir_ / "shared" / "mine"), B("b"));
   EXPECT_TRUE(testutil::StrayOutputs(dir_ / "shared").empty());
 }

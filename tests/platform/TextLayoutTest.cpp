@@ -18,12 +18,12 @@ TEST(SplitLines, BreaksAtCrLfAndCrLf) {
       {u"abc", {u"abc"}},
       {u"a\nb", {u"a", u"b"}},
       {u"a\rb", {u"a", u"b"}},
-      {u"a\r\nb", {u"a", u"b"}},          // one break
-      {u"a\n\rb", {u"a", u"", u"b"}},     // LF CR is two
+      {u"a\r\nb", {u"a", u"b"}},       // one break
+      {u"a\n\rb", {u"a", u"", u"b"}},  // LF CR is two
       {u"a\r\r\nb", {u"a", u"", u"b"}},
       {u"abc\n", {u"abc", u""}},
       {u"\r", {u"", u""}},
-      {u"a\tb\f", {u"a\tb\f"}},          // other controls stay in the line
+      {u"a\tb\f", {u"a\tb\f"}},  // other controls stay in the line
   };
   for (const auto& c : cases) EXPECT_EQ(platform::SplitLines(c.in), c.out);
 }
@@ -59,8 +59,8 @@ TEST(NextCodePoint, DecodesUtf16) {
       {u"", {}},
       {u"a\u00E9", {U'a', U'\u00E9'}},
       {u"\U0001F600x", {U'\U0001F600', U'x'}},
-      {std::u16string{char16_t(0xD800)}, {0xFFFD}},                  // high at the end
-      {std::u16string{char16_t(0xD800), u'a'}, {0xFFFD, U'a'}},      // high, no low
+      {std::u16string{char16_t(0xD800)}, {0xFFFD}},                            // high at the end
+      {std::u16string{char16_t(0xD800), u'a'}, {0xFFFD, U'a'}},                // high, no low
       {std::u16string{char16_t(0xDC00), char16_t(0xD800)}, {0xFFFD, 0xFFFD}},  // reversed
   };
   for (const auto& c : cases) {

@@ -22,7 +22,7 @@ TEST(Utf8ToUtf16, ConvertsUnderEitherPolicy) {
       {"abc", u"abc", true},
       {std::string("a\0b", 3), std::u16string(u"a\0b", 3), true},  // NUL inside
       {"caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC", true},
-      {"\xF0\x9F\x98\x80", u"\U0001F600", true},  // 4 bytes: a surrogate pair
+      {"\xF0\x9F\x98\x80", u"\U0001F600", true},            // 4 bytes: a surrogate pair
       {"\xED\x9F\xBF\xEE\x80\x80", u"\uD7FF\uE000", true},  // either side of the surrogates
       {"\xF4\x8F\xBF\xBF", u"\U0010FFFF", true},
       {"\xEF\xBF\xBD", u"\uFFFD", true},  // U+FFFD itself
@@ -32,7 +32,7 @@ TEST(Utf8ToUtf16, ConvertsUnderEitherPolicy) {
       {"\xED\xA0\x80", u"\uFFFD", false},      // the surrogate D800
       {"\xF4\x90\x80\x80", u"\uFFFD", false},  // above U+10FFFF
       // Anything else is ill-formed one byte at a time.
-      {"\xC0\x80", u"\uFFFD\uFFFD", false},    // overlong NUL: C0 is never a lead
+      {"\xC0\x80", u"\uFFFD\uFFFD", false},  // overlong NUL: C0 is never a lead
       {"\xC1\xBF", u"\uFFFD\uFFFD", false},
       {"\x80x", u"\uFFFDx", false},            // stray continuation byte
       {"\xE2\x82", u"\uFFFD\uFFFD", false},    // cut short at the end
@@ -45,8 +45,7 @@ TEST(Utf8ToUtf16, ConvertsUnderEitherPolicy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.in));
     EXPECT_EQ(platform::Utf8ToUtf16(c.in, OnError::Replace), c.replaced);
-    EXPECT_EQ(platform::Utf8ToUtf16(c.in, OnError::Fail),
-              c.wellFormed ? std::optional(c.replaced) : std::nullopt);
+    EXPECT_EQ(platform::Utf8ToUtf16(c.in, OnError::Fail), c.wellFormed ? std::optional(c.replaced) : std::nullopt);
   }
 }
 
@@ -64,17 +63,19 @@ TEST(Utf16ToUtf8, ConvertsUnderEitherPolicy) {
       {u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC", true},
       {u"\U0001F600", "\xF0\x9F\x98\x80", true},  // surrogate pair
       {u"\U0010FFFF", "\xF4\x8F\xBF\xBF", true},
-      {std::u16string{high}, "\xEF\xBF\xBD", false},            // high at the end
-      {std::u16string{high, u'a'}, "\xEF\xBF\xBD" "a", false},  // high, no low
-      {std::u16string{u'a', low}, "a\xEF\xBF\xBD", false},      // unpaired low
+      {std::u16string{high}, "\xEF\xBF\xBD", false},  // high at the end
+      {std::u16string{high, u'a'},
+       "\xEF\xBF\xBD"
+       "a",
+       false},                                                         // high, no low
+      {std::u16string{u'a', low}, "a\xEF\xBF\xBD", false},             // unpaired low
       {std::u16string{low, high}, "\xEF\xBF\xBD\xEF\xBF\xBD", false},  // reversed
       {std::u16string{high, high, low}, "\xEF\xBF\xBD\xF0\x90\x80\x80", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.in));
     EXPECT_EQ(platform::Utf16ToUtf8(c.in, OnError::Replace), c.replaced);
-    EXPECT_EQ(platform::Utf16ToUtf8(c.in, OnError::Fail),
-              c.wellFormed ? std::optional(c.replaced) : std::nullopt);
+    EXPECT_EQ(platform::Utf16ToUtf8(c.in, OnError::Fail), c.wellFormed ? std::optional(c.replaced) : std::nullopt);
   }
 }
 

@@ -6,10 +6,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "tests/MemorySource.h"
-#include "tests/TestUtil.h"
 #include "swf/SwfBitmap.h"
 #include "swf/SwfMovie.h"
+#include "tests/MemorySource.h"
+#include "tests/TestUtil.h"
 
 using slideshow::FileStore;
 using slideshow::JpegFile;
@@ -22,7 +22,8 @@ namespace {
 
 // A 320 x 240 movie's 20-byte header with the sizes still open.
 const Bytes kOpenHeader = testutil::Concat(
-    {Hex("46 57 53 03 00 00 00 00"), testutil::Bits("01110|00000000000000|01100100000000|00000000000000|01001011000000"), Hex("00 0C 00 00")});
+    {Hex("46 57 53 03 00 00 00 00"),
+     testutil::Bits("01110|00000000000000|01100100000000|00000000000000|01001011000000"), Hex("00 0C 00 00")});
 
 TEST(JpegFile, OnlyRegularFilesAreSources) {
   TempDir dir;

@@ -9,10 +9,10 @@
 #include <string>
 #include <sys/stat.h>
 
+#include <reelwright.h>
 #include "tests/SpecialFiles.h"
 #include "tests/SwfReader.h"
 #include "tests/TestUtil.h"
-#include <reelwright.h>
 
 using testutil::TempDir;
 using testutil::Wide;
@@ -51,7 +51,10 @@ Show Decode(const std::filesystem::path& path) {
           ++show.images;
           break;
         }
-        case kDefineBitsJPEG2: swfread::ParseDefineBitsJPEG2(tag.body); ++show.bitmaps; break;
+        case kDefineBitsJPEG2:
+          swfread::ParseDefineBitsJPEG2(tag.body);
+          ++show.bitmaps;
+          break;
         case kPlaceObject2: show.placements.push_back(*swfread::ParsePlaceObject2(tag.body).matrix); break;
         case kShowFrame: ++show.frames; break;
         case kSetBackgroundColor: break;
@@ -69,8 +72,8 @@ Show Decode(const std::filesystem::path& path) {
 class JPEGtoSWFHostileTest : public ::testing::Test {
  protected:
   // Runs the export on paths as given; the output decoded.
-  Show Call(const std::u16string& out, const std::u16string& list, const std::u16string& angles = u"",
-            int width = 16, int height = 12, int rate = 12, int framesPerImage = 1) {
+  Show Call(const std::u16string& out, const std::u16string& list, const std::u16string& angles = u"", int width = 16,
+            int height = 12, int rate = 12, int framesPerImage = 1) {
     EXPECT_EQ(JPEGtoSWF(out.c_str(), list.c_str(), angles.c_str(), width, height, rate, framesPerImage), 999);
     return Decode(std::filesystem::path(out));
   }
@@ -95,18 +98,15 @@ TEST_F(JPEGtoSWFHostileTest, NumbersAtTheirLimits) {
     bool framesFit;
     std::size_t frames;
   } values[] = {
-      {0, true, 0, true, 0},
-      {-1, true, 255, true, 0},
-      {1, true, 1, true, 1},
-      {INT_MAX, false, 255, false, 0},
-      {INT_MIN, false, 0, true, 0},
+      {0, true, 0, true, 0},           {-1, true, 255, true, 0},     {1, true, 1, true, 1},
+      {INT_MAX, false, 255, false, 0}, {INT_MIN, false, 0, true, 0},
   };
   for (const auto& w : values) {
     for (const auto& h : values) {
       for (const auto& rate : values) {
         for (const auto& k : values) {
-          SCOPED_TRACE(::testing::Message() << "width " << w.value << ", height " << h.value << ", rate "
-                                            << rate.value << ", frames per image " << k.value);
+          SCOPED_TRACE(::testing::Message() << "width " << w.value << ", height " << h.value << ", rate " << rate.value
+                                            << ", frames per image " << k.value);
           const Show show = Run(kRed + "\n", w.value, h.value, rate.value, k.value);
           ASSERT_EQ(show.written, w.sideFits && h.sideFits && k.framesFit);
           if (!show.written) continue;
@@ -136,11 +136,28 @@ TEST_F(JPEGtoSWFHostileTest, AngleLinesThatAreNotPlainNumbers) {
     std::string line;
     double degrees;
   } cases[] = {
-      {"nan", 0},        {"-nan", 0},       {"nan(0x1)", 0},  {"inf", 0},          {"-inf", 0},
-      {"infinity", 0},   {"1e400", 0},      {"-1e400", 0},    {"3.4028236e38", 0}, {"1e-400", 0},
-      {"0x1p4", 16},     {"0x10", 16},      {"0x1.8p1", 3},   {"-0x1p-2", -0.25},  {"", 0},
-      {"garbage", 0},    {"\t  -30", -30},  {"30,5", 30},     {"45deg", 45},       {"+-5", 0},
-      {"1e10", 1e10},    {std::string(5000, ' ') + "60", 0},  // cut at 4096 bytes
+      {"nan", 0},
+      {"-nan", 0},
+      {"nan(0x1)", 0},
+      {"inf", 0},
+      {"-inf", 0},
+      {"infinity", 0},
+      {"1e400", 0},
+      {"-1e400", 0},
+      {"3.4028236e38", 0},
+      {"1e-400", 0},
+      {"0x1p4", 16},
+      {"0x10", 16},
+      {"0x1.8p1", 3},
+      {"-0x1p-2", -0.25},
+      {"", 0},
+      {"garbage", 0},
+      {"\t  -30", -30},
+      {"30,5", 30},
+      {"45deg", 45},
+      {"+-5", 0},
+      {"1e10", 1e10},
+      {std::string(5000, ' ') + "60", 0},  // cut at 4096 bytes
   };
   std::string list, angles;
   for (const auto& c : cases) {

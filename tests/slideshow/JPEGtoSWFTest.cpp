@@ -1,8 +1,8 @@
 // The JPEGtoSWF export, through its C ABI only.
 #include <gtest/gtest.h>
 
-#include "tests/TestUtil.h"
 #include <reelwright.h>
+#include "tests/TestUtil.h"
 
 using testutil::Bits;
 using testutil::Bytes;
@@ -18,11 +18,11 @@ constexpr const char* kRect240x320 = "01110|00000000000000|01001011000000|000000
 
 class JPEGtoSWFTest : public ::testing::Test {
  protected:
-  int Run(const std::string& imageList, int width = 240, int height = 320, int rate = 12,
-          int framesPerImage = 1, const testutil::PathChar* angles = testutil::WideText(u"").c_str()) {
+  int Run(const std::string& imageList, int width = 240, int height = 320, int rate = 12, int framesPerImage = 1,
+          const testutil::PathChar* angles = testutil::WideText(u"").c_str()) {
     testutil::WriteFile(dir_ / "list.txt", imageList);
-    return JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "list.txt").c_str(), angles,
-                     width, height, rate, framesPerImage);
+    return JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "list.txt").c_str(), angles, width, height, rate,
+                     framesPerImage);
   }
   Bytes Output() const { return testutil::ReadFile(dir_ / "out.swf"); }
   bool HasOutput() const { return std::filesystem::exists(dir_ / "out.swf"); }
@@ -33,7 +33,7 @@ TEST_F(JPEGtoSWFTest, EmptyListGivesBackgroundOnly) {
   EXPECT_EQ(Run(""), 999);
   // 19 + R bytes: header with frame count 0, black background, End.
   EXPECT_EQ(ToHex(Output()), ToHex(testutil::Concat({Hex("46 57 53 03 1B 00 00 00"), Bits(kRect240x320),
-                                                      Hex("00 0C 00 00 | 43 02 00 00 00 | 00 00")})));
+                                                     Hex("00 0C 00 00 | 43 02 00 00 00 | 00 00")})));
 }
 
 TEST_F(JPEGtoSWFTest, FrameRateKeepsItsLowByte) {

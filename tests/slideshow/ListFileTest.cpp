@@ -24,10 +24,10 @@ L Read(std::string_view content, std::size_t maxLines = SIZE_MAX) {
 TEST(ReadListFile, OneEntryPerLine) {
   EXPECT_EQ(Read("a.jpg\nb.jpg\nc.jpg\n"), (L{"a.jpg", "b.jpg", "c.jpg"}));
   EXPECT_EQ(Read("a.jpg\r\nb.jpg\r\n"), (L{"a.jpg", "b.jpg"}));
-  EXPECT_EQ(Read("a.jpg"), (L{"a.jpg"}));                  // no final line break
+  EXPECT_EQ(Read("a.jpg"), (L{"a.jpg"}));  // no final line break
   EXPECT_EQ(Read("a.jpg\nb.jpg"), (L{"a.jpg", "b.jpg"}));
   EXPECT_EQ(Read(""), L{});
-  EXPECT_EQ(Read("\n"), (L{""}));                          // an empty path is an entry
+  EXPECT_EQ(Read("\n"), (L{""}));  // an empty path is an entry
 }
 
 TEST(ReadListFile, LinesAreKeptUpTo4096Bytes) {
@@ -70,9 +70,18 @@ TEST(ParseAngle, ReadsLikeStrtodInTheCLocale) {
     const char* text;
     float angle;
   } cases[] = {
-      {"30", 30.0f},      {"30.5", 30.5f},  {"  -90.2xyz", -90.2f}, {"\t+45", 45.0f},
-      {"", 0.0f},         {"abc", 0.0f},    {"1e2", 100.0f},        {"0x10", 16.0f},
-      {"30,5", 30.0f},    {"1e400", inf},   {"-1e400", -inf},       {"inf", inf},
+      {"30", 30.0f},
+      {"30.5", 30.5f},
+      {"  -90.2xyz", -90.2f},
+      {"\t+45", 45.0f},
+      {"", 0.0f},
+      {"abc", 0.0f},
+      {"1e2", 100.0f},
+      {"0x10", 16.0f},
+      {"30,5", 30.0f},
+      {"1e400", inf},
+      {"-1e400", -inf},
+      {"inf", inf},
       {"3.4028235e38", std::numeric_limits<float>::max()},
       {"3.4028235e38", std::numeric_limits<float>::max()},  // rounds down to FLT_MAX
       {"3.4028236e38", inf},                                // past half an ulp above it

@@ -2,9 +2,9 @@
 // SWF reader.
 #include <gtest/gtest.h>
 
+#include <reelwright.h>
 #include "tests/SwfReader.h"
 #include "tests/TestUtil.h"
-#include <reelwright.h>
 
 using testutil::Bits;
 using testutil::Bytes;
@@ -26,16 +26,16 @@ const std::filesystem::path kFixtures = TEST_FIXTURES_DIR;
 class SlideshowTest : public ::testing::Test {
  protected:
   // Writes the lists, runs the export and reads the output back.
-  swfread::File Run(const std::string& images, const std::string* angles, int width, int height,
-                    int framesPerImage, int rate = 12) {
+  swfread::File Run(const std::string& images, const std::string* angles, int width, int height, int framesPerImage,
+                    int rate = 12) {
     testutil::WriteFile(dir_ / "images.txt", images);
     testutil::PathString anglePath;
     if (angles != nullptr) {
       testutil::WriteFile(dir_ / "angles.txt", *angles);
       anglePath = Wide(dir_ / "angles.txt");
     }
-    EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(),
-                        anglePath.c_str(), width, height, rate, framesPerImage),
+    EXPECT_EQ(JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), anglePath.c_str(), width,
+                        height, rate, framesPerImage),
               999);
     return swfread::ParseFile(Output());
   }
@@ -65,23 +65,22 @@ TEST_F(SlideshowTest, OneMissingImageIsThe97ByteFile) {
   Run("/nonexistent/missing.jpg\n", nullptr, 240, 320, 1);
   // 240 x 320 pixels: Nbits 14 | 0 | 4800 | 0 | 6400 twips.
   const Bytes rect = Bits("01110|00000000000000|01001011000000|00000000000000|01100100000000");
-  EXPECT_EQ(ToHex(Output()),
-            ToHex(testutil::Concat({
-                Hex("46 57 53 03 61 00 00 00"), rect, Hex("00 0C 01 00"),  // header
-                Hex("43 02 00 00 00"),                                     // black background
-                Hex("3F 08 32 00 00 00 02 00"), rect,                      // DefineShape3, id 2
-                Hex("01 40 01 00"),                                        // bitmap fill of bitmap 1
-                Bits("1|10110|0101000000000000000000|0101000000000000000000|0|00000"),  // scale 20.0
-                Hex("01 3C 00 00 00 00 FF 11"),                            // line 60 twips, style bits
-                Bits("001111|00001|0|0|1|0|1"                              // move to (0, 0), styles
-                     "|11|1100|1|01001011000000|00000000000000"            // four edges
-                     "|11|1100|1|00000000000000|01100100000000"
-                     "|11|1100|1|10110101000000|00000000000000"
-                     "|11|1100|1|00000000000000|10011100000000|000000"),
-                Hex("BF 06 06 00 00 00 06 04 00 02 00"),                   // PlaceObject2 at depth 4
-                Bits("0|0|00000"),                                         // identity MATRIX
-                Hex("40 00 | 00 00"),                                      // ShowFrame, End
-            })));
+  EXPECT_EQ(ToHex(Output()), ToHex(testutil::Concat({
+                                 Hex("46 57 53 03 61 00 00 00"), rect, Hex("00 0C 01 00"),  // header
+                                 Hex("43 02 00 00 00"),                                     // black background
+                                 Hex("3F 08 32 00 00 00 02 00"), rect,                      // DefineShape3, id 2
+                                 Hex("01 40 01 00"),                                        // bitmap fill of bitmap 1
+                                 Bits("1|10110|0101000000000000000000|0101000000000000000000|0|00000"),  // scale 20.0
+                                 Hex("01 3C 00 00 00 00 FF 11"),                  // line 60 twips, style bits
+                                 Bits("001111|00001|0|0|1|0|1"                    // move to (0, 0), styles
+                                      "|11|1100|1|01001011000000|00000000000000"  // four edges
+                                      "|11|1100|1|00000000000000|01100100000000"
+                                      "|11|1100|1|10110101000000|00000000000000"
+                                      "|11|1100|1|00000000000000|10011100000000|000000"),
+                                 Hex("BF 06 06 00 00 00 06 04 00 02 00"),  // PlaceObject2 at depth 4
+                                 Bits("0|0|00000"),                        // identity MATRIX
+                                 Hex("40 00 | 00 00"),                     // ShowFrame, End
+                             })));
 }
 
 TEST_F(SlideshowTest, ThreeImagesTwelveFramesEach) {
@@ -139,7 +138,7 @@ TEST_F(SlideshowTest, AnglesTurnEachImage) {
   for (const swfread::Tag& tag : file.tags) {
     if (tag.code == kPlaceObject2) matrices.push_back(*swfread::ParsePlaceObject2(tag.body).matrix);
   }
-  ASSERT_EQ(matrices.size(), 3u);  // the last image counts without a final line break
+  ASSERT_EQ(matrices.size(), 3u);        // the last image counts without a final line break
   EXPECT_EQ(matrices[0].scaleX, 56755);  // cos 30
   EXPECT_EQ(matrices[0].rotateSkew0, 32768);
   EXPECT_EQ(matrices[0].rotateSkew1, -32768);
@@ -172,7 +171,8 @@ TEST_F(SlideshowTest, ListLinesAsTheHostWroteThem) {
   const std::filesystem::path deep = dir_ / std::string(200, 'd') / std::string(200, 'e');
   std::filesystem::create_directories(deep);
   std::filesystem::copy_file(kFixtures / "green.jpg", deep / "green.jpg");
-  const std::string list = Fixture("red.jpg") + "\r\n\r\n" + (deep / "green.jpg").string() + "\r\n" + Fixture("blue.jpg");
+  const std::string list =
+      Fixture("red.jpg") + "\r\n\r\n" + (deep / "green.jpg").string() + "\r\n" + Fixture("blue.jpg");
   const swfread::File file = Run(list, nullptr, 16, 12, 2);
   CheckStructure(file);
   std::vector<std::uint16_t> bitmapIds, shapeIds;
@@ -189,7 +189,9 @@ TEST_F(SlideshowTest, CtrlZEndsBothLists) {
   // Text mode reads nothing past a Ctrl-Z: the same show as the lists cut there.
   const std::string list = Fixture("red.jpg") + "\n" + Fixture("green.jpg") + "\n";
   const std::string angles = "90\n";
-  const std::string moreAngles = angles + "\x1A" "45\n";
+  const std::string moreAngles = angles +
+                                 "\x1A"
+                                 "45\n";
   const Bytes cut = (Run(list, &angles, 100, 100, 1), Output());
   const swfread::File file = Run(list + "\x1A" + Fixture("blue.jpg") + "\n", &moreAngles, 100, 100, 1);
   CheckStructure(file);
@@ -218,17 +220,16 @@ TEST_F(SlideshowTest, StagesAtTheTwipLimit) {
     int width, height;
     bool written;
   } cases[] = {
-      {53687090, 53687090, true},    {-53687090, -53687090, true}, {53687088, -53687088, true},
-      {53687092, 10, false},         {10, -53687100, false},
-      {53687091, 10, false},         {10, 53687091, false},        {-53687091, 10, false},
-      {10, -53687091, false},        {-53687092, 10, false},       {10, -53687092, false},
+      {53687090, 53687090, true}, {-53687090, -53687090, true}, {53687088, -53687088, true}, {53687092, 10, false},
+      {10, -53687100, false},     {53687091, 10, false},        {10, 53687091, false},       {-53687091, 10, false},
+      {10, -53687091, false},     {-53687092, 10, false},       {10, -53687092, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
     std::filesystem::remove(dir_ / "out.swf");
     testutil::WriteFile(dir_ / "images.txt", Fixture("red.jpg") + "\n");
-    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(),
-              testutil::WideText(u"").c_str(), c.width, c.height, 12, 1);
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(),
+              c.width, c.height, 12, 1);
     ASSERT_EQ(HasOutput(), c.written);
     if (!c.written) continue;
     const swfread::File file = swfread::ParseFile(Output());
@@ -246,7 +247,8 @@ TEST_F(SlideshowTest, TooManyImagesForSixteenBitIdsWriteNoFile) {
   ASSERT_TRUE(HasOutput());
   std::filesystem::remove(dir_ / "out.swf");
   testutil::WriteFile(dir_ / "images.txt", list);
-  JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(), 16, 12, 12, 0);
+  JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(), 16, 12,
+            12, 0);
   EXPECT_FALSE(HasOutput());
 }
 
@@ -257,8 +259,8 @@ TEST_F(SlideshowTest, MoreThan65535FramesWriteNoFile) {
   std::filesystem::remove(dir_ / "out.swf");
   testutil::WriteFile(dir_ / "images.txt", red + red + red);
   for (const int framesPerImage : {21846, 65536, 65537}) {
-    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(),
-              testutil::WideText(u"").c_str(), 16, 12, 12, framesPerImage);
+    JPEGtoSWF(Wide(dir_ / "out.swf").c_str(), Wide(dir_ / "images.txt").c_str(), testutil::WideText(u"").c_str(), 16,
+              12, 12, framesPerImage);
     EXPECT_FALSE(HasOutput()) << framesPerImage;
   }
 }

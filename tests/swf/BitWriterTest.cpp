@@ -77,10 +77,10 @@ TEST(BitWidth, SignedBoundaries) {
     std::initializer_list<std::int32_t> values;
     unsigned width;
   } cases[] = {
-      {{0}, 1},       {{0, 0, 0, 0}, 1}, {{-1}, 1},      {{1}, 2},      {{-2}, 2},
-      {{4095}, 13},   {{4096}, 14},      {{4800}, 14},   {{-4096}, 13}, {{-4097}, 14},
-      {{-200, 200}, 9}, {{65535}, 17},   {{-65536}, 17}, {{65536}, 18},
-      {{(1 << 30) - 1}, 31}, {{-(1 << 30)}, 31}, {{INT32_MAX}, 32}, {{INT32_MIN}, 32},
+      {{0}, 1},           {{0, 0, 0, 0}, 1}, {{-1}, 1},         {{1}, 2},      {{-2}, 2},
+      {{4095}, 13},       {{4096}, 14},      {{4800}, 14},      {{-4096}, 13}, {{-4097}, 14},
+      {{-200, 200}, 9},   {{65535}, 17},     {{-65536}, 17},    {{65536}, 18}, {{(1 << 30) - 1}, 31},
+      {{-(1 << 30)}, 31}, {{INT32_MAX}, 32}, {{INT32_MIN}, 32},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(swf::SignedBitWidth(c.values), c.width) << "first value " << *c.values.begin();
@@ -88,8 +88,8 @@ TEST(BitWidth, SignedBoundaries) {
 }
 
 TEST(BitWidth, UnsignedCounts) {
-  const std::pair<std::uint32_t, unsigned> cases[] = {
-      {0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {7, 3}, {255, 8}, {256, 9}, {32767, 15}};
+  const std::pair<std::uint32_t, unsigned> cases[] = {{0, 1}, {1, 1},   {2, 2},   {3, 2},     {4, 3},
+                                                      {7, 3}, {255, 8}, {256, 9}, {32767, 15}};
   for (const auto& [value, width] : cases) EXPECT_EQ(swf::UnsignedBitWidth(value), width) << value;
 }
 

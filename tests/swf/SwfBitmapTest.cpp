@@ -40,7 +40,7 @@ TEST(SwfBitmap, WrapsTheBytesUnchanged) {
     EXPECT_EQ(bitmap.GetKindCode(), kSwfKindBitmap);
     EXPECT_EQ(bitmap.GetCharacterId(), c.id);
     EXPECT_EQ(Tag(bitmap), ToHex(Hex(c.expected)));
-    EXPECT_EQ(Tag(bitmap), ToHex(Hex(c.expected)));  // the same bytes every time
+    EXPECT_EQ(Tag(bitmap), ToHex(Hex(c.expected)));       // the same bytes every time
     EXPECT_EQ(Streamed(bitmap), ToHex(Hex(c.expected)));  // held bytes once read
   }
 }
@@ -78,7 +78,7 @@ TEST(SwfBitmap, DestroyedThroughTheBase) {
       std::make_unique<SwfBitmap>(1, std::make_unique<MemorySource>(Hex("61 62 63")));
   EXPECT_EQ(character->GetTagLength(), 17);
   EXPECT_EQ(character->GetPlacementMatrix(), nullptr);  // bitmaps are never placed
-  character.reset();  // LeakSanitizer and valgrind see the tag freed
+  character.reset();                                    // LeakSanitizer and valgrind see the tag freed
 }
 
 }  // namespace

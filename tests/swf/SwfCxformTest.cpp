@@ -80,8 +80,7 @@ TEST(SwfCxform, EncodesTheTerms) {
   };
   for (const auto& c : cases) {
     SwfCxform cxform(&c.terms);
-    EXPECT_EQ(Encoded(cxform), ToHex(Bits(c.expected)))
-        << c.terms.multiply[0] << ", " << c.terms.add[0];
+    EXPECT_EQ(Encoded(cxform), ToHex(Bits(c.expected))) << c.terms.multiply[0] << ", " << c.terms.add[0];
   }
 }
 
@@ -100,12 +99,10 @@ TEST(SwfCxform, WidthRule) {
     float add;
     unsigned nbits;
   } cases[] = {
-      {0, 0, 10},       {0.999f, 0, 10},  {1, 0, 10},       {1.999f, 0, 10},
-      {2, 0, 11},       {-2, 0, 11},      {2.999f, 0, 11},  {3, 0, 12},
-      {4.999f, 0, 12},  {5, 0, 13},       {8.999f, 0, 13},  {9, 0, 14},
-      {16.999f, 0, 14}, {17, 0, 15},      {32.99f, 0, 15},  {0, 255, 10},
-      {0, 511, 10},     {0, -511, 10},    {0, 512, 11},     {0, -512, 11},
-      {0, 767, 11},     {0, 768, 12},     {0, 8191, 15},    {0, -8447, 15},
+      {0, 0, 10},       {0.999f, 0, 10}, {1, 0, 10},      {1.999f, 0, 10}, {2, 0, 11},      {-2, 0, 11},
+      {2.999f, 0, 11},  {3, 0, 12},      {4.999f, 0, 12}, {5, 0, 13},      {8.999f, 0, 13}, {9, 0, 14},
+      {16.999f, 0, 14}, {17, 0, 15},     {32.99f, 0, 15}, {0, 255, 10},    {0, 511, 10},    {0, -511, 10},
+      {0, 512, 11},     {0, -512, 11},   {0, 767, 11},    {0, 768, 12},    {0, 8191, 15},   {0, -8447, 15},
   };
   for (const auto& c : cases) {
     const SwfCxformTerms terms{{c.multiply, 0, 0, 0}, {0, 0, 0, c.add}};

@@ -47,7 +47,8 @@ TEST(SwfMovieEncoding, HeaderFields) {
       {320, 240, 0x1900, 0, 22, Concat({Hex("46 57 53 | 03 | 16 00 00 00"), kRect320x240, Hex("00 19 | 00 00")})},
       {1, 1, 0x0C00, 258, 0x01020304,
        Concat({Hex("46 57 53 | 03 | 04 03 02 01"), Bits("00110|000000|010100|000000|010100"), Hex("00 0C | 02 01")})},
-      {0, 0, 0xFF00, 65535, 0, Concat({Hex("46 57 53 | 03 | 00 00 00 00"), Bits("00001|0|0|0|0"), Hex("00 FF | FF FF")})},
+      {0, 0, 0xFF00, 65535, 0,
+       Concat({Hex("46 57 53 | 03 | 00 00 00 00"), Bits("00001|0|0|0|0"), Hex("00 FF | FF FF")})},
   };
   for (const auto& c : cases) {
     SwfRect frame;
@@ -71,7 +72,10 @@ TEST_F(SwfMovieTest, ControlTagsAppendTheirBytes) {
     void (*append)(SwfMovie&);
     const char* expected;
   } cases[] = {
-      {[](SwfMovie& m) { m.SetBackgroundColor({0x11, 0x22, 0x33}); }, "43 02 11 22 33"},
+      {[](SwfMovie& m) {
+         m.SetBackgroundColor({0x11, 0x22, 0x33});
+       },
+       "43 02 11 22 33"},
       {[](SwfMovie& m) { m.AddFrameLabel("a"); }, "FF 0A 02 00 00 00 61 00"},
       {[](SwfMovie& m) { m.AddFrameLabel(""); }, "FF 0A 01 00 00 00 00"},
       {[](SwfMovie& m) { m.AddFrameLabel(nullptr); }, ""},
@@ -96,8 +100,9 @@ TEST_F(SwfMovieTest, FrameCountAndFileLengthFollowTheTags) {
   EXPECT_EQ(movie.GetFrameCount(), 3);
   movie.Close();
   ASSERT_EQ(Written().size(), 28u);
-  EXPECT_EQ(ToHex(Written()), ToHex(Concat({Hex("46 57 53 03 1C 00 00 00"), kRect320x240,
-                                               Hex("00 0C 03 00 | 40 00 40 00 40 00 | 00 00")})));
+  EXPECT_EQ(
+      ToHex(Written()),
+      ToHex(Concat({Hex("46 57 53 03 1C 00 00 00"), kRect320x240, Hex("00 0C 03 00 | 40 00 40 00 40 00 | 00 00")})));
 }
 
 TEST_F(SwfMovieTest, MoreFramesThanTheCountHoldsWriteNoFile) {

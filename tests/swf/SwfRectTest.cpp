@@ -37,8 +37,7 @@ TEST(SwfRect, WorkedExamples) {
       // Twips truncate toward zero: 0.04 px is 0, -0.07 px is -1 (Nbits 1).
       {-0.07f, 0.04f, 0.04f, -0.07f, "00001|1|0|0|1"},
       // Frames beyond 1638 pixels keep their size: 38400 x 21600 twips, Nbits 17.
-      {0, 0, 1920, 1080,
-       "10001|00000000000000000|01001011000000000|00000000000000000|00101010001100000"},
+      {0, 0, 1920, 1080, "10001|00000000000000000|01001011000000000|00000000000000000|00101010001100000"},
   };
   for (const auto& c : cases) {
     SwfRect rect;
@@ -78,8 +77,7 @@ TEST(SwfRect, EncodeAgainReflectsNewValues) {
   EXPECT_EQ(Encoded(rect), first);
   rect.Set(0, 0, 240, 320);
   EXPECT_EQ(rect.GetEncodedLength(), 8u);  // still the last encoding
-  EXPECT_EQ(Encoded(rect),
-            ToHex(Bits("01110|00000000000000|01001011000000|00000000000000|01100100000000")));
+  EXPECT_EQ(Encoded(rect), ToHex(Bits("01110|00000000000000|01001011000000|00000000000000|01100100000000")));
 }
 
 TEST(SwfRect, OutOfRangeSaturatesToTheWidestField) {

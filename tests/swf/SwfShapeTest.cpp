@@ -50,7 +50,10 @@ TEST(SwfShape, SlideTagIsTheWorkedExample) {
   const Bytes rect = Bits("01110|00000000000000|01001011000000|00000000000000|01100100000000");
   const Bytes bitmapMatrix = Bits("1|10110|0101000000000000000000|0101000000000000000000|0|00000");
   const std::string expected = Joined({
-      Hex("3F 08 | 32 00 00 00 | 02 00"), rect, Hex("01 | 40 | 01 00"), bitmapMatrix,
+      Hex("3F 08 | 32 00 00 00 | 02 00"),
+      rect,
+      Hex("01 | 40 | 01 00"),
+      bitmapMatrix,
       Hex("01 | 3C 00 | 00 00 00 FF | 11"),
       // Style change: move (0, 0) in 1 bit, fill 0 index 1, fill 1 index 0,
       // line 1; four straight edges of 14 bits; the end record.
@@ -71,14 +74,14 @@ TEST(SwfShape, SlideTagIsTheWorkedExample) {
 TEST(SwfShape, SmallTags) {
   SwfShape empty(7, 0, 0, 0, 0, 0);
   // No styles, style bits 0, the end record alone.
-  EXPECT_EQ(Tag(empty), Joined({Hex("3F 08 08 00 00 00 07 00"), Bits("00001|0|0|0|0"), Hex("00 | 00 | 00"),
-                                Bits("000000")}));
+  EXPECT_EQ(Tag(empty),
+            Joined({Hex("3F 08 08 00 00 00 07 00"), Bits("00001|0|0|0|0"), Hex("00 | 00 | 00"), Bits("000000")}));
 
   SwfShape line(1, 0, 0, 10, 10, 0);
   line.ChangeStyle(0, 0, 0, nullptr);
   line.AddStraightEdge(10, 0);
-  EXPECT_EQ(Tag(line), Joined({Hex("3F 08 10 00 00 00 01 00"),
-                               Bits("01001|000000000|011001000|000000000|011001000"), Hex("00 | 00 | 00"),
+  EXPECT_EQ(Tag(line), Joined({Hex("3F 08 10 00 00 00 01 00"), Bits("01001|000000000|011001000|000000000|011001000"),
+                               Hex("00 | 00 | 00"),
                                // Style change with no index bits, edge of 200 twips in 9 bits, end.
                                Bits("001110|11|0111|1|011001000|000000000|000000")}));
 }
@@ -104,16 +107,13 @@ TEST(SwfShape, RecordBits) {
        "11|1100|1|01000000000000|00000000000000|000000"},  // 4096 keeps its sign bit
       {[](SwfShape& s, const float*, const float*) { s.AddStraightEdge(0, 0); },
        "11|0000|1|00|00|000000"},  // NumBits is at least 2
-      {[](SwfShape& s, const float*, const float*) { s.AddStraightEdge(0.04f, 0); },
-       "11|0000|1|00|00|000000"},
+      {[](SwfShape& s, const float*, const float*) { s.AddStraightEdge(0.04f, 0); }, "11|0000|1|00|00|000000"},
       {[](SwfShape& s, const float*, const float*) { s.AddStraightEdge(3276.75f, -3276.75f); },
        "11|1111|1|01111111111111111|10000000000000001|000000"},  // +-65535 in 17 bits
       {[](SwfShape& s, const float*, const float*) { s.AddCurvedEdge(10, 0, 10, 10); },
        "10|0111|011001000|000000000|011001000|011001000|000000"},
-      {[](SwfShape& s, const float*, const float*) { s.ChangeStyle(1, 1, 0, nullptr); },
-       "001110|000000"},
-      {[](SwfShape& s, const float* o, const float*) { s.ChangeStyle(1, 1, 0, o); },
-       "001111|00001|0|0|000000"},
+      {[](SwfShape& s, const float*, const float*) { s.ChangeStyle(1, 1, 0, nullptr); }, "001110|000000"},
+      {[](SwfShape& s, const float* o, const float*) { s.ChangeStyle(1, 1, 0, o); }, "001111|00001|0|0|000000"},
       {[](SwfShape& s, const float*, const float* p) { s.ChangeStyle(1, 1, 0, p); },
        "001111|00111|1000100|0101000|000000"},  // move -60, 40
       // 4000 px is 80000 twips, beyond 17 bits: two edges of 40000 twips.
@@ -238,14 +238,13 @@ TEST(SwfShape, GradientAndBitmapFills) {
   const SwfGradientRecord records[2] = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 128}}};
   SwfShape gradient(1, 0, 0, 0, 0, 0);
   gradient.AddGradientFill(kSwfFillLinearGradient, 0, 0, 100, 50, records, 2);
-  gradient.AddGradientFill(0x11, 0, 0, 100, 50, records, 2);                  // not a gradient kind
+  gradient.AddGradientFill(0x11, 0, 0, 100, 50, records, 2);                    // not a gradient kind
   gradient.AddGradientFill(kSwfFillRadialGradient, 0, 0, 100, 50, records, 0);  // no records
   gradient.AddGradientFill(kSwfFillRadialGradient, 0, 0, 100, 50, nullptr, 2);
   // Scale 4000 and 2000 / 65536, translation (1000, 500) twips; two records.
-  EXPECT_EQ(Tag(gradient),
-            Joined({Hex("3F 08 1D 00 00 00 01 00 08 00 | 01 | 10"),
-                    Bits("1|10001|00000111110100000|00000011111010000|0|01011|01111101000|00111110100"),
-                    Hex("02 | 00 FF 00 00 FF | FF 00 00 FF 80 | 00 | 10 | 00")}));
+  EXPECT_EQ(Tag(gradient), Joined({Hex("3F 08 1D 00 00 00 01 00 08 00 | 01 | 10"),
+                                   Bits("1|10001|00000111110100000|00000011111010000|0|01011|01111101000|00111110100"),
+                                   Hex("02 | 00 FF 00 00 FF | FF 00 00 FF 80 | 00 | 10 | 00")}));
 
   SwfShape bitmap(1, 0, 0, 0, 0, 0);
   bitmap.AddBitmapFill(9, kSwfFillRepeatingBitmap, 0, 0, 100, 50, 10, 20, 60, 45);
@@ -277,7 +276,7 @@ TEST(SwfShape, ZeroSizeBitmapSourceSaturates) {
   const std::uint8_t* tag = shape.GetTagBytes();
   // Kind, bitmap id, then scale +(2^30 - 1) and -2^30 in 31-bit fields.
   EXPECT_EQ(ToHex(tag + 11, 13), Joined({Hex("41 01 00"), Bits("1|11111|0111111111111111111111111111111"
-                                                                "|1000000000000000000000000000000|0|00000")}));
+                                                               "|1000000000000000000000000000000|0|00000")}));
 }
 
 TEST(SwfShape, RotateAndOtherPlacementSetters) {
@@ -311,8 +310,8 @@ TEST(SwfShape, RotateAndOtherPlacementSetters) {
       {30, 0.8660253882408142f, 0.5f},
       {0, 0.9999996423721313f, 0.0008726645028218627f},
       {-90.2f, -0.0026178574189543724f, -0.9999966025352478f},  // turned by -90.15
-      {89.9f, 0.001745328539982438f, 0.9999984502792358f},       // no nudge
-      {-90, 0.0008727445383556187f, -0.9999996423721313f},       // -89.95
+      {89.9f, 0.001745328539982438f, 0.9999984502792358f},      // no nudge
+      {-90, 0.0008727445383556187f, -0.9999996423721313f},      // -89.95
   };
   for (const auto& c : exact) {
     SwfShape shape(1, 0, 0, 1, 1, 0);
@@ -329,13 +328,11 @@ TEST(SwfShape, RotateAndOtherPlacementSetters) {
   shape.SetTranslation(5, 6);
   shape.Rotate(45);
   // cos and sin 45 degrees are 46340; the translation (100, 120) twips stays.
-  EXPECT_EQ(Placement(shape),
-            ToHex(Bits("1|10001|01011010100000100|01011010100000100"
-                       "|1|10001|01011010100000100|10100101011111100|01000|01100100|01111000")));
+  EXPECT_EQ(Placement(shape), ToHex(Bits("1|10001|01011010100000100|01011010100000100"
+                                         "|1|10001|01011010100000100|10100101011111100|01000|01100100|01111000")));
   shape.SetScale(2, 2);  // replaces the two cosine terms only: 131072 in 19 bits
-  EXPECT_EQ(Placement(shape),
-            ToHex(Bits("1|10011|0100000000000000000|0100000000000000000"
-                       "|1|10001|01011010100000100|10100101011111100|01000|01100100|01111000")));
+  EXPECT_EQ(Placement(shape), ToHex(Bits("1|10011|0100000000000000000|0100000000000000000"
+                                         "|1|10001|01011010100000100|10100101011111100|01000|01100100|01111000")));
 }
 
 TEST(SwfShape, IdAndDepthKeepTheirLow16Bits) {

@@ -14,9 +14,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include <inkplate.h>
 #include "tests/SpecialFiles.h"
 #include "tests/TestUtil.h"
-#include <inkplate.h>
 
 using testutil::Bytes;
 using testutil::TempDir;

@@ -26,9 +26,7 @@ const std::string kBlock = "\xE2\x96\x88";
 std::uint32_t U32At(const Bytes& b, std::size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
-std::uint16_t U16At(const Bytes& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
+std::uint16_t U16At(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
 
 // A written file read by the documented layout: 54 header bytes, then rows
 // bottom first, each padded to a multiple of 4 bytes.
@@ -46,15 +44,18 @@ struct Bitmap {
     return p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF;
   }
   bool RowHasInk(int y) const {
-    for (int x = 0; x < width; ++x) if (Ink(x, y)) return true;
+    for (int x = 0; x < width; ++x)
+      if (Ink(x, y)) return true;
     return false;
   }
   bool ColumnHasInk(int x) const {
-    for (int y = 0; y < height; ++y) if (Ink(x, y)) return true;
+    for (int y = 0; y < height; ++y)
+      if (Ink(x, y)) return true;
     return false;
   }
   bool AnyInk() const {
-    for (int y = 0; y < height; ++y) if (RowHasInk(y)) return true;
+    for (int y = 0; y < height; ++y)
+      if (RowHasInk(y)) return true;
     return false;
   }
   std::size_t Size() const { return bytes.size(); }
@@ -109,17 +110,17 @@ TEST_F(Text2BMPTest, HeadersFollowTheBmpLayout) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const Bytes file = Render("", c.width, c.height, 16).bytes;
     ASSERT_EQ(file.size(), c.fileSize);
-    EXPECT_EQ(U16At(file, 0), 0x4D42);                  // bfType "BM"
-    EXPECT_EQ(U32At(file, 2), c.fileSize);              // bfSize
-    EXPECT_EQ(U16At(file, 6), 0);                       // bfReserved1
-    EXPECT_EQ(U16At(file, 8), 0);                       // bfReserved2
-    EXPECT_EQ(U32At(file, 10), 54u);                    // bfOffBits
-    EXPECT_EQ(U32At(file, 14), 40u);                    // biSize
-    EXPECT_EQ(U32At(file, 18), std::uint32_t(c.width));   // biWidth
-    EXPECT_EQ(U32At(file, 22), std::uint32_t(c.height));  // biHeight, positive: bottom-up
-    EXPECT_EQ(U16At(file, 26), 1);                      // biPlanes
-    EXPECT_EQ(U16At(file, 28), 24);                     // biBitCount
-    EXPECT_EQ(U32At(file, 30), 0u);                     // biCompression
+    EXPECT_EQ(U16At(file, 0), 0x4D42);                               // bfType "BM"
+    EXPECT_EQ(U32At(file, 2), c.fileSize);                           // bfSize
+    EXPECT_EQ(U16At(file, 6), 0);                                    // bfReserved1
+    EXPECT_EQ(U16At(file, 8), 0);                                    // bfReserved2
+    EXPECT_EQ(U32At(file, 10), 54u);                                 // bfOffBits
+    EXPECT_EQ(U32At(file, 14), 40u);                                 // biSize
+    EXPECT_EQ(U32At(file, 18), std::uint32_t(c.width));              // biWidth
+    EXPECT_EQ(U32At(file, 22), std::uint32_t(c.height));             // biHeight, positive: bottom-up
+    EXPECT_EQ(U16At(file, 26), 1);                                   // biPlanes
+    EXPECT_EQ(U16At(file, 28), 24);                                  // biBitCount
+    EXPECT_EQ(U32At(file, 30), 0u);                                  // biCompression
     EXPECT_EQ(U32At(file, 34), c.stride * std::uint32_t(c.height));  // biSizeImage
     for (std::size_t at = 38; at < 54; at += 4) EXPECT_EQ(U32At(file, at), 0u) << at;
   }
@@ -191,7 +192,10 @@ TEST_F(Text2BMPTest, RenderingsThatMustAgree) {
       {"a lone CR breaks the line", "W\rW\n", "W\nW\n", "WW\n"},
       {"the text ends at a NUL byte", std::string("ab\0cd\n", 6), "ab\n", "abcd\n"},
       {"invalid UTF-8 reads as Windows-1252", "caf\xE9 \x80\n", "caf\xC3\xA9 \xE2\x82\xAC\n", "caf\n"},
-      {"Ctrl-Z ends the text", "before\x1A" "after\nsecond line\n", "before", "beforeafter\n"},
+      {"Ctrl-Z ends the text",
+       "before\x1A"
+       "after\nsecond line\n",
+       "before", "beforeafter\n"},
       // Never a mnemonic prefix: "&&" would draw one '&', "& C" no '&'.
       {"'&' is drawn as it stands", "a&&b\nFish & Chips\n", "a&&b\nFish & Chips", "a&b\nFish  Chips\n"},
   };
@@ -245,11 +249,9 @@ TEST_F(Text2BMPTest, SizesWithoutABitmapWriteNoFile) {
   const struct {
     int width, height;
   } cases[] = {
-      {0, 10},          {10, 0},         {-1, 10},        {10, -1},
-      {INT_MIN, 10},    {10, INT_MIN},   {INT_MAX, 10},   {10, INT_MAX},
-      {INT_MAX, INT_MAX},
-      {16385, 1},       {1, 16385},      // past 16384 a side
-      {16384, 5462},    // 49152 * 5462 bytes is past 256 MiB
+      {0, 10},       {10, 0},       {-1, 10},           {10, -1},   {INT_MIN, 10}, {10, INT_MIN},
+      {INT_MAX, 10}, {10, INT_MAX}, {INT_MAX, INT_MAX}, {16385, 1}, {1, 16385},  // past 16384 a side
+      {16384, 5462},                                                             // 49152 * 5462 bytes is past 256 MiB
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Text2BMP(Wide(Out()).c_str(), Wide(dir_ / "in.txt").c_str(), c.height, c.width, 16), 999);

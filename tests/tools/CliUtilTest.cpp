@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/TestUtil.h"
 #include "platform/File.h"
+#include "tests/TestUtil.h"
 
 using testutil::TempDir;
 
@@ -58,12 +58,12 @@ TEST(ParseArguments, ShortAndLongSpellings) {
   } rows[] = {
       {{"-o", "a.swf", "x.jpg"}, "o=a.swf x.jpg"},
       {{"--output", "a.swf", "--frames=5", "x.jpg"}, "o=a.swf k=5 x.jpg"},
-      {{"x.jpg", "--frames", "-3"}, "k=-3 x.jpg"},       // a value may start with a dash
-      {{"--output=", "-"}, "o= -"},                      // an empty value; "-" is an operand
-      {{"--", "-o", "--help"}, "-o --help"},             // options end at "--"
+      {{"x.jpg", "--frames", "-3"}, "k=-3 x.jpg"},  // a value may start with a dash
+      {{"--output=", "-"}, "o= -"},                 // an empty value; "-" is an operand
+      {{"--", "-o", "--help"}, "-o --help"},        // options end at "--"
       {{"--help", "-h"}, "h= h="},
       {{"-x"}, "error: unknown option -x"},
-      {{"--out", "a"}, "error: unknown option --out"},   // no abbreviations
+      {{"--out", "a"}, "error: unknown option --out"},  // no abbreviations
       {{"--colour=red"}, "error: unknown option --colour"},
       {{"-o"}, "error: option -o needs a value"},
       {{"x.jpg", "--frames"}, "error: option --frames needs a value"},
