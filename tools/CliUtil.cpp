@@ -80,6 +80,14 @@ bool ParseInt(const char* text, long min, long max, int& out) {
   return true;
 }
 
+bool SameFile(const FileStamp& a, const FileStamp& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return SameFile(StampOf(a), StampOf(b));
+}
+
 std::filesystem::path FsPath(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }

@@ -75,6 +75,14 @@ struct FileStamp {
 };
 FileStamp StampOf(const std::string& path);
 
+// True when both paths name one existing file, told by its identity (device
+// and file number; on Windows the volume and file index), so that a symbolic
+// link, a hard link or another spelling of the same file counts too. A host
+// refuses an output that is one of its inputs: writing it would replace the
+// input.
+bool SameFile(const FileStamp& a, const FileStamp& b);
+bool SameFile(const std::string& a, const std::string& b);
+
 // Size of a regular file, or -1.
 long long FileSize(const std::string& path);
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <inkplate.h>
@@ -114,9 +113,7 @@ int cli::HostMain(int argc, char** argv) {
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return Fail("cannot write " + output + ": " + why);
   }
-  std::error_code ignored;
-  if (input != "-" &&
-      std::filesystem::equivalent(cli::FsPath(input), cli::FsPath(output), ignored)) {
+  if (input != "-" && cli::SameFile(input, output)) {
     return Fail("the output file would replace the text file " + input);
   }
   if (!textrender::DrawingFaceInstalled()) {

@@ -50,6 +50,23 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// Which input, if any, the output path names too (by file identity: a link
+// or another spelling of it included), as "the list L"; empty when none.
+// The library would replace it with the slideshow.
+std::string InputAtOutput(const std::string& output, const std::string& listPath,
+                          const std::string& anglePath, const std::vector<std::string>& images) {
+  const cli::FileStamp target = cli::StampOf(output);
+  if (!target.exists) return {};
+  if (!listPath.empty() && cli::SameFile(target, cli::StampOf(listPath)))
+    return "the list " + listPath;
+  if (!anglePath.empty() && cli::SameFile(target, cli::StampOf(anglePath)))
+    return "the angle list " + anglePath;
+  for (const std::string& image : images) {
+    if (cli::SameFile(target, cli::StampOf(image))) return "the image " + image;
+  }
+  return {};
+}
+
 }  // namespace
 
 int cli::HostMain(int argc, char** argv) {
@@ -138,6 +155,10 @@ int cli::HostMain(int argc, char** argv) {
   }
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return Fail("cannot write " + output + ": " + why);
+  }
+  if (const std::string input = InputAtOutput(output, listPath, anglePath, images);
+      !input.empty()) {
+    return Fail("the output file would replace " + input);
   }
   if (width == 0) width = first.width > 0 ? first.width : 320;
   if (height == 0) height = first.height > 0 ? first.height : 240;
