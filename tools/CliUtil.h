@@ -26,6 +26,11 @@ std::basic_string<Char> ToPathString(std::string_view utf8) {
   return std::basic_string<Char>(wide.begin(), wide.end());
 }
 
+// text as a message may quote it on a terminal: control characters as
+// escapes (\r, \n, \t, \x1b, \x7f), invisible and C1 control code points as
+// \u{FEFF}, bytes that are not UTF-8 as \xff; all else as it is.
+std::string Printable(std::string_view text);
+
 // A path given in UTF-8, for the standard library's file calls.
 std::filesystem::path FsPath(std::string_view utf8);
 

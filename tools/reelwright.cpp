@@ -46,8 +46,27 @@ constexpr cli::OptionSpec kOptions[] = {
 };
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "reelwright: %s\n", message.c_str());
+  std::fprintf(stderr, "reelwright: %s\n", cli::Printable(message).c_str());
   return 1;
+}
+
+// An angle line whose number ends before the line does ("1,5", "45 deg") is
+// read up to there, as the library reads it: said once for each such line
+// of the first `images` lines, the ones the show uses.
+void WarnOfCutAngles(const std::string& anglePath, std::size_t images) {
+  const std::vector<std::string> lines =
+      slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), images);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::size_t used = 0;
+    const float angle = slideshow::ParseAngle(lines[i], &used);
+    const std::size_t last = lines[i].find_last_not_of(" \t\r\v\f");
+    if (last == std::string::npos || last < used) continue;
+    std::fprintf(stderr,
+                 "reelwright: warning: angle list %s, line %zu: \"%s\" is read as %g (the number "
+                 "ends before the line does)\n",
+                 cli::Printable(anglePath).c_str(), i + 1, cli::Printable(lines[i]).c_str(),
+                 static_cast<double>(angle));
+  }
 }
 
 // Which input, if any, the output path names too (by file identity: a link
@@ -144,7 +163,7 @@ int cli::HostMain(int argc, char** argv) {
       std::fprintf(stderr,
                    "reelwright: warning: %s is a CMYK or YCCK JPEG (4 components): players "
                    "show it in wrong colours or not at all\n",
-                   image.c_str());
+                   cli::Printable(image).c_str());
     }
     if (i == 0) first = check;
   }
@@ -152,6 +171,7 @@ int cli::HostMain(int argc, char** argv) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
       return Fail("cannot read angle list " + anglePath + ": " + why);
     }
+    WarnOfCutAngles(anglePath, images.size());
   }
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return Fail("cannot write " + output + ": " + why);
@@ -187,7 +207,7 @@ int cli::HostMain(int argc, char** argv) {
     return Fail("the slideshow could not be written to " + output);
   }
   std::printf("reelwright: %s: %zu image%s, %llu frame%s, %dx%d at %d fps, %lld bytes\n",
-              output.c_str(), images.size(), images.size() == 1 ? "" : "s", frames,
+              cli::Printable(output).c_str(), images.size(), images.size() == 1 ? "" : "s", frames,
               frames == 1 ? "" : "s", width, height, frameRate, bytes);
   return 0;
 }

@@ -113,6 +113,22 @@ expect 0 'c.bmp: 100x50, font height 20, 15054 bytes' \
   "$inkplate" --output "$work/c.bmp" --width=100 --height 50 --font-height 20 "$work/text.txt"
 expect 1 'invalid value .0. for --font-height' "$inkplate" --output "$work/c.bmp" --font-height=0 "$work/text.txt"
 
+# An angle line whose number ends before the line does is read up to there,
+# with one warning naming the line; lines past the images are not looked at.
+printf '1,5\n30\n45 deg \n\n12abc\n' >"$work/cut-angles.txt"
+printf '%s\n' "$jpg" "$jpg" "$jpg" "$jpg" >"$work/four.txt"
+cut_angles() { "$reelwright" -o "$work/cut.swf" -k 1 -l "$work/four.txt" -a "$work/cut-angles.txt"; }
+expect 0 'warning: angle list .*cut-angles.txt, line 1: "1,5" is read as 1 \(' cut_angles
+expect 0 'warning: angle list .*cut-angles.txt, line 3: "45 deg " is read as 45 \(' cut_angles
+expect 0 '^2$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 -l '$work/four.txt' -a '$work/cut-angles.txt' 2>&1 | grep -c warning"
+# Names that messages quote show control and invisible characters escaped:
+# a list with CR line ends is one line, and a byte-order mark is shown.
+printf '%s\r%s\r' "$jpg" "$jpg" >"$work/cr-list.txt"
+expect 1 'cannot read image .*red\.jpg\\r.*red\.jpg\\r: ' "$reelwright" -o "$work/cr.swf" -l "$work/cr-list.txt"
+cr_out=$("$reelwright" -o "$work/cr.swf" -l "$work/cr-list.txt" 2>&1)
+[[ $cr_out != *$'\r'* ]] || { echo "FAIL: a raw CR in: $cr_out"; failures=$((failures + 1)); }
+expect 1 'cannot read .*/\\u\{FEFF\}missing.txt: ' "$inkplate" -o "$work/a.bmp" "$work/"$'\xef\xbb\xbf'"missing.txt"
+
 # An input given again as the output, by its path, a symbolic link, a hard
 # link or another spelling: refused before anything is written, naming the
 # input, which stays as it was (and a link stays a link).
