@@ -43,6 +43,21 @@ foreach(lib Reelwright Inkplate)
 endforeach()
 
 install(TARGETS reelwright inkplate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+# The installed hosts find the libraries relative to themselves
+# (RUNPATH $ORIGIN/../lib), so that they start from a prefix the loader does
+# not search, whatever prefix `cmake --install --prefix` gives, and from a
+# prefix moved elsewhere. None where the library folder is one the system
+# searches: under /usr, where Debian's packages must carry no run-time path.
+file(RELATIVE_PATH rw_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+if(NOT WIN32 AND NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND
+   NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
+  set_target_properties(reelwright inkplate PROPERTIES INSTALL_RPATH "$ORIGIN/${rw_bin_to_lib}")
+endif()
+
+# The licence, beside the installed files (the Debian packages carry it as
+# their copyright file instead, where Debian's policy puts it).
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/reelwright-inkplate
+        COMPONENT license)
 
 # Manual pages: one source each under man/, the version filled in, installed
 # compressed as Debian has them.

@@ -17,7 +17,8 @@ if(NOT RW_DEB_LATEST MATCHES "^reelwright-inkplate \\(${PROJECT_VERSION}-${RW_DE
                       "${PROJECT_VERSION}-${RW_DEB_RELEASE}")
 endif()
 
-# Every package carries its copyright file and changelog. They belong to the
+# Every package carries its copyright file (the MIT licence, as Debian's
+# copyright format spells it) and changelog. They belong to the
 # packages alone, so a plain `cmake --install` leaves them out.
 set(RW_DEB_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
@@ -35,6 +36,7 @@ foreach(pair libreelwright:${RW_DEB_REELWRIGHT} libinkplate:${RW_DEB_INKPLATE}
 endforeach()
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_NAME reelwright-inkplate)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 # No mail address has been set up for the project yet: .invalid until one is.

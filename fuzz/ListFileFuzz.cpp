@@ -23,8 +23,12 @@ locale_t CLocale() {
 // The angle must be the float nearest to what strtod gives in the "C"
 // locale, ties to even, infinite from FLT_MAX plus half an ulp on.
 void CheckAngle(const std::string& line) {
-  const float angle = slideshow::ParseAngle(line);
-  const double exact = strtod_l(line.c_str(), nullptr, CLocale());
+  std::size_t used = 0;
+  const float angle = slideshow::ParseAngle(line, &used);
+  char* end = nullptr;
+  const double exact = strtod_l(line.c_str(), &end, CLocale());
+  // The hosts warn of what follows the number: it must end where strtod's does.
+  FUZZ_CHECK(used == static_cast<std::size_t>(end - line.c_str()), line);
   if (std::isnan(exact)) {
     FUZZ_CHECK(std::isnan(angle), line);
     return;

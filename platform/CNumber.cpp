@@ -29,9 +29,12 @@ class ScopedCLocale {
 
 }  // namespace
 
-double StrToDoubleC(const char* text) {
+double StrToDoubleC(const char* text, const char** end) {
   ScopedCLocale scope;
-  return std::strtod(text, nullptr);
+  char* stop = nullptr;
+  const double value = std::strtod(text, &stop);
+  if (end) *end = stop;
+  return value;
 }
 
 }  // namespace platform

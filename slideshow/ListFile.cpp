@@ -24,8 +24,10 @@ std::vector<std::string> ReadListFile(const char16_t* path, std::size_t maxLines
   return lines;
 }
 
-float ParseAngle(const std::string& line) {
-  const double value = platform::StrToDoubleC(line.c_str());
+float ParseAngle(const std::string& line, std::size_t* used) {
+  const char* end = nullptr;
+  const double value = platform::StrToDoubleC(line.c_str(), &end);
+  if (used) *used = static_cast<std::size_t>(end - line.c_str());
   // Round to single precision as IEEE does, spelled out where the value lies
   // beyond the float range: from FLT_MAX plus half an ulp on it is infinite.
   constexpr double kMax = std::numeric_limits<float>::max();

@@ -21,7 +21,9 @@ inline constexpr std::size_t kMaxLineBytes = REELWRIGHT_MAX_LIST_LINE_BYTES;
 std::vector<std::string> ReadListFile(const char16_t* path, std::size_t maxLines);
 
 // The number at the start of an angle line, read as strtod does in the "C"
-// locale (0 when there is none), rounded to single precision.
-float ParseAngle(const std::string& line);
+// locale (0 when there is none), rounded to single precision. When used is
+// given, it is set to the bytes the number took, with the white space ahead
+// of it (0 when there was no number): what follows is not read.
+float ParseAngle(const std::string& line, std::size_t* used = nullptr);
 
 }  // namespace slideshow

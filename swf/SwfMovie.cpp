@@ -35,6 +35,9 @@ std::vector<std::uint8_t> SwfMovie::EncodeHeader(std::uint8_t version, std::uint
                                                  std::uint16_t frameCount) {
   const std::uint8_t* rect = frameSize.Encode();
   std::vector<std::uint8_t> header;
+  // Sized once, so that no write reallocates: a vector grown byte by byte
+  // from three bytes misleads GCC 12's overflow check at -O2 and above.
+  header.reserve(sizeof kSignature + 1 + 4 + frameSize.GetEncodedLength() + 2 + 2);
   ByteWriter out(header);
   out.Bytes(kSignature);                            // Signature
   out.U8(version);                                  // Version

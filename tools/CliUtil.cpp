@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +79,58 @@ bool ParseInt(const char* text, long min, long max, int& out) {
   if (errno != 0 || *end != 0 || value < min || value > max) return false;
   out = static_cast<int>(value);
   return true;
+}
+
+bool SameFile(const FileStamp& a, const FileStamp& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return SameFile(StampOf(a), StampOf(b));
+}
+
+namespace {
+
+// Code points that show nothing or steer the display: C1 controls, the soft
+// hyphen, zero-width and direction marks, the line and paragraph separators,
+// word joiners and invisible operators, and the byte-order mark.
+bool IsInvisible(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || c == 0xAD || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+         (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  while (!text.empty()) {
+    const platform::Decoded decoded = platform::DecodeUtf8(text);
+    const auto byte = static_cast<unsigned char>(text.front());
+    if (!decoded.codePoint || byte < 0x20 || byte == 0x7F) {
+      switch (byte) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          out += "\\x";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0xF];
+      }
+      text.remove_prefix(1);
+      continue;
+    }
+    if (IsInvisible(*decoded.codePoint)) {
+      char buffer[16];
+      std::snprintf(buffer, sizeof buffer, "\\u{%X}", static_cast<unsigned>(*decoded.codePoint));
+      out += buffer;
+    } else {
+      out += text.substr(0, decoded.length);
+    }
+    text.remove_prefix(decoded.length);
+  }
+  return out;
 }
 
 std::filesystem::path FsPath(std::string_view utf8) {

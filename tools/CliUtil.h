@@ -26,6 +26,11 @@ std::basic_string<Char> ToPathString(std::string_view utf8) {
   return std::basic_string<Char>(wide.begin(), wide.end());
 }
 
+// text as a message may quote it on a terminal: control characters as
+// escapes (\r, \n, \t, \x1b, \x7f), invisible and C1 control code points as
+// \u{FEFF}, bytes that are not UTF-8 as \xff; all else as it is.
+std::string Printable(std::string_view text);
+
 // A path given in UTF-8, for the standard library's file calls.
 std::filesystem::path FsPath(std::string_view utf8);
 
@@ -74,6 +79,14 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const std::string& path);
+
+// True when both paths name one existing file, told by its identity (device
+// and file number; on Windows the volume and file index), so that a symbolic
+// link, a hard link or another spelling of the same file counts too. A host
+// refuses an output that is one of its inputs: writing it would replace the
+// input.
+bool SameFile(const FileStamp& a, const FileStamp& b);
+bool SameFile(const std::string& a, const std::string& b);
 
 // Size of a regular file, or -1.
 long long FileSize(const std::string& path);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <inkplate.h>
@@ -48,7 +47,7 @@ constexpr cli::OptionSpec kOptions[] = {
 constexpr std::size_t kMaxInputBytes = INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2;
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "inkplate: %s\n", message.c_str());
+  std::fprintf(stderr, "inkplate: %s\n", cli::Printable(message).c_str());
   return 1;
 }
 
@@ -114,9 +113,7 @@ int cli::HostMain(int argc, char** argv) {
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return Fail("cannot write " + output + ": " + why);
   }
-  std::error_code ignored;
-  if (input != "-" &&
-      std::filesystem::equivalent(cli::FsPath(input), cli::FsPath(output), ignored)) {
+  if (input != "-" && cli::SameFile(input, output)) {
     return Fail("the output file would replace the text file " + input);
   }
   if (!textrender::DrawingFaceInstalled()) {
@@ -145,7 +142,7 @@ int cli::HostMain(int argc, char** argv) {
     return Fail(output + " has " + std::to_string(bytes) + " bytes instead of " +
                 std::to_string(expected));
   }
-  std::printf("inkplate: %s: %dx%d, font height %d, %lld bytes\n", output.c_str(), width, height,
-              fontHeight, bytes);
+  std::printf("inkplate: %s: %dx%d, font height %d, %lld bytes\n", cli::Printable(output).c_str(),
+              width, height, fontHeight, bytes);
   return 0;
 }

@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "  -o, --output FILE     the SWF file to write (required; replaced if it exists)\n"
     "  -l, --list FILE       a list of JPEG paths, one per line, instead of IMAGE arguments\n"
     "  -a, --angles FILE     a list of rotation angles in degrees, one line per image\n"
-    "                        (default: no rotation; images without a line of their own get 0)\n"
+    "                        (default: no rotation; with it, an image without a line gets 0,\n"
+    "                        and an angle whose whole part is a multiple of 90 gets 0.05 more)\n"
     "  -W, --width PIXELS    stage width, 1 to 1000000 (default: the first JPEG's width, else 320)\n"
     "  -H, --height PIXELS   stage height, 1 to 1000000 (default: the first JPEG's height, else 240)\n"
     "  -r, --rate FPS        frame rate in frames per second, 1 to 255 (default: 12)\n"
@@ -46,8 +47,44 @@ constexpr cli::OptionSpec kOptions[] = {
 };
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "reelwright: %s\n", message.c_str());
+  std::fprintf(stderr, "reelwright: %s\n", cli::Printable(message).c_str());
   return 1;
+}
+
+// An angle line whose number ends before the line does ("1,5", "45 deg") is
+// read up to there, as the library reads it: said once for each such line
+// of the first `images` lines, the ones the show uses.
+void WarnOfCutAngles(const std::string& anglePath, std::size_t images) {
+  const std::vector<std::string> lines =
+      slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), images);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::size_t used = 0;
+    const float angle = slideshow::ParseAngle(lines[i], &used);
+    const std::size_t last = lines[i].find_last_not_of(" \t\r\v\f");
+    if (last == std::string::npos || last < used) continue;
+    std::fprintf(stderr,
+                 "reelwright: warning: angle list %s, line %zu: \"%s\" is read as %g (the number "
+                 "ends before the line does)\n",
+                 cli::Printable(anglePath).c_str(), i + 1, cli::Printable(lines[i]).c_str(),
+                 static_cast<double>(angle));
+  }
+}
+
+// Which input, if any, the output path names too (by file identity: a link
+// or another spelling of it included), as "the list L"; empty when none.
+// The library would replace it with the slideshow.
+std::string InputAtOutput(const std::string& output, const std::string& listPath,
+                          const std::string& anglePath, const std::vector<std::string>& images) {
+  const cli::FileStamp target = cli::StampOf(output);
+  if (!target.exists) return {};
+  if (!listPath.empty() && cli::SameFile(target, cli::StampOf(listPath)))
+    return "the list " + listPath;
+  if (!anglePath.empty() && cli::SameFile(target, cli::StampOf(anglePath)))
+    return "the angle list " + anglePath;
+  for (const std::string& image : images) {
+    if (cli::SameFile(target, cli::StampOf(image))) return "the image " + image;
+  }
+  return {};
 }
 
 }  // namespace
@@ -127,7 +164,7 @@ int cli::HostMain(int argc, char** argv) {
       std::fprintf(stderr,
                    "reelwright: warning: %s is a CMYK or YCCK JPEG (4 components): players "
                    "show it in wrong colours or not at all\n",
-                   image.c_str());
+                   cli::Printable(image).c_str());
     }
     if (i == 0) first = check;
   }
@@ -135,9 +172,14 @@ int cli::HostMain(int argc, char** argv) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
       return Fail("cannot read angle list " + anglePath + ": " + why);
     }
+    WarnOfCutAngles(anglePath, images.size());
   }
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return Fail("cannot write " + output + ": " + why);
+  }
+  if (const std::string input = InputAtOutput(output, listPath, anglePath, images);
+      !input.empty()) {
+    return Fail("the output file would replace " + input);
   }
   if (width == 0) width = first.width > 0 ? first.width : 320;
   if (height == 0) height = first.height > 0 ? first.height : 240;
@@ -166,7 +208,7 @@ int cli::HostMain(int argc, char** argv) {
     return Fail("the slideshow could not be written to " + output);
   }
   std::printf("reelwright: %s: %zu image%s, %llu frame%s, %dx%d at %d fps, %lld bytes\n",
-              output.c_str(), images.size(), images.size() == 1 ? "" : "s", frames,
+              cli::Printable(output).c_str(), images.size(), images.size() == 1 ? "" : "s", frames,
               frames == 1 ? "" : "s", width, height, frameRate, bytes);
   return 0;
 }

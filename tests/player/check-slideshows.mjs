@@ -32,6 +32,9 @@ if (!hostPath || !workDir || !nodeDir) {
 const requireFromNodeDir = createRequire(path.join(path.resolve(nodeDir), 'package.json'));
 const { chromium } = requireFromNodeDir('playwright-core');
 const playerDir = path.dirname(requireFromNodeDir.resolve('@ruffle-rs/ruffle/ruffle.js'));
+// The page that embeds a slideshow, as the README gives it.
+const kPlayerPage = path.join(path.dirname(new URL(import.meta.url).pathname), '..', '..',
+  'examples', 'player.html');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const convertPath = process.env.CONVERT || 'convert';
 // The player's renderer ("webgl", "canvas", ...); by default it picks the best
@@ -257,23 +260,20 @@ function checkEmbeddedJpegs(c, movie) {
   console.log(`  ffmpeg: ${count} embedded JPEG${count === 1 ? '' : 's'} decoded and checked`);
 }
 
-function startServer(movies) {
-  const page = `<!doctype html><html><head><meta charset="utf-8">
-<style>html, body { margin: 0; background: #808080; }</style>
-<script src="/player/ruffle.js"></script></head><body></body></html>`;
+// Serves the README's page, examples/player.html, as a user would: the player's
+// files in ruffle/ beside it, and as example.swf the movie of the case at
+// current.index.
+function startServer(movies, current) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     let file = null, type = 'application/octet-stream';
-    if (url.pathname === '/') {
-      response.writeHead(200, { 'content-type': 'text/html' });
-      response.end(page);
-      return;
-    }
-    const movie = url.pathname.match(/^\/movie\/(\d+)\.swf$/);
-    if (movie && movies[Number(movie[1])]) {
-      file = movies[Number(movie[1])];
+    if (url.pathname === '/player.html') {
+      file = kPlayerPage;
+      type = 'text/html';
+    } else if (url.pathname === '/example.swf' && movies[current.index]) {
+      file = movies[current.index];
       type = 'application/x-shockwave-flash';
-    } else if (url.pathname.startsWith('/player/')) {
+    } else if (url.pathname.startsWith('/ruffle/')) {
       const name = path.basename(url.pathname);
       if (/^[\w.-]+\.(js|wasm)$/.test(name)) file = path.join(playerDir, name);
       if (name.endsWith('.js')) type = 'text/javascript';
@@ -332,21 +332,27 @@ async function checkInPlayer(c, index, browser, baseUrl) {
   page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
   try {
     await page.addInitScript(driveAnimationFrames);
-    await page.goto(baseUrl);
-    await page.evaluate(({ url, width, height, renderer }) => {
-      const player = window.RufflePlayer.newest().createPlayer();
+    // The player's settings for a test: no splash screen or overlays, the
+    // movie stretched to the element.
+    await page.addInitScript((renderer) => {
+      window.RufflePlayer = {
+        config: {
+          autoplay: 'on', unmuteOverlay: 'hidden', splashScreen: false, letterbox: 'off',
+          contextMenu: 'off', warnOnUnsupportedContent: false, logLevel: 'warn',
+          preferredRenderer: renderer,
+        },
+      };
+    }, kRenderer);
+    await page.goto(`${baseUrl}player.html`);
+    // The player that replaced the page's embed, moved to the top-left corner
+    // at kZoom times the stage's size.
+    await page.waitForSelector('ruffle-embed', { timeout: 30_000 });
+    await page.evaluate(({ width, height }) => {
+      const player = document.querySelector('ruffle-embed');
       player.id = 'player';
-      player.style.cssText = `display: block; width: ${width}px; height: ${height}px`;
-      document.body.appendChild(player);
-      player.ruffle().load({
-        url, autoplay: 'on', unmuteOverlay: 'hidden', splashScreen: false, letterbox: 'off',
-        contextMenu: 'off', warnOnUnsupportedContent: false, logLevel: 'warn',
-        preferredRenderer: renderer,
-      });
-    }, {
-      url: `/movie/${index}.swf`, width: c.header.width * kZoom, height: c.header.height * kZoom,
-      renderer: kRenderer,
-    });
+      player.style.cssText =
+        `display: block; position: fixed; left: 0; top: 0; width: ${width}px; height: ${height}px`;
+    }, { width: c.header.width * kZoom, height: c.header.height * kZoom });
 
     // Loading compiles the player's WebAssembly and starts the movie.
     const loadStart = Date.now();
@@ -428,7 +434,8 @@ async function main() {
     return movie;
   });
 
-  const server = await startServer(movies);
+  const current = { index: 0 };
+  const server = await startServer(movies, current);
   const baseUrl = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({
     executablePath: chromiumPath,
@@ -441,6 +448,7 @@ async function main() {
     for (const [i, c] of kCases.entries()) {
       if (!movies[i]) continue;
       console.log(`case ${i + 1} in the player: ${c.name}`);
+      current.index = i;
       await checkInPlayer(c, i, browser, baseUrl);
     }
   } finally {

@@ -65,29 +65,30 @@ TEST(ReadListFile, WhatIsNotAFileOrAPipeIsEmpty) {
 }
 
 TEST(ParseAngle, ReadsLikeStrtodInTheCLocale) {
+  // Each row: the line, the angle, and the bytes the number took (what
+  // follows is not read; the hosts warn of it).
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
     const char* text;
     float angle;
+    std::size_t used;
   } cases[] = {
-      {"30", 30.0f},
-      {"30.5", 30.5f},
-      {"  -90.2xyz", -90.2f},
-      {"\t+45", 45.0f},
-      {"", 0.0f},
-      {"abc", 0.0f},
-      {"1e2", 100.0f},
-      {"0x10", 16.0f},
-      {"30,5", 30.0f},
-      {"1e400", inf},
-      {"-1e400", -inf},
-      {"inf", inf},
-      {"3.4028235e38", std::numeric_limits<float>::max()},
-      {"3.4028235e38", std::numeric_limits<float>::max()},  // rounds down to FLT_MAX
-      {"3.4028236e38", inf},                                // past half an ulp above it
-      {"1e39", inf},
+      {"30", 30.0f, 2},          {"30.5", 30.5f, 4},
+      {"  -90.2xyz", -90.2f, 7}, {"\t+45", 45.0f, 4},
+      {"45 deg", 45.0f, 2},      {"", 0.0f, 0},
+      {"abc", 0.0f, 0},          {"  ", 0.0f, 0},
+      {"1e2", 100.0f, 3},        {"1e", 1.0f, 1},
+      {"0x10", 16.0f, 4},        {"30,5", 30.0f, 2},
+      {"1e400", inf, 5},         {"-1e400", -inf, 6},
+      {"inf", inf, 3},           {"3.4028235e38", std::numeric_limits<float>::max(), 12},  // rounds down to FLT_MAX
+      {"3.4028236e38", inf, 12},                                                           // past half an ulp above it
+      {"1e39", inf, 4},
   };
-  for (const auto& c : cases) EXPECT_EQ(slideshow::ParseAngle(c.text), c.angle) << c.text;
+  for (const auto& c : cases) {
+    std::size_t used = 99;
+    EXPECT_EQ(slideshow::ParseAngle(c.text, &used), c.angle) << c.text;
+    EXPECT_EQ(used, c.used) << c.text;
+  }
   EXPECT_TRUE(std::isnan(slideshow::ParseAngle("nan")));
 }
 

@@ -48,6 +48,32 @@ TEST(ToUtf16, ConvertsCommandLinePaths) {
   EXPECT_NE(platform::OpenFile(cli::ToUtf16(name).c_str(), "rb"), nullptr);
 }
 
+// Names quoted in messages: what a terminal would hide or act on is escaped,
+// all else (non-ASCII letters, backslashes) left as it is.
+TEST(Printable, EscapesWhatATerminalHides) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"images/slide1.jpg", "images/slide1.jpg"},
+      {"C:\\shows\\caf\xC3\xA9.jpg", "C:\\shows\\caf\xC3\xA9.jpg"},
+      {"slide1.jpg\r", "slide1.jpg\\r"},
+      {"a\nb\tc", "a\\nb\\tc"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"del\x7f", "del\\x7f"},
+      {"\xEF\xBB\xBF"
+       "angles.txt",
+       "\\u{FEFF}angles.txt"},  // byte-order mark
+      {"a\xE2\x80\x8B"
+       "b\xE2\x80\xAE"
+       "c",
+       "a\\u{200B}b\\u{202E}c"},  // zero width, right to left
+      {"c1\xC2\x85", "c1\\u{85}"},
+      {"bad\xFF\xC3", "bad\\xff\\xc3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cli::Printable(c.in), c.out) << testing::PrintToString(c.in);
+}
+
 TEST(ParseArguments, ShortAndLongSpellings) {
   constexpr cli::OptionSpec kSpecs[] = {{'o', "output", true}, {'k', "frames", true}, {'h', "help", false}};
   // Each row: the arguments, then what they parse to as "name=value" and

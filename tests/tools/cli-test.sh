@@ -113,5 +113,65 @@ expect 0 'c.bmp: 100x50, font height 20, 15054 bytes' \
   "$inkplate" --output "$work/c.bmp" --width=100 --height 50 --font-height 20 "$work/text.txt"
 expect 1 'invalid value .0. for --font-height' "$inkplate" --output "$work/c.bmp" --font-height=0 "$work/text.txt"
 
+# An angle line whose number ends before the line does is read up to there,
+# with one warning naming the line; lines past the images are not looked at.
+printf '1,5\n30\n45 deg \n\n12abc\n' >"$work/cut-angles.txt"
+printf '%s\n' "$jpg" "$jpg" "$jpg" "$jpg" >"$work/four.txt"
+cut_angles() { "$reelwright" -o "$work/cut.swf" -k 1 -l "$work/four.txt" -a "$work/cut-angles.txt"; }
+expect 0 'warning: angle list .*cut-angles.txt, line 1: "1,5" is read as 1 \(' cut_angles
+expect 0 'warning: angle list .*cut-angles.txt, line 3: "45 deg " is read as 45 \(' cut_angles
+expect 0 '^2$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 -l '$work/four.txt' -a '$work/cut-angles.txt' 2>&1 | grep -c warning"
+# Names that messages quote show control and invisible characters escaped:
+# a list with CR line ends is one line, and a byte-order mark is shown.
+printf '%s\r%s\r' "$jpg" "$jpg" >"$work/cr-list.txt"
+expect 1 'cannot read image .*red\.jpg\\r.*red\.jpg\\r: ' "$reelwright" -o "$work/cr.swf" -l "$work/cr-list.txt"
+cr_out=$("$reelwright" -o "$work/cr.swf" -l "$work/cr-list.txt" 2>&1)
+[[ $cr_out != *$'\r'* ]] || { echo "FAIL: a raw CR in: $cr_out"; failures=$((failures + 1)); }
+expect 1 'cannot read .*/\\u\{FEFF\}missing.txt: ' "$inkplate" -o "$work/a.bmp" "$work/"$'\xef\xbb\xbf'"missing.txt"
+
+# An input given again as the output, by its path, a symbolic link, a hard
+# link or another spelling: refused before anything is written, naming the
+# input, which stays as it was (and a link stays a link).
+own=$work/own
+mkdir "$own" "$work/own-orig"
+cp "$jpg" "$own/victim.jpg"
+printf '%s\n' "$jpg" >"$own/L.txt"
+printf '30\n' >"$own/A.txt"
+printf 'text\n' >"$own/T.txt"
+cp "$own"/* "$work/own-orig/"
+# spell HOW FILE: a path that names FILE.
+spell() {
+  case $1 in
+    same) echo "$2" ;;
+    symlink) ln -sf "$2" "$2.symlink" && echo "$2.symlink" ;;
+    hardlink) ln -f "$2" "$2.hardlink" && echo "$2.hardlink" ;;
+    other) echo "$own/../own/./$(basename "$2")" ;;
+  esac
+}
+# write_over KIND OUTPUT: the host run with the input of that kind.
+write_over() {
+  case $1 in
+    image) "$reelwright" -o "$2" "$jpg" "$own/victim.jpg" ;;
+    list) "$reelwright" -o "$2" -l "$own/L.txt" ;;
+    angles) "$reelwright" -o "$2" -l "$work/list.txt" -a "$own/A.txt" ;;
+    text) "$inkplate" -o "$2" "$own/T.txt" ;;
+  esac
+}
+# KIND FILE MESSAGE
+own_cases=(
+  "image victim.jpg the image"
+  "list L.txt the list"
+  "angles A.txt the angle list"
+  "text T.txt the text file"
+)
+for how in same symlink hardlink other; do
+  for row in "${own_cases[@]}"; do
+    read -r kind file message <<<"$row"
+    expect 1 "would replace $message $own/$file\$" write_over "$kind" "$(spell "$how" "$own/$file")"
+    same "$work/own-orig/$file" "$own/$file"
+  done
+done
+[ -L "$own/victim.jpg.symlink" ] || { echo "FAIL: the link was replaced"; failures=$((failures + 1)); }
+
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
