@@ -91,14 +91,20 @@ std::optional<FontMatch> MatchOf(FcPattern* match, const LogFont& font) {
   return found;
 }
 
+// A face found, with its character set.
+struct Resolution {
+  std::optional<FontMatch> match;
+  std::shared_ptr<FcCharSet> charSet;
+};
+
 // The chain substitute, default substitute, match, then a check of what was
 // matched, since fontconfig always matches something.
-std::optional<FontMatch> ResolveFont(const LogFont& font) {
+Resolution ResolveFont(const LogFont& font) {
   const PatternPtr request = Request(font);
-  if (!request) return std::nullopt;
+  if (!request) return {};
   FcResult result = FcResultNoMatch;
   const PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
-  if (!match || result != FcResultMatch) return std::nullopt;
+  if (!match || result != FcResultMatch) return {};
 
   if (!font.faceName.empty()) {
     bool related = false;
@@ -107,9 +113,13 @@ std::optional<FontMatch> ResolveFont(const LogFont& font) {
          !related && FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
       related = IsStronglyBound(request.get(), family);
     }
-    if (!related) return std::nullopt;
+    if (!related) return {};
   }
-  return MatchOf(match.get(), font);
+  Resolution found{MatchOf(match.get(), font), nullptr};
+  FcCharSet* charSet = nullptr;
+  if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charSet) == FcResultMatch)
+    found.charSet.reset(FcCharSetCopy(charSet), CharSetDestroy{});
+  return found;
 }
 
 using RequestKey = std::tuple<std::string, std::int32_t, bool>;
@@ -119,19 +129,22 @@ RequestKey KeyOf(const LogFont& font) {
 
 std::atomic<std::size_t> chainsBuilt{0};
 
-}  // namespace
-
 // Resolutions for the life of the process: fontconfig's answer does not
 // change while it runs, and asking costs far more than drawing a line.
-std::optional<FontMatch> MatchFont(const LogFont& font) {
+const Resolution& Resolve(const LogFont& font) {
   static std::mutex mutex;
-  static std::map<RequestKey, std::optional<FontMatch>> cache;
+  static std::map<RequestKey, Resolution> cache;
   const RequestKey key = KeyOf(font);
   const std::lock_guard<std::mutex> lock(mutex);
   const auto found = cache.find(key);
   if (found != cache.end()) return found->second;
+  // Entries of a map stay where they are.
   return cache.emplace(key, ResolveFont(font)).first->second;
 }
+
+}  // namespace
+
+std::optional<FontMatch> MatchFont(const LogFont& font) { return Resolve(font).match; }
 
 std::optional<std::string> FindFontFile(const LogFont& font) {
   std::optional<FontMatch> match = MatchFont(font);
@@ -161,7 +174,6 @@ bool IsFormatCharacter(char32_t c) {
 struct FallbackChain::Sets {
   static constexpr std::uint8_t kNone = 0xFF;
   static constexpr std::size_t kBlock = 256;
-  CharSetPtr primary;
   std::vector<CharSetPtr> faces;
   mutable std::mutex mutex;
   mutable std::vector<std::unique_ptr<std::array<std::uint8_t, kBlock>>> answers;
@@ -184,11 +196,7 @@ FallbackChain::FallbackChain(const LogFont& font) : sets_(std::make_unique<Sets>
     FcCharSet* charSet = nullptr;
     if (!match || FcPatternGetCharSet(prepared.get(), FC_CHARSET, 0, &charSet) != FcResultMatch)
       continue;
-    const bool isPrimary = match->file == primary->file && match->index == primary->index;
-    if (isPrimary) {
-      if (!sets_->primary) sets_->primary.reset(FcCharSetCopy(charSet));
-      continue;
-    }
+    if (match->file == primary->file && match->index == primary->index) continue;
     // Outlines only: they are drawn at any size, as coverage. Faces of
     // colour bitmaps alone (emoji) and bitmap fonts are not used.
     FcBool outline = FcFalse;
@@ -217,10 +225,6 @@ std::shared_ptr<const FallbackChain> FallbackChain::For(const LogFont& font) {
 
 std::size_t FallbackChain::Built() { return chainsBuilt.load(std::memory_order_relaxed); }
 
-bool FallbackChain::PrimaryHolds(char32_t c) const {
-  return sets_->primary && FcCharSetHasChar(sets_->primary.get(), c);
-}
-
 std::optional<std::size_t> FallbackChain::Find(char32_t c) const {
   if (c > 0x10FFFF || faces_.empty()) return std::nullopt;
   const std::lock_guard<std::mutex> lock(sets_->mutex);
@@ -244,8 +248,10 @@ std::optional<std::size_t> FallbackChain::Find(char32_t c) const {
 
 bool FontDraws(const LogFont& font, char32_t codePoint) {
   if (IsControlCharacter(codePoint) || IsFormatCharacter(codePoint)) return true;
-  const std::shared_ptr<const FallbackChain> chain = FallbackChain::For(font);
-  return chain->PrimaryHolds(codePoint) || chain->Find(codePoint).has_value();
+  // The primary's own set first: a text it covers builds no chain.
+  const Resolution& primary = Resolve(font);
+  if (primary.charSet && FcCharSetHasChar(primary.charSet.get(), codePoint)) return true;
+  return FallbackChain::For(font)->Find(codePoint).has_value();
 }
 
 }  // namespace platform

@@ -53,8 +53,6 @@ class FallbackChain {
   // The first face whose character set holds the code point, by its place
   // in Faces(); nullopt when none does. Each answer is found once.
   std::optional<std::size_t> Find(char32_t codePoint) const;
-  // Whether the primary face's character set holds the code point.
-  bool PrimaryHolds(char32_t codePoint) const;
 
   struct Sets;
   explicit FallbackChain(const LogFont& font);
