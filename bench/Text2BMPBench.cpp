@@ -1,6 +1,7 @@
 // Text2BMP calls per second, in process: a 640 x 480 bitmap with 60 lines of
-// 80 characters, at font heights 8 and 16. The files live in a temporary
-// folder. BM_Text2BMP replaces one output file with every call;
+// 80 characters, at font heights 8 and 16, and (BM_Text2BMPCjk) 60 lines of
+// 40 CJK ideographs, as wide, drawn from a fallback face. The files live in
+// a temporary folder. BM_Text2BMP replaces one output file with every call;
 // BM_Text2BMPNewPath writes a file where there was none (each removed
 // outside the timing).
 #include <benchmark/benchmark.h>
@@ -27,9 +28,22 @@ class Files {
       for (int i = 0; i < 80; ++i) row += static_cast<char>('!' + (line * 7 + i) % 94);
       text << row << '\n';
     }
+    // 500 distinct ideographs from U+4E00 on, in UTF-8.
+    std::ofstream cjk(dir_ / "cjk.txt", std::ios::binary);
+    for (int line = 0; line < 60; ++line) {
+      std::string row;
+      for (int i = 0; i < 40; ++i) {
+        const unsigned c = 0x4E00 + static_cast<unsigned>(line * 37 + i * 13) % 500;
+        row += static_cast<char>(0xE0 | (c >> 12));
+        row += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        row += static_cast<char>(0x80 | (c & 0x3F));
+      }
+      cjk << row << '\n';
+    }
   }
   ~Files() { std::filesystem::remove_all(dir_); }
   std::u16string Text() const { return (dir_ / "text.txt").u16string(); }
+  std::u16string Cjk() const { return (dir_ / "cjk.txt").u16string(); }
   std::u16string Bmp() const { return (dir_ / "out.bmp").u16string(); }
   const std::filesystem::path& Dir() const { return dir_; }
 
@@ -48,6 +62,18 @@ void BM_Text2BMP(benchmark::State& state) {
   state.SetLabel("640x480, 60 lines of 80 characters");
 }
 BENCHMARK(BM_Text2BMP)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Text2BMPCjk(benchmark::State& state) {
+  static const Files files;
+  const std::u16string text = files.Cjk(), bmp = files.Bmp();
+  const int fontHeight = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Text2BMP(bmp.c_str(), text.c_str(), 480, 640, fontHeight));
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("640x480, 60 lines of 40 CJK ideographs");
+}
+BENCHMARK(BM_Text2BMPCjk)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Text2BMPNewPath(benchmark::State& state) {
   static const Files files;

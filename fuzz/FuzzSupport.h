@@ -38,8 +38,12 @@ void RemoveFile(const std::string& path);
 
 // The lines of the bytes as text mode reads them, each kept to its first
 // maxLineBytes bytes: nothing from a Ctrl-Z (0x1A) on, split after each LF, a
-// CR right before an LF dropped with it, a last line without LF kept. The
-// model the list checks compare with.
+// CR right before an LF dropped with it, a last line without LF kept. A UTF-8
+// byte-order mark at the start is dropped; after a UTF-16 mark (FF FE, FE
+// FF) the same rules hold for the UTF-16 code units that follow, and each
+// line is given in UTF-8 (unpaired surrogates and an odd last byte as
+// U+FFFD) before it is kept to maxLineBytes. The model the list checks
+// compare with.
 std::vector<std::string> TextModeLines(const std::string& bytes, std::size_t maxLineBytes);
 
 // UTF-16 of a path made of ASCII or UTF-8.

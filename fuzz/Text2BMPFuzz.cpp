@@ -1,5 +1,6 @@
-// Text2BMP end to end, through its C ABI: any text bytes (any encoding, NULs,
-// CRs, tabs, long lines) at small sizes and any font height. The call must
+// Text2BMP end to end, through its C ABI: any text bytes (any encoding, with
+// or without a byte-order mark, NULs, CRs, tabs, long lines) at small sizes
+// and any font height. The call must
 // come back with a whole BMP of the asked size, or no file.
 #include <climits>
 #include <cstdint>
@@ -78,7 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool drawable = width >= 1 && width <= 48 && height >= 1 && height <= 48;
   FUZZ_CHECK(bmp.has_value() == drawable, "a file exactly for the sizes that have a bitmap");
   if (!bmp) return 0;
-  CheckBitmap(*bmp, width, height, text.empty());
+  // A byte-order mark alone is no text either.
+  const bool blank = text.empty() || text == "\xEF\xBB\xBF" || text == "\xFF\xFE" || text == "\xFE\xFF";
+  CheckBitmap(*bmp, width, height, blank);
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    // A UTF-8 mark changes nothing: the text without it draws the same.
+    fuzz::WriteFile(textPath, text.substr(3));
+    fuzz::RemoveFile(bmpPath);
+    Text2BMP(wideBmp.c_str(), wideText.c_str(), height, width, fontHeight);
+    FUZZ_CHECK(fuzz::ReadFile(bmpPath) == bmp, "the text without its UTF-8 mark draws the same");
+    fuzz::WriteFile(textPath, text);
+  }
   if (twice) {
     // The same call draws the same pixels: nothing depends on memory left
     // over from an earlier call.

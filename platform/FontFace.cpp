@@ -1,35 +1,34 @@
-// Faces found by fontconfig and drawn by FreeType.
+// Faces found by fontconfig (FontMatch.cpp) drawn by FreeType.
 //
 // What lives here across calls, for the life of the process, and its bounds:
 // - The FreeType library (AcquireFontEngine): one, shared by every face.
-// - Font resolutions (MatchFont): one entry, a file path, per face name,
-//   weight and italic flag asked for. Not bounded by count: the requests are
-//   few (Text2BMP asks for one font).
 // - Idle faces (FacePool): at most FacePool::kMaxIdle (4), the longest
 //   unused dropped first. A face in use belongs to its memory context and
 //   goes to the pool when the context lets it go.
 // - Glyphs of each face (FontFace::Impl): the 256 Latin-1 slots, and masks
-//   and further entries up to FontFace::kMaxCachedBytes (4 MiB) in all.
-// So the fonts hold at most, beside fontconfig's own configuration, about
-// (4 idle + one per context in use) x (4 MiB + FreeType's face and the
-// mapped font file).
+//   and further entries up to FontFace::kMaxCachedBytes (4 MiB) in all,
+//   those drawn from fallback faces included.
+// - Fallback faces of each face: opened when a character first needs one,
+//   at most FallbackChain::kMaxFaces.
+// So the fonts hold at most, beside fontconfig's own configuration and the
+// fallback chains, about (4 idle + one per context in use) x (4 MiB +
+// FreeType's faces and the mapped font files).
 #include "platform/FontFace.h"
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/CellMetrics.h"
+#include "platform/FontMatch.h"
 
 namespace platform {
 
@@ -74,111 +73,20 @@ std::shared_ptr<FontEngine> AcquireFontEngine() {
 
 namespace {
 
-struct PatternDestroy {
-  void operator()(FcPattern* pattern) const noexcept { FcPatternDestroy(pattern); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDestroy>;
-
-struct FontMatch {
-  std::string file;
-  int index = 0;
-  bool embolden = false;  // no face of the asked weight: make the regular one bold
-  bool oblique = false;   // no italic face: slant the upright one
-};
-
-std::int32_t RequestedWeight(const LogFont& font) {
-  return font.weight == 0 ? 400 : std::clamp(font.weight, 1, 1000);
-}
-
 // What makes two logical fonts draw alike here.
 using FontKey = std::tuple<std::string, std::int32_t, bool, std::int32_t>;
 FontKey KeyOf(const LogFont& font) {
-  return {font.faceName, RequestedWeight(font), font.italic != 0, font.height};
+  return {font.faceName, font.weight == 0 ? 400 : std::clamp(font.weight, 1, 1000),
+          font.italic != 0, font.height};
 }
 
-// Families that fontconfig binds strongly to the request: the name asked for
-// and its same-metric stand-ins. Weak bindings are mere fallbacks.
-bool IsStronglyBound(FcPattern* request, const FcChar8* family) {
-  FcPatternIter iter;
-  FcPatternIterStart(request, &iter);
-  if (!FcPatternFindIter(request, &iter, FC_FAMILY)) return false;
-  const int count = FcPatternIterValueCount(request, &iter);
-  for (int i = 0; i < count; ++i) {
-    FcValue value;
-    FcValueBinding binding;
-    if (FcPatternIterGetValue(request, &iter, i, &value, &binding) != FcResultMatch) continue;
-    if (binding == FcValueBindingWeak || value.type != FcTypeString) continue;
-    if (FcStrCmpIgnoreCase(value.u.s, family) == 0) return true;
-  }
-  return false;
-}
-
-// The chain substitute, default substitute, match, then a check of what was
-// matched, since fontconfig always matches something.
-std::optional<FontMatch> ResolveFont(const LogFont& font) {
-  PatternPtr request(FcPatternCreate());
-  if (!request) return std::nullopt;
-  const bool named = !font.faceName.empty();
-  if (named) {
-    FcPatternAddString(request.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(font.faceName.c_str()));
-  }
-  const int weight = FcWeightFromOpenType(RequestedWeight(font));
-  FcPatternAddInteger(request.get(), FC_WEIGHT, weight);
-  FcPatternAddInteger(request.get(), FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(request.get(), FC_SCALABLE, FcTrue);
-  if (!FcConfigSubstitute(nullptr, request.get(), FcMatchPattern)) return std::nullopt;
-  FcDefaultSubstitute(request.get());
-
-  FcResult result = FcResultNoMatch;
-  const PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
-  if (!match || result != FcResultMatch) return std::nullopt;
-
-  if (named) {
-    bool related = false;
-    FcChar8* family = nullptr;
-    for (int i = 0;
-         !related && FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-      related = IsStronglyBound(request.get(), family);
-    }
-    if (!related) return std::nullopt;
-  }
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
-  FontMatch found;
-  found.file = reinterpret_cast<const char*>(file);
-  FcPatternGetInteger(match.get(), FC_INDEX, 0, &found.index);
-  int matchedWeight = weight;
-  FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &matchedWeight);
-  FcBool embolden = FcFalse;
-  FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden);
-  found.embolden = embolden || (weight >= FC_WEIGHT_DEMIBOLD && matchedWeight < FC_WEIGHT_DEMIBOLD);
-  int slant = FC_SLANT_ROMAN;
-  FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
-  found.oblique = font.italic && slant == FC_SLANT_ROMAN;
-  return found;
-}
-
-// Resolutions for the life of the process: fontconfig's answer does not
-// change while it runs, and asking costs far more than drawing a line.
-std::optional<FontMatch> MatchFont(const LogFont& font) {
-  using Key = std::tuple<std::string, std::int32_t, bool>;
-  static std::mutex mutex;
-  static std::map<Key, std::optional<FontMatch>> cache;
-  const Key key{font.faceName, RequestedWeight(font), font.italic != 0};
-  const std::lock_guard<std::mutex> lock(mutex);
-  const auto found = cache.find(key);
-  if (found != cache.end()) return found->second;
-  return cache.emplace(key, ResolveFont(font)).first->second;
-}
+// A face loaded at the size the font is drawn at, styled as its match says.
+struct SizedFace {
+  FontEngine::FacePtr face;
+  FontMatch match;
+};
 
 }  // namespace
-
-std::optional<std::string> FindFontFile(const LogFont& font) {
-  std::optional<FontMatch> match = MatchFont(font);
-  if (!match) return std::nullopt;
-  return std::move(match->file);
-}
 
 struct FontFace::Impl {
   struct Entry {
@@ -191,16 +99,25 @@ struct FontFace::Impl {
     std::vector<std::uint8_t> coverage;
   };
 
-  std::shared_ptr<FontEngine> engine;  // outlives face
+  std::shared_ptr<FontEngine> engine;  // outlives the faces
   FontEngine::FacePtr face;
   FontKey key;
+  LogFont font;
   FontMatch match;
+  std::int64_t emPixels64 = 0;
   std::int32_t ascent = 0;
   std::int32_t cellHeight = 0;
   std::array<Entry, 256> latin1;  // the common case without hashing
   std::unordered_map<char32_t, Entry> others;
   std::size_t cachedBytes = 0;
+  bool full = false;  // a glyph did not fit the budget
   Entry scratch;
+  // The fallback chain, fetched when a character first needs it, and its
+  // faces, each opened when a character first needs it (null when it
+  // cannot be loaded at this size).
+  std::shared_ptr<const FallbackChain> chain;
+  std::vector<std::optional<SizedFace>> fallbacks;
+  std::size_t fallbacksOpened = 0;
 
   // What a glyph in others costs beside its mask: the map's node with its
   // link, a bucket slot, and the allocator's headers of node and mask. The
@@ -209,17 +126,53 @@ struct FontFace::Impl {
   static constexpr std::size_t kNodeBytes =
       sizeof(decltype(others)::value_type) + 4 * sizeof(void*);
 
-  // Loads and renders the glyph into entry; on error it stays an empty glyph.
-  void LoadGlyph(char32_t codePoint, Entry& entry) {
+  // Face k of the chain at the primary's nominal size; null if it cannot be.
+  FT_Face Fallback(std::size_t k) {
+    if (fallbacks.empty()) fallbacks.resize(chain->Faces().size());
+    std::optional<SizedFace>& slot = fallbacks[k];
+    if (!slot) {
+      ++fallbacksOpened;
+      slot = SizedFace{engine->OpenFace(chain->Faces()[k].file, chain->Faces()[k].index),
+                       chain->Faces()[k]};
+      FT_Face opened = slot->face.get();
+      FT_Size_RequestRec request{};
+      request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+      request.height = static_cast<FT_Long>(emPixels64);
+      if (opened == nullptr || !FT_IS_SCALABLE(opened) || FT_Request_Size(opened, &request) != 0)
+        slot->face.reset();
+    }
+    return slot->face.get();
+  }
+
+  // Loads the glyph into entry, and renders it when asked; on error it stays
+  // an empty glyph. A code point the primary face lacks comes from the first
+  // fallback face that has it; a format character it lacks is nothing at
+  // all; a control, or what no face has, is the primary's missing glyph.
+  void LoadGlyph(char32_t codePoint, Entry& entry, bool render) {
     entry = Entry{};
     entry.loaded = true;
-    const FT_UInt index = FT_Get_Char_Index(face.get(), codePoint);
-    if (FT_Load_Glyph(face.get(), index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return;
-    FT_GlyphSlot slot = face->glyph;
-    if (match.oblique) FT_GlyphSlot_Oblique(slot);
-    if (match.embolden) FT_GlyphSlot_Embolden(slot);
+    FT_Face source = face.get();
+    const FontMatch* style = &match;
+    FT_UInt index = FT_Get_Char_Index(source, codePoint);
+    if (index == 0 && !IsControlCharacter(codePoint)) {
+      if (IsFormatCharacter(codePoint)) return;
+      if (!chain) chain = FallbackChain::For(font);
+      if (const std::optional<std::size_t> k = chain->Find(codePoint)) {
+        if (FT_Face fallback = Fallback(*k)) {
+          if (const FT_UInt found = FT_Get_Char_Index(fallback, codePoint); found != 0) {
+            source = fallback;
+            index = found;
+            style = &fallbacks[*k]->match;
+          }
+        }
+      }
+    }
+    if (FT_Load_Glyph(source, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return;
+    FT_GlyphSlot slot = source->glyph;
+    if (style->oblique) FT_GlyphSlot_Oblique(slot);
+    if (style->embolden) FT_GlyphSlot_Embolden(slot);
     entry.advance = static_cast<std::int32_t>((slot->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    if (!render || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
     entry.left = slot->bitmap_left;
@@ -238,7 +191,9 @@ struct FontFace::Impl {
     }
   }
 
-  const Entry& Get(char32_t codePoint) {
+  // The glyph, from the cache or loaded. Once the budget is spent, an
+  // advance alone is loaded without rendering the glyph.
+  const Entry& Get(char32_t codePoint, bool needMask) {
     Entry* slot = nullptr;
     if (codePoint < latin1.size()) {
       slot = &latin1[codePoint];
@@ -246,10 +201,17 @@ struct FontFace::Impl {
       slot = &found->second;
     }
     if (slot != nullptr && slot->loaded) return *slot;
-    LoadGlyph(codePoint, scratch);
+    if (full && !needMask) {
+      LoadGlyph(codePoint, scratch, false);
+      return scratch;
+    }
+    LoadGlyph(codePoint, scratch, true);
     // Glyphs are kept up to a budget; the rest are drawn again when needed.
     const std::size_t cost = scratch.coverage.size() + (codePoint < latin1.size() ? 0 : kNodeBytes);
-    if (cachedBytes + cost > kMaxCachedBytes) return scratch;
+    if (cachedBytes + cost > kMaxCachedBytes) {
+      full = true;
+      return scratch;
+    }
     cachedBytes += cost;
     if (slot == nullptr) slot = &others[codePoint];
     *slot = std::move(scratch);
@@ -308,6 +270,7 @@ std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engi
   auto impl = std::make_unique<Impl>();
   impl->engine = engine;
   impl->key = KeyOf(font);
+  impl->font = font;
   impl->face = engine->OpenFace(match->file, match->index);
   impl->match = std::move(*match);
   FT_Face face = impl->face.get();
@@ -323,6 +286,7 @@ std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engi
                                            static_cast<double>(os2->usWinDescent)};
   }
   const CellMetrics cell = CellMetricsFor(font.height, metrics);
+  impl->emPixels64 = cell.emPixels64;
   impl->ascent = cell.ascent;
   impl->cellHeight = cell.cellHeight;
 
@@ -342,10 +306,12 @@ std::size_t FontFace::CachedGlyphs() const {
          static_cast<std::size_t>(std::ranges::count_if(impl_->latin1, loaded));
 }
 
-std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint).advance; }
+std::size_t FontFace::FallbackFacesOpened() const { return impl_->fallbacksOpened; }
+
+std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint, false).advance; }
 
 FontFace::Glyph FontFace::Render(char32_t codePoint) {
-  const Impl::Entry& entry = impl_->Get(codePoint);
+  const Impl::Entry& entry = impl_->Get(codePoint, true);
   return {{entry.width, entry.rows, entry.coverage}, entry.left, entry.top, entry.advance};
 }
 

@@ -30,6 +30,11 @@ class FontFace {
   std::int32_t Ascent() const;
   std::int32_t CellHeight() const;
 
+  // A code point the face has no glyph for is drawn from the first face of
+  // the font's fallback chain that has it (see FallbackChain), at the same
+  // nominal size, on the same baseline, with its own advance; a format
+  // character the face lacks draws nothing and advances nothing. What no
+  // face has, and every control character, is the face's missing glyph.
   std::int32_t Advance(char32_t codePoint);
 
   struct Glyph {
@@ -45,6 +50,8 @@ class FontFace {
   // the rest are drawn again each time. How many are kept now:
   static constexpr std::size_t kMaxCachedBytes = std::size_t{4} << 20;
   std::size_t CachedGlyphs() const;
+  // How many fallback faces this face has opened so far.
+  std::size_t FallbackFacesOpened() const;
 
   struct Impl;
   explicit FontFace(std::unique_ptr<Impl> impl);

@@ -69,6 +69,12 @@ struct LogFont {
 // is the name of the face that it realises.
 std::optional<std::string> FindFontFile(const LogFont& font);
 
+// Whether the font draws the code point from an installed face: its own, or
+// on Linux a face of its fallback chain. Control and format characters
+// count as drawn (as the face's missing glyph, or as nothing). On Windows,
+// whose system links faces of its own, always true.
+bool FontDraws(const LogFont& font, char32_t codePoint);
+
 // The display device. Holds the font engine that its compatible memory
 // contexts realise fonts with.
 class DisplayContext {

@@ -73,6 +73,10 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
   return realised;
 }
 
+// The system links faces to a base face and draws from them; what it cannot
+// draw is not asked here.
+bool FontDraws(const LogFont&, char32_t) { return true; }
+
 DisplayContext::DisplayContext() : dc_(OwnDc(::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr))) {}
 DisplayContext::~DisplayContext() = default;
 

@@ -1,42 +1,79 @@
 #include "platform/TextReader.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/FileNative.h"
+#include "platform/Utf.h"
 
 namespace platform {
 namespace {
 
-constexpr char kEndOfText = 0x1A;  // Ctrl-Z
+constexpr std::int32_t kEndOfText = 0x1A;  // Ctrl-Z
 
 }  // namespace
 
-bool TextReader::Fill() {
+bool TextReader::Ensure(std::size_t count) {
+  if (end_ - pos_ >= count) return true;
   if (!file_) return false;
+  // The bytes left move to the front; what a pipe holds so far is taken
+  // rather than a whole buffer, so that a line that has arrived can be used
+  // at once.
+  std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+  end_ -= pos_;
   pos_ = 0;
-  end_ = 0;
-  // What a pipe holds so far rather than a whole buffer: a line that has
-  // arrived can be used at once.
-  end_ = native::ReadSome(file_.get(), buffer_.data(), buffer_.size());
-  return end_ > 0;
-}
-
-int TextReader::Peek() {
-  if (ended_ || (pos_ == end_ && !Fill())) return EOF;
-  // Old text files often end with Ctrl-Z; text mode reads nothing past it.
-  if (buffer_[pos_] == kEndOfText) {
-    ended_ = true;
-    return EOF;
+  while (end_ < count) {
+    const std::size_t got =
+        native::ReadSome(file_.get(), buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) return false;
+    end_ += got;
   }
-  return static_cast<unsigned char>(buffer_[pos_]);
+  return true;
 }
 
-int TextReader::Get() {
-  const int c = Peek();
-  if (c == EOF) return EOF;
-  ++pos_;
+void TextReader::ReadMark() {
+  encoding_ = Encoding::Bytes;
+  // Only as many bytes as could still be a mark are waited for.
+  if (!Ensure(1)) return;
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(buffer_[pos_ + at]); };
+  if (byte(0) == 0xEF) {
+    if (Ensure(2) && byte(1) == 0xBB && Ensure(3) && byte(2) == 0xBF) pos_ += 3;
+  } else if (byte(0) == 0xFF || byte(0) == 0xFE) {
+    if (Ensure(2) && byte(0) + byte(1) == 0xFF + 0xFE) {
+      encoding_ = byte(0) == 0xFF ? Encoding::Utf16Le : Encoding::Utf16Be;
+      pos_ += 2;
+    }
+  }
+}
+
+std::int32_t TextReader::Peek() {
+  if (encoding_ == Encoding::Unknown) ReadMark();
+  if (ended_ || !Ensure(1)) return kEnd;
+  std::int32_t c = static_cast<unsigned char>(buffer_[pos_]);
+  if (encoding_ != Encoding::Bytes) {
+    if (!Ensure(2)) {
+      c = kReplacement;  // an odd byte at the end
+    } else {
+      const auto first = static_cast<unsigned char>(buffer_[pos_]);
+      const auto second = static_cast<unsigned char>(buffer_[pos_ + 1]);
+      c = encoding_ == Encoding::Utf16Le ? first | second << 8 : first << 8 | second;
+    }
+  }
+  // Old text files often end with Ctrl-Z; text mode reads nothing past it.
+  if (c == kEndOfText) {
+    ended_ = true;
+    return kEnd;
+  }
+  return c;
+}
+
+std::int32_t TextReader::Get() {
+  const std::int32_t c = Peek();
+  if (c == kEnd) return kEnd;
+  const std::size_t width = encoding_ == Encoding::Bytes ? 1 : 2;
+  pos_ = std::min(pos_ + width, end_);
   if (c == '\r' && Peek() == '\n') {
-    ++pos_;
+    pos_ += width;
     return '\n';
   }
   return c;
@@ -44,17 +81,25 @@ int TextReader::Get() {
 
 bool TextReader::ReadLine(std::string& line, std::size_t maxChars) {
   line.clear();
-  while (line.size() < maxChars) {
-    const int c = Get();
-    if (c == EOF) break;
-    line += static_cast<char>(c);
+  std::u16string units;  // UTF-16 text, converted once the line is whole
+  if (encoding_ == Encoding::Unknown) ReadMark();
+  const bool wide = encoding_ != Encoding::Bytes;
+  for (std::size_t count = 0; count < maxChars; ++count) {
+    const std::int32_t c = Get();
+    if (c == kEnd) break;
+    if (wide) {
+      units += static_cast<char16_t>(c);
+    } else {
+      line += static_cast<char>(c);
+    }
     if (c == '\n') break;
   }
+  if (wide) line = *Utf16ToUtf8(units, OnError::Replace);
   return !line.empty();
 }
 
 void TextReader::SkipLine() {
-  for (int c = Get(); c != EOF && c != '\n'; c = Get()) {
+  for (std::int32_t c = Get(); c != kEnd && c != '\n'; c = Get()) {
   }
 }
 

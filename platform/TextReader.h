@@ -1,9 +1,17 @@
 // Line-by-line reading of a text file as the C runtime's text mode gives it:
-// a CR LF pair reads as one LF, and a Ctrl-Z byte (0x1A) ends the text.
+// a CR LF pair reads as one LF, and a Ctrl-Z (0x1A) ends the text.
+//
+// A byte-order mark at the very start says how the file is written: a UTF-8
+// mark (EF BB BF) is skipped; after a UTF-16 mark (FF FE little-endian, FE FF
+// big-endian) the file is read as UTF-16 of that byte order, its code units
+// taking the place of bytes in every rule above, and each line is handed on
+// in UTF-8 (an unpaired surrogate, or an odd last byte, as U+FFFD). A file
+// without a mark is read byte for byte.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -16,21 +24,27 @@ class TextReader {
   explicit TextReader(File file) : file_(std::move(file)) {}
 
   // Reads the next line, up to and including its LF, but at most maxChars
-  // characters (the rest of a longer line comes with the next call). False at
-  // the end of the file, when nothing could be read.
+  // characters (bytes, or UTF-16 code units after a UTF-16 mark; the rest
+  // of a longer line comes with the next call). False at the end of the
+  // file, when nothing could be read.
   bool ReadLine(std::string& line, std::size_t maxChars = std::numeric_limits<std::size_t>::max());
   // Passes over the rest of the current line, its LF included.
   void SkipLine();
 
  private:
-  int Get();   // next byte with CR LF folded to LF, or EOF
-  int Peek();  // next raw byte without taking it, or EOF
-  bool Fill();
+  enum class Encoding : std::uint8_t { Unknown, Bytes, Utf16Le, Utf16Be };
+  static constexpr std::int32_t kEnd = -1;
+
+  std::int32_t Get();              // next character with CR LF folded to LF, or kEnd
+  std::int32_t Peek();             // next character without taking it, or kEnd
+  bool Ensure(std::size_t count);  // at least count bytes buffered, unless the file ends first
+  void ReadMark();
 
   File file_;
   std::array<char, 8192> buffer_{};
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  Encoding encoding_ = Encoding::Unknown;
   bool ended_ = false;  // a Ctrl-Z was read: nothing more comes
 };
 

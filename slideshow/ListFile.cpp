@@ -13,11 +13,12 @@ std::vector<std::string> ReadListFile(const char16_t* path, std::size_t maxLines
   platform::TextReader reader(platform::OpenInput(path));
   std::string line;
   while (lines.size() < maxLines && reader.ReadLine(line, kMaxLineBytes + 1)) {
-    if (line.back() == '\n') {
-      line.pop_back();
-    } else if (line.size() > kMaxLineBytes) {
-      line.pop_back();
-      reader.SkipLine();
+    const bool whole = line.back() == '\n';
+    if (whole) line.pop_back();
+    // A line read from UTF-16 text may take more bytes than characters.
+    if (line.size() > kMaxLineBytes) {
+      line.resize(kMaxLineBytes);
+      if (!whole) reader.SkipLine();
     }
     lines.push_back(line);
   }

@@ -27,6 +27,10 @@ Bytes Concat(std::initializer_list<Bytes> parts);
 std::string ToHex(const std::uint8_t* data, std::size_t size);
 inline std::string ToHex(const Bytes& bytes) { return ToHex(bytes.data(), bytes.size()); }
 
+// SHA-256 of the bytes as 64 lowercase hex digits: stored expectations of
+// whole files.
+std::string Sha256(const Bytes& bytes);
+
 Bytes ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view content);
 void WriteFile(const std::filesystem::path& path, const Bytes& content);

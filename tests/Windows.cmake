@@ -41,8 +41,10 @@ target_link_libraries(reelwright_export_tests PRIVATE Reelwright)
 target_compile_definitions(reelwright_export_tests PRIVATE
   TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 
-rw_windows_suite(inkplate_export_tests textrender/Text2BMPTest.cpp)
+rw_windows_suite(inkplate_export_tests textrender/Text2BMPTest.cpp textrender/Text2BMPTextTest.cpp)
 target_link_libraries(inkplate_export_tests PRIVATE Inkplate)
+target_compile_definitions(inkplate_export_tests PRIVATE
+  TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 
 # The programs find the DLLs beside them.
 foreach(suite reelwright_export_tests inkplate_export_tests)

@@ -1,11 +1,29 @@
-// Whether the face that Text2BMP draws in can be found. The export cannot
-// report a missing font (it draws an all-white bitmap), so its host asks first.
+// What the inkplate host checks before drawing, since the export cannot
+// report it (it draws what it can): whether the face that Text2BMP draws in
+// can be found, and whether the text is something it can draw.
 #pragma once
+
+#include <cstddef>
+#include <vector>
 
 namespace textrender {
 
 // True when bold Courier New, or a font that stands in for it with the same
 // metrics, is installed.
 bool DrawingFaceInstalled();
+
+struct TextFindings {
+  // NUL bytes, or mostly control bytes, in the first block of the text.
+  bool looksBinary = false;
+  // Characters (each counted once) that no installed font draws, and the
+  // first few of them in the order they come.
+  std::size_t undrawable = 0;
+  std::vector<char32_t> firstUndrawable;
+  static constexpr std::size_t kFirstFew = 5;
+};
+
+// The text file read as Text2BMP reads it (the lines it draws, marks and
+// encodings alike), looked through for what it cannot draw.
+TextFindings CheckText(const char16_t* textPath);
 
 }  // namespace textrender

@@ -23,7 +23,9 @@ constexpr const char* kUsage =
     "into a 24-bit bitmap and writes it as a BMP file. Line k starts at pixel\n"
     "(1, 1 + k x font height). A line longer than " RW_STR(INKPLATE_MAX_LINE_CHARS) " characters goes on on the\n"
     "next line; a tab is drawn as one space; text is read as UTF-8, or else as\n"
-    "Windows-1252. Text past the bitmap's edges is cut off, not wrapped.\n"
+    "Windows-1252 (UTF-16 after its byte-order mark). Text past the bitmap's\n"
+    "edges is cut off, not wrapped. Characters no installed font has are drawn\n"
+    "as boxes, with a warning.\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE          the BMP file to write (required; replaced if it exists)\n"
@@ -63,6 +65,27 @@ bool CopyStandardInput(cli::TempFile& temp) {
     total += got;
   }
   return !std::ferror(stdin) && temp.Close();
+}
+
+// What the bitmap will not show as written; it is drawn all the same.
+void WarnAbout(const std::string& name, const textrender::TextFindings& findings) {
+  if (findings.looksBinary) {
+    std::fprintf(stderr, "inkplate: warning: %s looks like binary data, not text\n", name.c_str());
+  }
+  if (findings.undrawable > 0) {
+    std::string which;
+    for (const char32_t c : findings.firstUndrawable) {
+      char code[16];
+      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+      which += code;
+    }
+    if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
+    std::fprintf(stderr,
+                 "inkplate: warning: %s holds %zu character%s that no installed font can draw "
+                 "(drawn as boxes):%s\n",
+                 name.c_str(), findings.undrawable, findings.undrawable == 1 ? "" : "s",
+                 which.c_str());
+  }
 }
 
 }  // namespace
@@ -123,10 +146,12 @@ int cli::HostMain(int argc, char** argv) {
   }
 
   cli::TempFile temp("inkplate-text");
+  const std::string name = input == "-" ? "standard input" : input;
   if (input == "-") {
     if (!CopyStandardInput(temp)) return Fail("cannot save standard input to a temporary file");
     input = temp.Path();
   }
+  WarnAbout(name, textrender::CheckText(cli::ToPathString<char16_t>(input).c_str()));
 
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.

@@ -81,6 +81,62 @@ TEST(TextReader, SplitsLinesAtMaxChars) {
   EXPECT_EQ(Lines("abc\n", 3), (L{"abc", "\n"}));
 }
 
+// UTF-16 of ASCII text, each character with its high byte first (be) or last.
+std::string Utf16Of(std::string_view ascii, bool bigEndian) {
+  std::string out;
+  for (const char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+TEST(TextReader, ByteOrderMarksSayHowTheFileIsWritten) {
+  using namespace std::string_literals;
+  const std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t maxChars;
+    L lines;
+  } cases[] = {
+      {"UTF-8 mark skipped",
+       "\xEF\xBB\xBF"
+       "a\nb",
+       SIZE_MAX,
+       {"a\n", "b"}},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", SIZE_MAX, {}},
+      {"a mark only counts at the start", "a\n\xEF\xBB\xBF\n", SIZE_MAX, {"a\n", "\xEF\xBB\xBF\n"}},
+      {"part of a mark is text", "\xEF\xBBx\n", SIZE_MAX, {"\xEF\xBBx\n"}},
+      {"FF alone is text", "\xFFx", SIZE_MAX, {"\xFFx"}},
+      {"UTF-16LE, CR LF folded", le + Utf16Of("ab\r\ncd\rx", false), SIZE_MAX, {"ab\n", "cd\rx"}},
+      {"UTF-16BE", be + Utf16Of("ab\r\ncd", true), SIZE_MAX, {"ab\n", "cd"}},
+      {"UTF-16 Ctrl-Z ends the text",
+       le + Utf16Of("a\nb\x1A"
+                    "c\n",
+                    false),
+       SIZE_MAX,
+       {"a\n", "b"}},
+      {"UTF-16 mark alone", le, SIZE_MAX, {}},
+      {"beyond ASCII, as UTF-8",
+       le + "\xE9\x00\xAC\x20\x3D\xD8\x00\xDE\n\x00"s,
+       SIZE_MAX,
+       {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n"}},
+      {"NUL is a character", le + Utf16Of(std::string("a\0b", 3), false), SIZE_MAX, {std::string("a\0b", 3)}},
+      {"unpaired surrogates and an odd last byte",
+       le + "\x00\xD8x\x00\x00\xDCy"s,
+       SIZE_MAX,
+       {"\xEF\xBF\xBDx\xEF\xBF\xBD\xEF\xBF\xBD"}},
+      {"maxChars counts code units", be + Utf16Of("abcde\r\n", true), 3, {"abc", "de\n"}},
+      {"a pair split by maxChars", le + "a\x00\x3D\xD8\x00\xDE"s, 2, {"a\xEF\xBF\xBD", "\xEF\xBF\xBD"}},
+      {"UTF-16 across buffer refills",
+       le + Utf16Of(std::string(5000, 'x') + "\nend", false),
+       SIZE_MAX,
+       {std::string(5000, 'x') + "\n", "end"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Lines(c.bytes, c.maxChars), c.lines);
+  }
+}
+
 TEST(TextReader, SkipLinePassesOverTheRestOfALine) {
   TempDir dir;
   testutil::WriteFile(dir / "t.txt", "abcdef\r\nnext\nlast");

@@ -1,10 +1,12 @@
 // The DIB section's memory layout, the clipped pixel operations, and font
 // selection, and the glyph budget of a face. Text itself is checked through the export.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/FontFace.h"
+#include "platform/FontMatch.h"
 #include "platform/Gfx.h"
 #include "platform/Raster.h"
 
@@ -151,6 +153,115 @@ TEST(MemoryContext, SelectionRealisesTheFontAndPutsTheOldOneBack) {
     EXPECT_EQ(Picture(*dib)[5].substr(0, 2), "##");
   }
   EXPECT_FALSE(memory.HasFace());
+}
+
+// A rendered glyph, copied out of the face.
+struct Ink {
+  std::int32_t left, top, advance, width, rows;
+  std::vector<std::uint8_t> coverage;
+  bool operator==(const Ink&) const = default;
+};
+Ink Draw(platform::FontFace& face, char32_t c) {
+  const platform::FontFace::Glyph g = face.Render(c);
+  return {g.left, g.top, g.advance, g.mask.width, g.mask.rows, {g.mask.coverage.begin(), g.mask.coverage.end()}};
+}
+
+// The family fontconfig itself gives bold Courier New for a code point.
+std::string FontconfigFamilyFor(char32_t c) {
+  char command[128];
+  std::snprintf(command, sizeof command, "fc-match -f '%%{family[0]}' 'Courier New:bold:charset=%x'",
+                static_cast<unsigned>(c));
+  std::string family;
+  if (std::FILE* pipe = ::popen(command, "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) family += buffer;
+    ::pclose(pipe);
+  }
+  return family;
+}
+
+std::unique_ptr<platform::FontFace> EmFace(const std::string& family) {
+  platform::LogFont font = Face(family.c_str(), 700);
+  font.height = -16;  // the same nominal size for every family
+  return platform::FontFace::Load(platform::AcquireFontEngine(), font);
+}
+
+TEST(FontFace, DrawsWhatItLacksFromTheFacesFontconfigSorts) {
+  const auto courier = EmFace("Courier New");
+  ASSERT_NE(courier, nullptr);
+  const Ink box = Draw(*courier, 0x10FFFD);  // no installed font has it
+  EXPECT_GT(box.width * box.rows, 0);
+  EXPECT_EQ(Draw(*courier, 0x01), box) << "a control keeps the missing glyph";
+  EXPECT_FALSE(platform::FontDraws(Face("Courier New", 700), 0x10FFFD));
+  const struct {
+    char32_t c;
+    const char* installedBy;
+  } covered[] = {{0x2713, "fonts-dejavu-core"}, {0x4E2D, "fonts-wqy-microhei"}, {0x3042, "fonts-wqy-microhei"}};
+  for (const auto& c : covered) {
+    SCOPED_TRACE(static_cast<unsigned>(c.c));
+    const std::string family = FontconfigFamilyFor(c.c);
+    ASSERT_NE(family.rfind("Liberation", 0), 0u) << "install " << c.installedBy;
+    const auto source = EmFace(family);
+    ASSERT_NE(source, nullptr) << family;
+    const Ink ink = Draw(*courier, c.c);
+    EXPECT_NE(ink, box);
+    EXPECT_EQ(ink, Draw(*source, c.c)) << "drawn as " << family << " draws it";
+    EXPECT_TRUE(platform::FontDraws(Face("Courier New", 700), c.c));
+  }
+  // An ideograph takes its own advance, about two of Courier's cells.
+  const std::int32_t cell = courier->Advance(U'X');
+  EXPECT_GE(courier->Advance(0x4E2D), cell * 3 / 2);
+  // Format characters the face lacks take no room; the soft hyphen, which it
+  // has, keeps its glyph.
+  for (const char32_t c : {0x200B, 0x200D, 0x2060, 0xFEFF}) {
+    EXPECT_EQ(Draw(*courier, c), (Ink{0, 0, 0, 0, 0, {}})) << static_cast<unsigned>(c);
+  }
+  EXPECT_EQ(courier->Advance(0xAD), cell);
+}
+
+TEST(MemoryContext, TheCharacterAfterAFallbackGlyphFollowsItsAdvance) {
+  const platform::DisplayContext display;
+  platform::MemoryContext memory(display);
+  const auto courier = EmFace("Courier New");
+  ASSERT_NE(courier, nullptr);
+  const std::int32_t two = courier->Advance(0x4E2D) + courier->Advance(0x6587);
+  const auto both = WhiteDib(120, 20), alone = WhiteDib(120, 20);
+  ASSERT_TRUE(both && alone);
+  platform::Font font([] {
+    platform::LogFont f = Face("Courier New", 700);
+    f.height = -16;
+    return f;
+  }());
+  {
+    const auto fontSelection = memory.Select(font);
+    {
+      const auto bitmap = memory.Select(*both);
+      memory.DrawText(u"\u4e2d\u6587X", both->Bounds());
+    }
+    const auto bitmap = memory.Select(*alone);
+    memory.DrawText(u"X", {two, 0, 120, 20});
+  }
+  const auto right = [&](DibSection& dib) {
+    std::vector<std::string> rows = Picture(dib);
+    for (std::string& row : rows) row = row.substr(static_cast<std::size_t>(two));
+    return rows;
+  };
+  EXPECT_EQ(right(*both), right(*alone));
+  EXPECT_NE(Picture(*both), Picture(*alone));  // the ideographs are there
+}
+
+TEST(FontFace, ASCIITouchesNoFallbackFace) {
+  platform::LogFont font = Face("Courier New", 700);
+  font.italic = 1;  // a request of its own: no chain built for it yet
+  const std::size_t chains = platform::FallbackChain::Built();
+  const auto face = platform::FontFace::Load(platform::AcquireFontEngine(), font);
+  ASSERT_NE(face, nullptr);
+  for (char32_t c = 0x20; c < 0x7F; ++c) Draw(*face, c);
+  EXPECT_EQ(face->FallbackFacesOpened(), 0u);
+  EXPECT_EQ(platform::FallbackChain::Built(), chains);
+  Draw(*face, 0x4E2D);
+  EXPECT_EQ(face->FallbackFacesOpened(), 1u);
+  EXPECT_EQ(platform::FallbackChain::Built(), chains + 1);
 }
 
 }  // namespace

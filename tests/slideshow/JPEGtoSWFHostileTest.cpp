@@ -204,7 +204,9 @@ TEST_F(JPEGtoSWFHostileTest, ImageListsOfOddShape) {
       {"a device", "/dev/null\n/dev/zero\n", 2, 0},
       {"a FIFO", (dir_ / "fifo").string() + "\n", 1, 0},
       {"an unreadable file", (dir_ / "locked.jpg").string() + "\n", 1, lockedReadable ? 1u : 0u},
-      {"binary bytes", std::string("\xFF\xFE\x00\x01\x80\n\x1B[2J\n", 11), 2, 0},
+      {"binary bytes", std::string("\xFE\x00\x01\x80\n\x1B[2J\n", 10), 2, 0},
+      // Read as UTF-16 after the mark: no unit is a line feed.
+      {"binary bytes after a UTF-16 mark", std::string("\xFF\xFE\x00\x01\x80\n\x1B[2J\n", 11), 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

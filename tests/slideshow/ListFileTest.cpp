@@ -41,6 +41,28 @@ TEST(ReadListFile, LinesAreKeptUpTo4096Bytes) {
   EXPECT_EQ(Read(std::string(10000, 'x')), (L{std::string(4096, 'x')}));
 }
 
+TEST(ReadListFile, ByteOrderMarksGiveTheSameEntries) {
+  const L expected{"a.jpg", "caf\xC3\xA9.jpg", "30"};
+  EXPECT_EQ(Read("\xEF\xBB\xBF"
+                 "a.jpg\r\ncaf\xC3\xA9.jpg\n30"),
+            expected);
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (const char c : std::string("a.jpg\r\ncaf\xE9.jpg\n30")) {
+    le += {c, '\0'};
+    be += {'\0', c};
+  }
+  EXPECT_EQ(Read(le), expected);
+  EXPECT_EQ(Read(be), expected);
+  // Two UTF-16 units of a long line take three bytes each in UTF-8: the
+  // entry is kept to 4096 bytes all the same.
+  std::string wide = "\xFF\xFE";
+  for (int i = 0; i < 3000; ++i) wide += "\x2D\x4E";  // U+4E2D
+  const L cut = Read(wide + std::string("\n\0x\0", 4));
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_EQ(cut[0].size(), 4096u);
+  EXPECT_EQ(cut[1], "x");
+}
+
 TEST(ReadListFile, ReadsAsManyLinesAsAsked) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += std::to_string(i) + "\n";

@@ -265,4 +265,33 @@ TEST_F(SlideshowTest, MoreThan65535FramesWriteNoFile) {
   }
 }
 
+// The lists written as Windows editors write them: with a UTF-8 mark, or in
+// UTF-16 of either byte order after its mark. Each gives the slideshow of
+// the plain UTF-8 lists.
+TEST_F(SlideshowTest, ListsWithByteOrderMarksGiveTheSameSlideshow) {
+  const std::string images = Fixture("red.jpg") + "\r\n" + Fixture("green.jpg") + "\n";
+  const std::string angles = "30\r\n-12.5\n";
+  const auto utf16 = [](const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+  };
+  Run(images, &angles, 100, 100, 2);
+  const Bytes plain = Output();
+  ASSERT_EQ(swfread::ParseFile(plain).frameCount, 4);
+  const struct {
+    const char* what;
+    std::string images, angles;
+  } cases[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF" + images, "\xEF\xBB\xBF" + angles},
+      {"UTF-16LE", utf16(images, false), utf16(angles, false)},
+      {"UTF-16BE", utf16(images, true), utf16(angles, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run(c.images, &c.angles, 100, 100, 2);
+    EXPECT_EQ(Output(), plain);
+  }
+}
+
 }  // namespace

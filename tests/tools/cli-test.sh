@@ -38,6 +38,9 @@ expect 1 'cannot read image .*missing.jpg' "$reelwright" -o "$work/a.swf" "$work
 expect 1 'not a regular file' "$reelwright" -o "$work/a.swf" "$work/fifo"
 expect 1 'invalid value .0. for -r' "$reelwright" -o "$work/a.swf" -r 0 "$jpg"
 expect 1 'unknown option -x' "$reelwright" -x
+# A list with a UTF-8 mark, as Notepad writes it: the mark is no part of the first path.
+printf '\xef\xbb\xbf%s\n' "$jpg" >"$work/marked.txt"
+expect 0 'marked.swf' "$reelwright" -o "$work/marked.swf" -l "$work/marked.txt"
 # A name that is not UTF-8 would name another file as UTF-16: refused, nothing written.
 expect 1 'not valid UTF-8' "$reelwright" -o "$work/bad"$'\xff'".swf" "$jpg"
 expect 1 'not valid UTF-8' "$inkplate" -o "$work/bad"$'\xff'".bmp" "$source/examples/sample.txt"
@@ -107,6 +110,21 @@ same "$work/a.bmp" "$work/keep.bmp"
 # Written again with the same contents, the file still counts as written.
 expect 0 'keep.bmp: 100x50' "$inkplate" -o "$work/keep.bmp" -W 100 -H 50 "$work/text.txt"
 same "$work/a.bmp" "$work/keep.bmp"
+# Warnings, with the bitmap written all the same: characters no installed
+# font has (U+10FFFD, private use), and data that is not text.
+printf 'ok \xf4\x8f\xbf\xbd\xf4\x8f\xbf\xbd\xf4\x8f\xbf\xbc\n' >"$work/rare.txt"
+expect 0 'rare.txt holds 2 characters that no installed font can draw.*: U\+10FFFD U\+10FFFC$' \
+  "$inkplate" -o "$work/rare.bmp" -W 100 -H 50 "$work/rare.txt"
+test -s "$work/rare.bmp" || { echo "FAIL: no rare.bmp"; failures=$((failures + 1)); }
+printf 'a\0b\n' >"$work/nul.txt"
+expect 0 'nul.txt looks like binary data' "$inkplate" -o "$work/nul.bmp" -W 100 -H 50 "$work/nul.txt"
+expect 0 'standard input looks like binary' sh -c "printf '\\1\\2\\3\\4x' | '$inkplate' -o '$work/d.bmp' -W 10 -H 10 -"
+# Text with a UTF-16 mark and plain text: no warning.
+printf '\xff\xfeo\0k\0' >"$work/utf16.txt"
+if "$inkplate" -o "$work/u.bmp" -W 100 -H 50 "$work/utf16.txt" 2>&1 | grep -q warning; then
+  echo "FAIL: a warning for UTF-16 text"
+  failures=$((failures + 1))
+fi
 expect 0 "^inkplate $version\$" "$inkplate" --version
 expect 0 '-f, --font-height PIXELS' "$inkplate" --help
 expect 0 'c.bmp: 100x50, font height 20, 15054 bytes' \

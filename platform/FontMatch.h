@@ -1,0 +1,65 @@
+// Fonts found by fontconfig: the face a logical font resolves to, and the
+// faces that stand behind it for the characters it lacks. Internal to the
+// graphics layer; FontFace loads what is found here with FreeType.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Gfx.h"
+
+namespace platform {
+
+struct FontMatch {
+  std::string file;
+  int index = 0;
+  bool embolden = false;  // no face of the asked weight: make the regular one bold
+  bool oblique = false;   // no italic face: slant the upright one
+};
+
+// The face of a logical font (see FindFontFile), resolved once per face
+// name, weight and italic flag for the life of the process.
+std::optional<FontMatch> MatchFont(const LogFont& font);
+
+// Control characters (C0, DEL, C1) and format characters (general category
+// Cf). Neither is looked for in another face: a control draws as the face
+// has it, a format character the face lacks draws nothing.
+bool IsControlCharacter(char32_t codePoint);
+bool IsFormatCharacter(char32_t codePoint);
+
+// The faces fontconfig sorts for the same request as the primary (its
+// substituted pattern through FcFontSort), the primary and faces without
+// outlines left out, at most kMaxFaces of them, each styled as the primary
+// is (emboldened when it has no bold, slanted when it has no italic).
+class FallbackChain {
+ public:
+  static constexpr std::size_t kMaxFaces = 24;
+
+  // Built once per face name, weight and italic flag for the life of the
+  // process, at the first call; never null.
+  static std::shared_ptr<const FallbackChain> For(const LogFont& font);
+  // How many chains have been built in this process.
+  static std::size_t Built();
+
+  ~FallbackChain();
+  FallbackChain(const FallbackChain&) = delete;
+  FallbackChain& operator=(const FallbackChain&) = delete;
+
+  const std::vector<FontMatch>& Faces() const { return faces_; }
+  // The first face whose character set holds the code point, by its place
+  // in Faces(); nullopt when none does. Each answer is found once.
+  std::optional<std::size_t> Find(char32_t codePoint) const;
+
+  struct Sets;
+  explicit FallbackChain(const LogFont& font);
+
+ private:
+  std::vector<FontMatch> faces_;
+  std::unique_ptr<Sets> sets_;
+};
+
+}  // namespace platform
