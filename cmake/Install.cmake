@@ -46,6 +46,8 @@ install(TARGETS reelwright inkplate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} 
 
 # Manual pages: one source each under man/, the version filled in, installed
 # compressed as Debian has them.
+# Not in the Windows archive, which has the README instead.
+if(NOT WIN32)
 foreach(page reelwright.1 inkplate.1 JPEGtoSWF.3 Text2BMP.3)
   string(REGEX MATCH "[0-9]$" section ${page})
   configure_file(${PROJECT_SOURCE_DIR}/man/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
@@ -59,3 +61,4 @@ foreach(page reelwright.1 inkplate.1 JPEGtoSWF.3 Text2BMP.3)
   install(FILES ${PROJECT_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
     COMPONENT ${component})
 endforeach()
+endif()
