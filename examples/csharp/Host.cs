@@ -1,17 +1,21 @@
 // A C# host of both libraries through P/Invoke, declared as a Windows host
 // of them would be: a slideshow of the example JPEGs and a bitmap of
 // sample.txt, each checked afterwards. Usage: mono Host.exe EXAMPLES_DIR WORK_DIR
+//
+// The exports use the C calling convention (the caller removes the
+// arguments). P/Invoke assumes stdcall on 32-bit Windows unless told, which
+// would leave the stack unbalanced after every call: hence Cdecl.
 using System;
 using System.IO;
 using System.Runtime.InteropServices;
 
 static class Host
 {
-    [DllImport("Reelwright", CharSet = CharSet.Unicode)]
+    [DllImport("Reelwright", CharSet = CharSet.Unicode, CallingConvention = CallingConvention.Cdecl)]
     static extern int JPEGtoSWF(string outputPath, string imageListPath, string angleListPath,
                                 int width, int height, int frameRate, int framesPerImage);
 
-    [DllImport("Inkplate", CharSet = CharSet.Unicode)]
+    [DllImport("Inkplate", CharSet = CharSet.Unicode, CallingConvention = CallingConvention.Cdecl)]
     static extern int Text2BMP(string bmpPath, string textPath, int height, int width, int fontHeight);
 
     static int Main(string[] args)
