@@ -32,8 +32,14 @@ foreach(lib Reelwright Inkplate)
 
   # The pkg-config file names the prefix it is installed under (as given to
   # cmake --install --prefix, without DESTDIR), so it is written at install time.
+  # The Windows archive unpacks anywhere: its prefix is where the .pc file lies.
+  if(WIN32)
+    set(rw_pc_prefix "\\\${pcfiledir}/../..")
+  else()
+    set(rw_pc_prefix "\${CMAKE_INSTALL_PREFIX}")
+  endif()
   install(CODE "
-    set(RW_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    set(RW_PC_PREFIX \"${rw_pc_prefix}\")
     set(RW_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
     set(RW_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
     set(RW_PC_VERSION \"${PROJECT_VERSION}\")
