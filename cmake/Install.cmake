@@ -32,8 +32,14 @@ foreach(lib Reelwright Inkplate)
 
   # The pkg-config file names the prefix it is installed under (as given to
   # cmake --install --prefix, without DESTDIR), so it is written at install time.
+  # The Windows archive unpacks anywhere: its prefix is where the .pc file lies.
+  if(WIN32)
+    set(rw_pc_prefix "\\\${pcfiledir}/../..")
+  else()
+    set(rw_pc_prefix "\${CMAKE_INSTALL_PREFIX}")
+  endif()
   install(CODE "
-    set(RW_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    set(RW_PC_PREFIX \"${rw_pc_prefix}\")
     set(RW_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
     set(RW_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
     set(RW_PC_VERSION \"${PROJECT_VERSION}\")
@@ -61,6 +67,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOT
 
 # Manual pages: one source each under man/, the version filled in, installed
 # compressed as Debian has them.
+# Not in the Windows archive, which has the README instead.
+if(NOT WIN32)
 foreach(page reelwright.1 inkplate.1 JPEGtoSWF.3 Text2BMP.3)
   string(REGEX MATCH "[0-9]$" section ${page})
   configure_file(${PROJECT_SOURCE_DIR}/man/${page} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
@@ -74,3 +82,4 @@ foreach(page reelwright.1 inkplate.1 JPEGtoSWF.3 Text2BMP.3)
   install(FILES ${PROJECT_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
     COMPONENT ${component})
 endforeach()
+endif()

@@ -5,6 +5,12 @@
 #   reelwright-inkplate-tools   the reelwright and inkplate hosts, man1
 # Configure with -DCMAKE_INSTALL_PREFIX=/usr for the multiarch library folder,
 # then run `cpack -G DEB` in the build folder.
+# Windows builds make a ZIP archive instead.
+if(WIN32)
+  include(${PROJECT_SOURCE_DIR}/cmake/WindowsRelease.cmake)
+  return()
+endif()
+
 set(RW_DEB_REELWRIGHT libreelwright${PROJECT_VERSION_MAJOR})
 set(RW_DEB_INKPLATE libinkplate${PROJECT_VERSION_MAJOR})
 set(RW_DEB_DEV libreelwright-inkplate-dev)

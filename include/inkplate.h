@@ -53,6 +53,15 @@ extern "C" {
 #  define INKPLATE_API __attribute__((visibility("default")))
 #endif
 
+/* The C calling convention, stated for 32-bit x86 Windows, where compilers
+ * may be set to another default (/Gz, -mrtd) and .NET assumes stdcall: the
+ * caller removes the arguments from the stack. Elsewhere there is only one. */
+#if defined(_WIN32) && (defined(_M_IX86) || defined(__i386__))
+#  define INKPLATE_CALL __cdecl
+#else
+#  define INKPLATE_CALL
+#endif
+
 /*
  * Draws the first 60 lines of textPath in bold Courier New, fontHeight pixels
  * apart, onto a white width x height bitmap and writes it to bmpPath as a
@@ -60,8 +69,9 @@ extern "C" {
  * width. Always returns 999: check the output file to learn whether it was
  * written.
  */
-INKPLATE_API int Text2BMP(const InkplatePathChar* bmpPath, const InkplatePathChar* textPath,
-                          int height, int width, int fontHeight);
+INKPLATE_API int INKPLATE_CALL Text2BMP(const InkplatePathChar* bmpPath,
+                                        const InkplatePathChar* textPath, int height, int width,
+                                        int fontHeight);
 
 #ifdef __cplusplus
 }

@@ -48,6 +48,15 @@ extern "C" {
 #  define REELWRIGHT_API __attribute__((visibility("default")))
 #endif
 
+/* The C calling convention, stated for 32-bit x86 Windows, where compilers
+ * may be set to another default (/Gz, -mrtd) and .NET assumes stdcall: the
+ * caller removes the arguments from the stack. Elsewhere there is only one. */
+#if defined(_WIN32) && (defined(_M_IX86) || defined(__i386__))
+#  define REELWRIGHT_CALL __cdecl
+#else
+#  define REELWRIGHT_CALL
+#endif
+
 /*
  * Writes outputPath as an SWF (version 3) movie that shows each JPEG named in
  * imageListPath (one narrow path per line) for framesPerImage frames, each
@@ -56,10 +65,10 @@ extern "C" {
  * Only the low 8 bits of frameRate are used. Always returns 999: check the
  * output file to learn whether it was written.
  */
-REELWRIGHT_API int JPEGtoSWF(const ReelwrightPathChar* outputPath,
-                             const ReelwrightPathChar* imageListPath,
-                             const ReelwrightPathChar* angleListPath, int width, int height,
-                             int frameRate, int framesPerImage);
+REELWRIGHT_API int REELWRIGHT_CALL JPEGtoSWF(const ReelwrightPathChar* outputPath,
+                                             const ReelwrightPathChar* imageListPath,
+                                             const ReelwrightPathChar* angleListPath, int width,
+                                             int height, int frameRate, int framesPerImage);
 
 #ifdef __cplusplus
 }

@@ -22,10 +22,11 @@ std::mutex g_movieMutex;
 
 }  // namespace
 
-extern "C" REELWRIGHT_API int JPEGtoSWF(const ReelwrightPathChar* output,
-                                        const ReelwrightPathChar* imageList,
-                                        const ReelwrightPathChar* angleList, int width, int height,
-                                        int frameRate, int framesPerImage) {
+extern "C" REELWRIGHT_API int REELWRIGHT_CALL JPEGtoSWF(const ReelwrightPathChar* output,
+                                                        const ReelwrightPathChar* imageList,
+                                                        const ReelwrightPathChar* angleList,
+                                                        int width, int height, int frameRate,
+                                                        int framesPerImage) {
   constexpr int kResult = 999;
   const platform::Utf16Path outputArg(output), imageListArg(imageList), angleListArg(angleList);
   const char16_t* outputPath = outputArg.get();

@@ -46,8 +46,20 @@ target_link_libraries(inkplate_export_tests PRIVATE Inkplate)
 target_compile_definitions(inkplate_export_tests PRIVATE
   TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 
-# The programs find the DLLs beside them.
-foreach(suite reelwright_export_tests inkplate_export_tests)
+# Both exports found by name and called as the headers declare them; on
+# 32-bit x86, with the stack pointer checked around each call.
+rw_windows_suite(calling_convention_tests include/CallingConventionTest.cpp)
+target_link_libraries(calling_convention_tests PRIVATE Reelwright Inkplate)
+target_compile_definitions(calling_convention_tests PRIVATE
+  TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+
+# The hosts started with UTF-16 command lines, as Windows programs start them.
+rw_windows_suite(hosts_tests tools/HostsWin32Test.cpp)
+add_dependencies(hosts_tests reelwright inkplate)
+target_compile_definitions(hosts_tests PRIVATE TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+
+# The programs find the DLLs and the hosts beside them.
+foreach(suite reelwright_export_tests inkplate_export_tests calling_convention_tests hosts_tests)
   set_target_properties(${suite} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endforeach()
 set_target_properties(Reelwright Inkplate PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

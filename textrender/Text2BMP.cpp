@@ -64,8 +64,9 @@ void WriteBmp(const char16_t* bmpPath, const std::vector<std::uint8_t>& headers,
 
 }  // namespace
 
-extern "C" INKPLATE_API int Text2BMP(const InkplatePathChar* bmp, const InkplatePathChar* text,
-                                     int height, int width, int fontHeight) {
+extern "C" INKPLATE_API int INKPLATE_CALL Text2BMP(const InkplatePathChar* bmp,
+                                                   const InkplatePathChar* text, int height,
+                                                   int width, int fontHeight) {
   const platform::Utf16Path bmpArg(bmp), textArg(text);
   const char16_t* bmpPath = bmpArg.get();
   const char16_t* textPath = textArg.get();

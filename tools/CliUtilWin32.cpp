@@ -7,34 +7,23 @@
 
 #include <algorithm>
 
+#include "platform/CodePage.h"
+#include "platform/Utf.h"
 #include "tools/CliUtil.h"
 
 namespace cli {
 namespace {
 
-// UTF-8 when it is valid, else the ANSI code page: as the libraries read
-// the paths in list files.
+// UTF-8 when it is valid, else the ANSI code page: the conversion the
+// libraries read the paths in list files with.
 std::wstring Wide(const std::string& text) {
-  for (const UINT codePage : {UINT{CP_UTF8}, UINT{CP_ACP}}) {
-    const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-    const int size = static_cast<int>(text.size());
-    const int length = ::MultiByteToWideChar(codePage, flags, text.data(), size, nullptr, 0);
-    if (length <= 0) continue;
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(codePage, flags, text.data(), size, out.data(), length);
-    return out;
-  }
-  return {};
+  const std::u16string wide = platform::AnsiToWide(text);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 std::string Utf8(const std::wstring& text) {
-  const int size = static_cast<int>(text.size());
-  const int length =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string out(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
-  return out;
+  return *platform::Utf16ToUtf8(std::u16string(text.begin(), text.end()),
+                                platform::OnError::Replace);
 }
 
 std::string SystemMessage(DWORD error) {

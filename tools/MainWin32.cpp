@@ -7,20 +7,52 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Utf.h"
 #include "tools/CliUtil.h"
+
+namespace {
+
+// The program's name as the POSIX hosts print it: argv[0] without its
+// folder and its ".exe".
+std::string ProgramName(const std::string& argv0) {
+  std::string name = argv0.substr(argv0.find_last_of("\\/") + 1);
+  if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
+    name.resize(name.size() - 4);
+  return name;
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) {
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string argument(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    if (length > 0)
-      ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, argument.data(), length, nullptr, nullptr);
-    argument.pop_back();  // the NUL
-    arguments.push_back(std::move(argument));
+    const std::u16string wide(argv[i], argv[i] + std::wcslen(argv[i]));
+    // "/?" asks for the help, as it does of every Windows program.
+    if (i > 0 && wide == u"/?") {
+      arguments.emplace_back("--help");
+      continue;
+    }
+    const std::optional<std::string> utf8 = platform::Utf16ToUtf8(wide, platform::OnError::Fail);
+    if (!utf8) {
+      // An unpaired surrogate: Windows would take it in a file name, but no
+      // UTF-8 spells it, and turned into U+FFFD it would name another file.
+      // Refused, as the POSIX hosts refuse a name that is not UTF-8.
+      const std::string shown = *platform::Utf16ToUtf8(wide, platform::OnError::Replace);
+      const std::string program = ProgramName(*platform::Utf16ToUtf8(
+          std::u16string(argv[0], argv[0] + std::wcslen(argv[0])), platform::OnError::Replace));
+      ::SetConsoleOutputCP(CP_UTF8);
+      std::fprintf(stderr,
+                   "%s: '%s': the argument is not well-formed UTF-16 (an unpaired surrogate)\n",
+                   program.c_str(), shown.c_str());
+      return 1;
+    }
+    arguments.push_back(*utf8);
   }
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());

@@ -142,7 +142,11 @@ int cli::HostMain(int argc, char** argv) {
   if (!textrender::DrawingFaceInstalled()) {
     return Fail(
         "no bold Courier New, nor a font with its metrics, is installed "
+#ifdef _WIN32
+        "(Windows installs it as courbd.ttf, \"Courier New Bold\", in its Fonts folder)");
+#else
         "(on Debian: apt-get install fonts-liberation)");
+#endif
   }
 
   cli::TempFile temp("inkplate-text");

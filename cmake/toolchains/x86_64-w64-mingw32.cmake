@@ -1,27 +1,4 @@
-# Windows x86-64 with Debian's mingw-w64, POSIX thread model (std::mutex and
-# std::thread over winpthreads). Tests run under Wine.
-#
-# The C++ runtime, libgcc and winpthreads are linked statically, so that the
-# DLLs and programs need only the DLLs that every Windows system has.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+# Windows x86-64 with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix).
 set(RW_WINDOWS_TRIPLET x86_64-w64-mingw32)
-
-set(CMAKE_C_COMPILER ${RW_WINDOWS_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${RW_WINDOWS_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${RW_WINDOWS_TRIPLET}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${RW_WINDOWS_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-foreach(_kind EXE SHARED MODULE)
-  set(CMAKE_${_kind}_LINKER_FLAGS_INIT "-static")
-endforeach()
-
-# Tests and test discovery run the programs under Wine, in the prefix that
-# WINEPREFIX names (scripts/run-windows makes a private one).
-find_program(RW_WINE_PROGRAM NAMES wine wine64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${RW_WINE_PROGRAM})
+set(RW_WINDOWS_PROCESSOR x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

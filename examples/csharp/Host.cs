@@ -3,6 +3,10 @@
 // sample.txt, each checked afterwards. Usage: mono Host.exe EXAMPLES_DIR OUTPUT_DIR
 // Relative paths are taken from the current folder; OUTPUT_DIR is made if it
 // is missing.
+//
+// The exports use the C calling convention (the caller removes the
+// arguments). P/Invoke assumes stdcall on 32-bit Windows unless told, which
+// would leave the stack unbalanced after every call: hence Cdecl.
 using System;
 using System.IO;
 using System.Runtime.InteropServices;
@@ -11,11 +15,11 @@ static class Host
 {
     const int Images = 3, Width = 640, Height = 360;
 
-    [DllImport("Reelwright", CharSet = CharSet.Unicode)]
+    [DllImport("Reelwright", CharSet = CharSet.Unicode, CallingConvention = CallingConvention.Cdecl)]
     static extern int JPEGtoSWF(string outputPath, string imageListPath, string angleListPath,
                                 int width, int height, int frameRate, int framesPerImage);
 
-    [DllImport("Inkplate", CharSet = CharSet.Unicode)]
+    [DllImport("Inkplate", CharSet = CharSet.Unicode, CallingConvention = CallingConvention.Cdecl)]
     static extern int Text2BMP(string bmpPath, string textPath, int height, int width, int fontHeight);
 
     // Why the slideshow is not one of Images JPEG images; null when it is.

@@ -1,0 +1,110 @@
+// The Windows hosts as a Windows program starts them: a UTF-16 command line
+// through CreateProcessW, which may hold what no UTF-8 spells.
+#include <windows.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "tests/TestUtil.h"
+
+using testutil::TempDir;
+
+namespace {
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+// The program beside this test.
+std::wstring Beside(const wchar_t* name) {
+  wchar_t self[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return (std::filesystem::path(std::wstring(self, length)).parent_path() / name).wstring();
+}
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+struct Result {
+  DWORD exitCode = 0;
+  std::string output;  // standard output and error together
+};
+
+Result RunHost(const std::wstring& program, const std::wstring& arguments, const TempDir& dir) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const std::wstring log = (dir / "output.log").wstring();
+  Result result{9999, {}};
+  {
+    const Handle out(::CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (out.get() == INVALID_HANDLE_VALUE) return result;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out.get();
+    startup.hStdError = out.get();
+    PROCESS_INFORMATION process{};
+    std::wstring line = Quoted(Beside(program.c_str())) + L" " + arguments;
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+      return result;
+    }
+    const Handle processHandle(process.hProcess), threadHandle(process.hThread);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::GetExitCodeProcess(process.hProcess, &result.exitCode);
+  }
+  const testutil::Bytes bytes = testutil::ReadFile(dir / "output.log");
+  result.output.assign(bytes.begin(), bytes.end());
+  std::filesystem::remove(dir / "output.log");
+  return result;
+}
+
+TEST(WindowsHosts, RefuseArgumentsThatAreNotWellFormedUtf16) {
+  TempDir dir;
+  const std::wstring red = (std::filesystem::path(TEST_FIXTURES_DIR) / "red.jpg").wstring();
+  testutil::WriteFile(dir / "text.txt", "text\n");
+  const std::wstring text = (dir / "text.txt").wstring();
+  const std::wstring base = dir.Path().wstring() + L"\\";
+  const struct {
+    const char* what;
+    const wchar_t* program;
+    std::wstring arguments;
+  } cases[] = {
+      {"an output with an unpaired high surrogate", L"reelwright.exe",
+       L"-o " + Quoted(base + wchar_t(0xD800) + L".swf") + L" " + Quoted(red)},
+      {"an output with an unpaired low surrogate", L"inkplate.exe",
+       L"-o " + Quoted(base + L"out" + wchar_t(0xDC00) + L".bmp") + L" " + Quoted(text)},
+      {"an image with an unpaired surrogate", L"reelwright.exe",
+       L"-o " + Quoted(base + L"out.swf") + L" " + Quoted(base + wchar_t(0xDBFF) + L".jpg")},
+      {"a text with an unpaired surrogate", L"inkplate.exe",
+       L"-o " + Quoted(base + L"out.bmp") + L" " + Quoted(base + wchar_t(0xDFFF) + L".txt")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result result = RunHost(c.program, c.arguments, dir);
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_NE(result.output.find("not well-formed UTF-16"), std::string::npos) << result.output;
+    // Nothing was written, under that name or another.
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      ++entries;
+      EXPECT_EQ(entry.path().filename(), "text.txt");
+    }
+    EXPECT_EQ(entries, 1u);
+  }
+}
+
+TEST(WindowsHosts, SlashQuestionMarkShowsTheHelp) {
+  TempDir dir;
+  for (const auto& [program, usage] :
+       {std::pair{L"reelwright.exe", "Usage: reelwright"}, std::pair{L"inkplate.exe", "Usage: inkplate"}}) {
+    const Result result = RunHost(program, L"/?", dir);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(result.output.rfind(usage, 0), 0u) << result.output;
+  }
+}
+
+}  // namespace
