@@ -131,9 +131,25 @@ JpegCheck CheckJpeg(std::span<const std::uint8_t> data) {
 }
 
 JpegCheck CheckJpegFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  // Unbuffered: the stream's own buffer would read far more than the few
+  // bytes of each segment header, once per seek.
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(path, std::ios::binary);
   if (!in) return {"a file that cannot be read"};
-  return CheckJpeg([&in](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
+  // The frame header of most files lies in their first few hundred bytes:
+  // one read brings them, and the file is read again only past them.
+  std::array<char, 4096> prefix;
+  in.read(prefix.data(), prefix.size());
+  const auto have = static_cast<std::size_t>(in.gcount());
+  const bool whole = have < prefix.size();
+  return CheckJpeg([&](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
+    if (whole || offset + out.size() <= have) {
+      if (offset >= have) return 0;
+      const std::size_t n = std::min<std::uint64_t>(out.size(), have - offset);
+      std::copy_n(prefix.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
+      return n;
+    }
     in.clear();
     if (!in.seekg(static_cast<std::streamoff>(offset))) return 0;
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
