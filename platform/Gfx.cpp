@@ -1,28 +1,42 @@
 #include "platform/Gfx.h"
 
 #include <cassert>
-#include <sys/mman.h>
+#include <cstdlib>
 
 #include "platform/FontFace.h"
 #include "platform/Raster.h"
 #include "platform/TextLayout.h"
 
 namespace platform {
+namespace {
+
+// The code point at index, index moved past it: a unit outside the
+// surrogates is one itself, without a call.
+char32_t Next(std::u16string_view text, std::size_t& index) {
+  const char16_t unit = text[index];
+  if (unit < 0xD800 || unit > 0xDFFF) {
+    ++index;
+    return unit;
+  }
+  return NextCodePoint(text, index);
+}
+
+}  // namespace
 
 DisplayContext::DisplayContext() : engine_(AcquireFontEngine()) {}
 DisplayContext::~DisplayContext() = default;
 
-void DibSection::Unmap::operator()(std::uint8_t* memory) const noexcept { ::munmap(memory, size); }
+void DibSection::Unmap::operator()(std::uint8_t* memory) const noexcept { std::free(memory); }
 
 std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height) {
   const std::optional<Layout> layout = LayoutFor(width, height);
   if (!layout) return nullptr;
-  // Section memory, as the platform gives it: mapped, zeroed, and refused
-  // with an error rather than an exception when there is none. Populated at
-  // once: every page is written anyway, and one fault per page costs more.
-  void* memory = ::mmap(nullptr, layout->pixelBytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (memory == MAP_FAILED) return nullptr;
+  // Section memory: zeroed, and refused with an error rather than an
+  // exception when there is none. From the C allocator, which hands the
+  // memory of the last bitmap, already mapped, to the next one of its size:
+  // fresh pages, faulted in one by one, cost more than all the drawing.
+  void* memory = std::calloc(1, layout->pixelBytes);
+  if (memory == nullptr) return nullptr;
   std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(memory),
                                              Unmap{layout->pixelBytes});
   return std::make_unique<DibSection>(width, height, *layout, std::move(owned));
@@ -63,12 +77,12 @@ void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
     // it never covers a neighbouring glyph's overhang.
     std::int64_t right = line.left;
     for (std::size_t i = 0; i < line.text.size() && right < clip.right;) {
-      right += face_->Advance(NextCodePoint(line.text, i));
+      right += face_->Advance(Next(line.text, i));
     }
     FillRect(*bitmap_, clip, line.left, line.top, right, line.top + cell, 0xFF, 0xFF, 0xFF);
     std::int64_t x = line.left;
     for (std::size_t i = 0; i < line.text.size() && x < clip.right;) {
-      const FontFace::Glyph glyph = face_->Render(NextCodePoint(line.text, i));
+      const FontFace::Glyph glyph = face_->Render(Next(line.text, i));
       BlendBlack(*bitmap_, clip, x + glyph.left, line.top + ascent - glyph.top, glyph.mask);
       x += glyph.advance;
     }

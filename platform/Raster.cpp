@@ -49,14 +49,27 @@ void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64
                 const CoverageMask& mask) {
   const Rect area = ClipRect(x, y, x + mask.width, y + mask.rows, clip, bitmap);
   if (area.Empty()) return;
-  for (std::int32_t py = area.top; py < area.bottom; ++py) {
-    const std::span<std::uint8_t> row = bitmap.Scanline(py);
-    const std::size_t maskRow =
-        static_cast<std::size_t>(py - y) * static_cast<std::size_t>(mask.width);
-    for (std::int32_t px = area.left; px < area.right; ++px) {
-      const unsigned keep = 255u - mask.coverage[maskRow + static_cast<std::size_t>(px - x)];
+  const auto columns = static_cast<std::size_t>(area.right - area.left);
+  const auto maskWidth = static_cast<std::size_t>(mask.width);
+  const std::uint8_t* coverage = mask.coverage.data() +
+                                 static_cast<std::size_t>(area.top - y) * maskWidth +
+                                 static_cast<std::size_t>(area.left - x);
+  // Rows lie bottom-up: row py is this many strides from the start.
+  const std::size_t stride = bitmap.Stride();
+  std::uint8_t* const first = bitmap.Pixels().data() + static_cast<std::size_t>(area.left) * 3 +
+                              static_cast<std::size_t>(bitmap.Height() - 1 - area.top) * stride;
+  const auto rows = static_cast<std::size_t>(area.bottom - area.top);
+  for (std::size_t row = 0; row < rows; ++row, coverage += maskWidth) {
+    std::uint8_t* pixel = first - row * stride;
+    for (std::size_t i = 0; i < columns; ++i, pixel += 3) {
+      const unsigned keep = 255u - coverage[i];
       if (keep == 255) continue;
-      std::uint8_t* pixel = &row[static_cast<std::size_t>(px) * 3];
+      // Scaling is exact, so white becomes keep itself: only where glyphs
+      // overlap is anything scaled.
+      if ((pixel[0] & pixel[1] & pixel[2]) == 255) {
+        pixel[0] = pixel[1] = pixel[2] = static_cast<std::uint8_t>(keep);
+        continue;
+      }
       for (int channel = 0; channel < 3; ++channel) pixel[channel] = Scale(pixel[channel], keep);
     }
   }

@@ -72,7 +72,9 @@ TEST_P(ReplacedOutputTest, NewFileTakesTheNameOnlyOnCommit) {
   EXPECT_EQ(testutil::ReadFile(dir_ / "out"), B("old contents"));
   const std::vector<std::string> strays = testutil::StrayOutputs(dir_.Path());
   ASSERT_EQ(strays.size(), NamedWhileWriting());
-  if (!strays.empty()) EXPECT_EQ(strays[0].substr(0, 5), ".out.");
+  if (!strays.empty()) {
+    EXPECT_EQ(strays[0].substr(0, 5), ".out.");
+  }
   EXPECT_EQ(Names().size(), 1 + NamedWhileWriting());
 
   platform::File readBack;
@@ -295,7 +297,9 @@ TEST_P(ReplacedOutputTest, LongAndWideNames) {
   ASSERT_TRUE(output);
   const std::vector<std::string> strays = testutil::StrayOutputs(dir_.Path());
   ASSERT_EQ(strays.size(), NamedWhileWriting());
-  if (!strays.empty()) EXPECT_EQ(strays[0].size(), 1 + 199 + 1 + 6u);
+  if (!strays.empty()) {
+    EXPECT_EQ(strays[0].size(), 1 + 199 + 1 + 6u);
+  }
   ASSERT_TRUE(output.Commit());
   EXPECT_TRUE(fs::is_empty(dir_ / longName));
 
