@@ -1,7 +1,10 @@
 #include "platform/Gfx.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/FontFace.h"
 #include "platform/Raster.h"
@@ -37,6 +40,17 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
   // fresh pages, faulted in one by one, cost more than all the drawing.
   void* memory = std::calloc(1, layout->pixelBytes);
   if (memory == nullptr) return nullptr;
+#if defined(MADV_POPULATE_WRITE)
+  // Fresh pages (the first bitmap of a process) are faulted in at once, in
+  // one call rather than one fault per page; pages already there cost a walk.
+  // Where the system cannot, they come one by one as before.
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(memory) + layout->pixelBytes) / page * page;
+  if (end > start) {
+    (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  }
+#endif
   std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(memory),
                                              Unmap{layout->pixelBytes});
   return std::make_unique<DibSection>(width, height, *layout, std::move(owned));
