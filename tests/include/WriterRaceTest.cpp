@@ -1,8 +1,9 @@
 // Both exports writing large files over an existing one, through their C ABI,
 // in processes that are killed part way or that race each other for the same
-// path: the path always holds one whole file, old or new, and a killed
-// writer leaves nothing beside it (on Linux, whose usual file systems hold
-// the file unnamed until it is complete; elsewhere at most one file).
+// path: the path always holds one whole file, old or new. On Linux, whose
+// usual file systems hold the new file unnamed until its commit, a killed
+// writer leaves nothing beside it, save a whole file when killed in the
+// instant of the commit; elsewhere at most one file.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -142,6 +143,7 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   if (writing == start) writing = written = Clock::now();  // too quick to see
+  if (written < writing) written = Clock::now();           // its commit, between polls
   // A margin either side: a write that takes no longer than the polling may
   // have begun before it was seen.
   const auto margin = std::max<Clock::duration>(std::chrono::milliseconds(2), (written - writing) / 4);
@@ -167,10 +169,15 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
     asOld += now == oldBytes;
     asNew += now == newBytes;
     const std::vector<std::string> left = testutil::StrayOutputs(dir.Path());
-#if defined(__linux__)
-    EXPECT_EQ(left, std::vector<std::string>{});
-#else
     EXPECT_LE(left.size(), 1u);
+#if defined(__linux__)
+    // The new file has a name only for the few microseconds of its commit,
+    // between taking one and exchanging it with the old file: a writer killed
+    // there may leave a whole file, old or new, but never one part written.
+    for (const std::string& name : left) {
+      const Bytes stray = testutil::ReadFile(dir / name);
+      EXPECT_TRUE(stray == oldBytes || stray == newBytes) << name << ": a file of " << stray.size() << " bytes";
+    }
 #endif
     strays += !left.empty();
     for (const std::string& name : left) fs::remove(dir / name);
@@ -183,6 +190,11 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
   std::printf("%d writers killed from %.1f to %.1f ms: %d left the old file, %d the new one, %d a file beside it\n",
               kMoments, ms(writing - start), ms(writing - start + (end - writing) * (kMoments - 1) / (kMoments - 4)),
               asOld, asNew, strays);
+#if defined(__linux__)
+  // Killed while writing, a writer leaves nothing: only one killed in the
+  // instant of its commit may leave a file, and few moments fall there.
+  EXPECT_LE(strays, 2) << "writers killed part way left files beside the output";
+#endif
 }
 
 // The folders writers are killed in: the temporary folder and, where it is
