@@ -1,5 +1,6 @@
 #include "platform/Gfx.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
@@ -41,14 +42,16 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
   void* memory = std::calloc(1, layout->pixelBytes);
   if (memory == nullptr) return nullptr;
 #if defined(MADV_POPULATE_WRITE)
-  // Fresh pages (the first bitmap of a process) are faulted in at once, in
-  // one call rather than one fault per page; pages already there cost a walk.
-  // Where the system cannot, they come one by one as before.
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto start = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(memory) + layout->pixelBytes) / page * page;
-  if (end > start) {
-    (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  // The first bitmap of a process gets fresh pages: they are faulted in at
+  // once, in one call rather than one fault per page. Later ones mostly get
+  // pages already there, which the call would only walk.
+  static std::atomic<bool> first{true};
+  if (first.exchange(false, std::memory_order_relaxed)) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + layout->pixelBytes) / page * page;
+    if (end > begin)
+      (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
   }
 #endif
   std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(memory),
