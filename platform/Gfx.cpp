@@ -1,5 +1,6 @@
 #include "platform/Gfx.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstdint>
@@ -32,14 +33,17 @@ DisplayContext::~DisplayContext() = default;
 
 void DibSection::Unmap::operator()(std::uint8_t* memory) const noexcept { std::free(memory); }
 
-std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height) {
+std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height,
+                                               std::uint8_t fill) {
   const std::optional<Layout> layout = LayoutFor(width, height);
   if (!layout) return nullptr;
-  // Section memory: zeroed, and refused with an error rather than an
+  // Section memory: filled, and refused with an error rather than an
   // exception when there is none. From the C allocator, which hands the
   // memory of the last bitmap, already mapped, to the next one of its size:
   // fresh pages, faulted in one by one, cost more than all the drawing.
-  void* memory = std::calloc(1, layout->pixelBytes);
+  // Zeroed by calloc, which knows when fresh memory is zero already;
+  // another fill is written once, not over zeros.
+  void* memory = fill == 0 ? std::calloc(1, layout->pixelBytes) : std::malloc(layout->pixelBytes);
   if (memory == nullptr) return nullptr;
 #if defined(MADV_POPULATE_WRITE)
   // The first bitmap of a process gets fresh pages: they are faulted in at
@@ -56,6 +60,7 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
 #endif
   std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(memory),
                                              Unmap{layout->pixelBytes});
+  if (fill != 0) std::fill_n(owned.get(), layout->pixelBytes, fill);
   return std::make_unique<DibSection>(width, height, *layout, std::move(owned));
 }
 

@@ -54,6 +54,18 @@ TEST(DibSection, ScanlinesRunBottomUp) {
   EXPECT_EQ(dib->Scanline(1).size(), 6u);  // no padding
 }
 
+TEST(DibSection, StartsAsTheByteAskedForPaddingIncluded) {
+  // One after another, as memory given back is handed out again: each starts
+  // as asked, whatever the one before held.
+  for (const std::uint8_t fill : {0xFF, 0x00, 0x7F, 0x00}) {
+    const auto dib = DibSection::Create(3, 2, fill);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_EQ(dib->Pixels().size(), 24u);  // rows of 9 bytes padded to 12
+    EXPECT_TRUE(std::ranges::all_of(dib->Pixels(), [&](std::uint8_t b) { return b == fill; })) << int{fill};
+    std::ranges::fill(dib->Pixels(), std::uint8_t{0x55});
+  }
+}
+
 // Rows of a DIB from the top as one letter per pixel: '.' white, '#' black,
 // '?' anything else.
 std::vector<std::string> Picture(DibSection& dib) {
