@@ -61,6 +61,18 @@ void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64
   const auto rows = static_cast<std::size_t>(area.bottom - area.top);
   for (std::size_t row = 0; row < rows; ++row, coverage += maskWidth) {
     std::uint8_t* pixel = first - row * stride;
+    // A row still white under the mask, as most are (text on its
+    // background), takes the coverage itself: scaling is exact, so white
+    // becomes keep, without a branch per pixel.
+    unsigned white = 0xFF;
+    for (std::size_t j = 0; j < columns * 3; ++j) white &= pixel[j];
+    if (white == 0xFF) {
+      for (std::size_t i = 0; i < columns; ++i) {
+        const auto keep = static_cast<std::uint8_t>(255u - coverage[i]);
+        pixel[3 * i] = pixel[3 * i + 1] = pixel[3 * i + 2] = keep;
+      }
+      continue;
+    }
     for (std::size_t i = 0; i < columns; ++i, pixel += 3) {
       const unsigned keep = 255u - coverage[i];
       if (keep == 255) continue;
