@@ -102,10 +102,17 @@ void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
       right += face_->Advance(Next(line.text, i));
     }
     FillRect(*bitmap_, clip, line.left, line.top, right, line.top + cell, 0xFF, 0xFF, 0xFF);
-    std::int64_t x = line.left;
+    // A glyph inside that background, right of every glyph drawn on it so
+    // far, lands on white alone.
+    std::int64_t x = line.left, inked = line.left;
     for (std::size_t i = 0; i < line.text.size() && x < clip.right;) {
       const FontFace::Glyph glyph = face_->Render(Next(line.text, i));
-      BlendBlack(*bitmap_, clip, x + glyph.left, line.top + ascent - glyph.top, glyph.mask);
+      const std::int64_t left = x + glyph.left, top = line.top + ascent - glyph.top;
+      const bool onWhite = left >= inked && left + glyph.mask.width <= right && top >= line.top &&
+                           top + glyph.mask.rows <= line.top + cell;
+      BlendBlack(*bitmap_, clip, left, top, glyph.mask, onWhite);
+      if (glyph.mask.width > 0 && glyph.mask.rows > 0)
+        inked = std::max(inked, left + glyph.mask.width);
       x += glyph.advance;
     }
   }

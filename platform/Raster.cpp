@@ -1,6 +1,7 @@
 #include "platform/Raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -9,6 +10,20 @@ namespace {
 std::uint8_t Scale(unsigned value, unsigned factor) {
   const unsigned product = value * factor + 128;
   return static_cast<std::uint8_t>((product + (product >> 8)) >> 8);
+}
+
+// Whether the n bytes at p are all 0xFF: eight at a time.
+bool AllWhite(const std::uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word != ~std::uint64_t{0}) return false;
+  }
+  for (; i < n; ++i) {
+    if (p[i] != 0xFF) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -46,7 +61,7 @@ void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int6
 }
 
 void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64_t y,
-                const CoverageMask& mask) {
+                const CoverageMask& mask, bool onWhite) {
   const Rect area = ClipRect(x, y, x + mask.width, y + mask.rows, clip, bitmap);
   if (area.Empty()) return;
   const auto columns = static_cast<std::size_t>(area.right - area.left);
@@ -64,9 +79,7 @@ void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64
     // A row still white under the mask, as most are (text on its
     // background), takes the coverage itself: scaling is exact, so white
     // becomes keep, without a branch per pixel.
-    unsigned white = 0xFF;
-    for (std::size_t j = 0; j < columns * 3; ++j) white &= pixel[j];
-    if (white == 0xFF) {
+    if (onWhite || AllWhite(pixel, columns * 3)) {
       for (std::size_t i = 0; i < columns; ++i) {
         const auto keep = static_cast<std::uint8_t>(255u - coverage[i]);
         pixel[3 * i] = pixel[3 * i + 1] = pixel[3 * i + 2] = keep;
