@@ -3,16 +3,23 @@
 // 40 CJK ideographs, as wide, drawn from a fallback face. The files live in
 // a temporary folder. BM_Text2BMP replaces one output file with every call;
 // BM_Text2BMPNewPath writes a file where there was none (each removed
-// outside the timing).
+// outside the timing). BM_Floor is what any such call must do at least, and
+// the figure the others read against: allocate the page, fill it white and
+// write the same 921,654 bytes through the same replacing output, no text.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <inkplate.h>
+
+#include "platform/ReplacedOutput.h"
 
 namespace {
 
@@ -74,6 +81,23 @@ void BM_Text2BMPCjk(benchmark::State& state) {
   state.SetLabel("640x480, 60 lines of 40 CJK ideographs");
 }
 BENCHMARK(BM_Text2BMPCjk)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Floor(benchmark::State& state) {
+  static const Files files;
+  const std::u16string bmp = (files.Dir() / "floor.bmp").u16string();
+  constexpr std::size_t kHeaderBytes = 54, kPixelBytes = 640 * 480 * 3;
+  for (auto _ : state) {
+    std::vector<std::uint8_t> page(kHeaderBytes + kPixelBytes, 0xFF);
+    benchmark::DoNotOptimize(page.data());
+    platform::ReplacedOutput output(bmp.c_str());
+    if (!output || std::fwrite(page.data(), 1, page.size(), output.Stream()) != page.size() || !output.Commit()) {
+      std::abort();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("the same 921,654 bytes, replacing one path, nothing drawn");
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Text2BMPNewPath(benchmark::State& state) {
   static const Files files;

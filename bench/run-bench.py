@@ -4,7 +4,11 @@
 Makes the data sets reproducibly (ImageMagick), runs every command of a set
 interleaved, round after round, and prints one table per set: median wall
 time, median CPU time, peak RSS, and the ratios to `cat` and to ffmpeg.
-Usage: bench/run-bench.py BUILD_DIR [--rounds N] [--data DIR] [--only swf|bmp]
+Then, in process, Text2BMP's calls against their floor (the same bytes
+through the same replacing output, nothing drawn: bench/text2bmp_bench) and
+against Pillow's ImageDraw.text drawing the same page (bench/pillow-page.py,
+with a Python that has Debian's python3-pil), interleaved round after round.
+Usage: bench/run-bench.py BUILD_DIR [--rounds N] [--data DIR] [--only swf|bmp|page]
                           [--output new|replace|both]
 With --output new (the default) every command writes a file where there was
 none; with replace it writes over the file its previous run left, and the
@@ -13,6 +17,7 @@ cuts the old file) is timed too.
 (bench/run-bench installs the tools and builds first.)
 """
 import argparse
+import json
 import os
 import resource
 import shutil
@@ -118,12 +123,58 @@ def run_once(argv, out, outputs=(), replace=False):
         return run(argv, stdout=f)
 
 
+def pillow_python():
+    """A Python that imports PIL: this one, or the system's."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        if python and subprocess.run([python, "-c", "import PIL"], capture_output=True).returncode == 0:
+            return python
+    return None
+
+
+def in_process(build, data, rounds):
+    """Text2BMP per call against its floor and Pillow, in one table."""
+    bench_bin = os.path.join(build, "bench", "text2bmp_bench")
+    if not os.path.exists(bench_bin):
+        print("\n(no in-process table: configure with -DRW_BUILD_BENCH=ON)")
+        return
+    # The page bench/Text2BMPBench.cpp draws.
+    text = os.path.join(data, "text2bmp-bench.txt")
+    with open(text, "w") as f:
+        for line in range(60):
+            f.write("".join(chr(ord("!") + (line * 7 + i) % 94) for i in range(80)) + "\n")
+    pillow = pillow_python()
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pillow-page.py")
+    times = {"floor": [], "Text2BMP": [], "Pillow": []}
+    names = {"BM_Floor/real_time": "floor", "BM_Text2BMP/fontHeight:8/real_time": "Text2BMP"}
+    for _ in range(rounds):
+        out = subprocess.run([bench_bin, "--benchmark_filter=^(BM_Floor|BM_Text2BMP/fontHeight:8)/",
+                              "--benchmark_min_time=0.3", "--benchmark_format=json"],
+                             check=True, capture_output=True, text=True).stdout
+        for b in json.loads(out)["benchmarks"]:
+            if b["name"] in names:
+                times[names[b["name"]]].append(b["real_time"] / 1000)  # ms to s
+        if pillow:
+            out = subprocess.run([pillow, script, text, os.path.join(data, "out.pil.bmp"), "640", "480", "8",
+                                  "0.5"], check=True, capture_output=True, text=True).stdout
+            times["Pillow"].append(float(out))
+    floor = statistics.median(times["floor"])
+    print(f"\nText2BMP in process, 640 x 480, 60 lines of 80 characters, one path replaced "
+          f"(median of {rounds} interleaved rounds)")
+    print(f"{'call':<14}{'ms/call':>10}{'calls/s':>10}{'x floor':>10}")
+    for label, ts in times.items():
+        if not ts:
+            print(f"{label:<14}{'-':>10}{'-':>10}{'-':>10}  (no Python with PIL: apt install python3-pil)")
+            continue
+        t = statistics.median(ts)
+        print(f"{label:<14}{t * 1000:>10.3f}{1 / t:>10.0f}{t / floor:>10.2f}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--data", default=None)
-    parser.add_argument("--only", choices=["swf", "bmp"], default=None)
+    parser.add_argument("--only", choices=["swf", "bmp", "page"], default=None)
     parser.add_argument("--output", choices=["new", "replace", "both"], default="new")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -151,11 +202,11 @@ def main():
                 bench(f"{title} ({size / 1e6:.1f} MB in all), {mode} output", commands, args.rounds,
                       mode == "replace")
 
+    text = os.path.join(data, "text80x60.txt")
+    with open(text, "w") as f:
+        for i in range(60):
+            f.write((f"{i:02d} " + "The quick brown fox jumps over the lazy dog. " * 2)[:80] + "\n")
     if args.only in (None, "bmp") and os.path.exists(inkplate):
-        text = os.path.join(data, "text80x60.txt")
-        with open(text, "w") as f:
-            for i in range(60):
-                f.write((f"{i:02d} " + "The quick brown fox jumps over the lazy dog. " * 2)[:80] + "\n")
         out = os.path.join(data, "out")
         commands = [
             ("inkplate", [inkplate, "-o", out + ".bmp", "-W", "640", "-H", "480", "-f", "8", text],
@@ -169,6 +220,9 @@ def main():
         for mode in modes:
             bench(f"60 lines of 80 characters to a 640 x 480 BMP, {mode} output", commands, args.rounds,
                   mode == "replace")
+
+    if args.only in (None, "page"):
+        in_process(build, data, args.rounds)
 
 
 if __name__ == "__main__":

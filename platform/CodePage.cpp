@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,10 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 }  // namespace
 
 std::u16string AnsiToWide(std::string_view text) {
+  // ASCII, the common case, widens byte for byte.
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::u16string(text.begin(), text.end());
   if (std::optional<std::u16string> utf8 = Utf8ToUtf16(text, OnError::Fail))
     return std::move(*utf8);
   std::u16string out;

@@ -1,30 +1,66 @@
 #include "platform/Gfx.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
+#include <cstdlib>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/FontFace.h"
 #include "platform/Raster.h"
 #include "platform/TextLayout.h"
 
 namespace platform {
+namespace {
+
+// The code point at index, index moved past it: a unit outside the
+// surrogates is one itself, without a call.
+char32_t Next(std::u16string_view text, std::size_t& index) {
+  const char16_t unit = text[index];
+  if (unit < 0xD800 || unit > 0xDFFF) {
+    ++index;
+    return unit;
+  }
+  return NextCodePoint(text, index);
+}
+
+}  // namespace
 
 DisplayContext::DisplayContext() : engine_(AcquireFontEngine()) {}
 DisplayContext::~DisplayContext() = default;
 
-void DibSection::Unmap::operator()(std::uint8_t* memory) const noexcept { ::munmap(memory, size); }
+void DibSection::Unmap::operator()(std::uint8_t* memory) const noexcept { std::free(memory); }
 
-std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height) {
+std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height,
+                                               std::uint8_t fill) {
   const std::optional<Layout> layout = LayoutFor(width, height);
   if (!layout) return nullptr;
-  // Section memory, as the platform gives it: mapped, zeroed, and refused
-  // with an error rather than an exception when there is none. Populated at
-  // once: every page is written anyway, and one fault per page costs more.
-  void* memory = ::mmap(nullptr, layout->pixelBytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (memory == MAP_FAILED) return nullptr;
+  // Section memory: filled, and refused with an error rather than an
+  // exception when there is none. From the C allocator, which hands the
+  // memory of the last bitmap, already mapped, to the next one of its size:
+  // fresh pages, faulted in one by one, cost more than all the drawing.
+  // Zeroed by calloc, which knows when fresh memory is zero already;
+  // another fill is written once, not over zeros.
+  void* memory = fill == 0 ? std::calloc(1, layout->pixelBytes) : std::malloc(layout->pixelBytes);
+  if (memory == nullptr) return nullptr;
+#if defined(MADV_POPULATE_WRITE)
+  // The first bitmap of a process gets fresh pages: they are faulted in at
+  // once, in one call rather than one fault per page. Later ones mostly get
+  // pages already there, which the call would only walk.
+  static std::atomic<bool> first{true};
+  if (first.exchange(false, std::memory_order_relaxed)) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + layout->pixelBytes) / page * page;
+    if (end > begin)
+      (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  }
+#endif
   std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(memory),
                                              Unmap{layout->pixelBytes});
+  if (fill != 0) std::fill_n(owned.get(), layout->pixelBytes, fill);
   return std::make_unique<DibSection>(width, height, *layout, std::move(owned));
 }
 
@@ -63,13 +99,20 @@ void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
     // it never covers a neighbouring glyph's overhang.
     std::int64_t right = line.left;
     for (std::size_t i = 0; i < line.text.size() && right < clip.right;) {
-      right += face_->Advance(NextCodePoint(line.text, i));
+      right += face_->Advance(Next(line.text, i));
     }
     FillRect(*bitmap_, clip, line.left, line.top, right, line.top + cell, 0xFF, 0xFF, 0xFF);
-    std::int64_t x = line.left;
+    // A glyph inside that background, right of every glyph drawn on it so
+    // far, lands on white alone.
+    std::int64_t x = line.left, inked = line.left;
     for (std::size_t i = 0; i < line.text.size() && x < clip.right;) {
-      const FontFace::Glyph glyph = face_->Render(NextCodePoint(line.text, i));
-      BlendBlack(*bitmap_, clip, x + glyph.left, line.top + ascent - glyph.top, glyph.mask);
+      const FontFace::Glyph glyph = face_->Render(Next(line.text, i));
+      const std::int64_t left = x + glyph.left, top = line.top + ascent - glyph.top;
+      const bool onWhite = left >= inked && left + glyph.mask.width <= right && top >= line.top &&
+                           top + glyph.mask.rows <= line.top + cell;
+      BlendBlack(*bitmap_, clip, left, top, glyph.mask, onWhite);
+      if (glyph.mask.width > 0 && glyph.mask.rows > 0)
+        inked = std::max(inked, left + glyph.mask.width);
       x += glyph.advance;
     }
   }

@@ -92,7 +92,7 @@ class DisplayContext {
 
 // A 24-bit bitmap, rows stored bottom row first, each row width * 3 bytes
 // (blue, green, red per pixel) padded to a multiple of 4. The pixel memory
-// starts zeroed.
+// starts zeroed, or filled with a byte given.
 class DibSection {
  public:
   static constexpr std::int32_t kMaxSide = INKPLATE_MAX_SIDE;
@@ -107,7 +107,10 @@ class DibSection {
   static std::optional<Layout> LayoutFor(std::int32_t width, std::int32_t height);
 
   // Null for a size LayoutFor refuses or when the memory cannot be had.
-  static std::unique_ptr<DibSection> Create(std::int32_t width, std::int32_t height);
+  // Every byte of the pixel memory, padding included, starts as `fill`
+  // (zeroed unless asked otherwise).
+  static std::unique_ptr<DibSection> Create(std::int32_t width, std::int32_t height,
+                                            std::uint8_t fill = 0);
   ~DibSection();
   DibSection(const DibSection&) = delete;
   DibSection& operator=(const DibSection&) = delete;

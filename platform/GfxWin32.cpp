@@ -3,6 +3,7 @@
 // The layer has a DrawText of its own; the system's wide one is named in full.
 #undef DrawText
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -84,7 +85,8 @@ void DibSection::Unmap::operator()(std::uint8_t*) const noexcept {
   ::DeleteObject(static_cast<HBITMAP>(section));
 }
 
-std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height) {
+std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height,
+                                               std::uint8_t fill) {
   const std::optional<Layout> layout = LayoutFor(width, height);
   if (!layout) return nullptr;
   BITMAPINFO info{};
@@ -105,6 +107,8 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
   }
   std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(bits),
                                              Unmap{layout->pixelBytes, section});
+  // The system's section memory starts zeroed.
+  if (fill != 0) std::fill_n(owned.get(), layout->pixelBytes, fill);
   return std::make_unique<DibSection>(width, height, *layout, std::move(owned));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -9,6 +10,20 @@ namespace {
 std::uint8_t Scale(unsigned value, unsigned factor) {
   const unsigned product = value * factor + 128;
   return static_cast<std::uint8_t>((product + (product >> 8)) >> 8);
+}
+
+// Whether the n bytes at p are all 0xFF: eight at a time.
+bool AllWhite(const std::uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word != ~std::uint64_t{0}) return false;
+  }
+  for (; i < n; ++i) {
+    if (p[i] != 0xFF) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -46,17 +61,40 @@ void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int6
 }
 
 void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64_t y,
-                const CoverageMask& mask) {
+                const CoverageMask& mask, bool onWhite) {
   const Rect area = ClipRect(x, y, x + mask.width, y + mask.rows, clip, bitmap);
   if (area.Empty()) return;
-  for (std::int32_t py = area.top; py < area.bottom; ++py) {
-    const std::span<std::uint8_t> row = bitmap.Scanline(py);
-    const std::size_t maskRow =
-        static_cast<std::size_t>(py - y) * static_cast<std::size_t>(mask.width);
-    for (std::int32_t px = area.left; px < area.right; ++px) {
-      const unsigned keep = 255u - mask.coverage[maskRow + static_cast<std::size_t>(px - x)];
+  const auto columns = static_cast<std::size_t>(area.right - area.left);
+  const auto maskWidth = static_cast<std::size_t>(mask.width);
+  const std::uint8_t* coverage = mask.coverage.data() +
+                                 static_cast<std::size_t>(area.top - y) * maskWidth +
+                                 static_cast<std::size_t>(area.left - x);
+  // Rows lie bottom-up: row py is this many strides from the start.
+  const std::size_t stride = bitmap.Stride();
+  std::uint8_t* const first = bitmap.Pixels().data() + static_cast<std::size_t>(area.left) * 3 +
+                              static_cast<std::size_t>(bitmap.Height() - 1 - area.top) * stride;
+  const auto rows = static_cast<std::size_t>(area.bottom - area.top);
+  for (std::size_t row = 0; row < rows; ++row, coverage += maskWidth) {
+    std::uint8_t* pixel = first - row * stride;
+    // A row still white under the mask, as most are (text on its
+    // background), takes the coverage itself: scaling is exact, so white
+    // becomes keep, without a branch per pixel.
+    if (onWhite || AllWhite(pixel, columns * 3)) {
+      for (std::size_t i = 0; i < columns; ++i) {
+        const auto keep = static_cast<std::uint8_t>(255u - coverage[i]);
+        pixel[3 * i] = pixel[3 * i + 1] = pixel[3 * i + 2] = keep;
+      }
+      continue;
+    }
+    for (std::size_t i = 0; i < columns; ++i, pixel += 3) {
+      const unsigned keep = 255u - coverage[i];
       if (keep == 255) continue;
-      std::uint8_t* pixel = &row[static_cast<std::size_t>(px) * 3];
+      // Scaling is exact, so white becomes keep itself: only where glyphs
+      // overlap is anything scaled.
+      if ((pixel[0] & pixel[1] & pixel[2]) == 255) {
+        pixel[0] = pixel[1] = pixel[2] = static_cast<std::uint8_t>(keep);
+        continue;
+      }
       for (int channel = 0; channel < 3; ++channel) pixel[channel] = Scale(pixel[channel], keep);
     }
   }

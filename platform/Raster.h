@@ -27,8 +27,9 @@ void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int6
               std::uint8_t red);
 
 // Darkens the pixels under the mask, its top-left corner at (x, y), towards
-// black by each pixel's coverage.
+// black by each pixel's coverage. onWhite: the caller knows every pixel
+// under the mask to be white, which spares looking.
 void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64_t y,
-                const CoverageMask& mask);
+                const CoverageMask& mask, bool onWhite = false);
 
 }  // namespace platform

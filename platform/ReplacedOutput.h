@@ -10,11 +10,14 @@
 // wins). A power cut is not covered: the new file is not forced to disk
 // before it takes the name.
 //
-// The new file is named ".NAME.XXXXXX" beside NAME (six letters or digits;
-// NAME cut to its first 200 bytes). One is left behind only when its writer
-// was killed; the output never depends on it, so it is safe to delete at any
-// time (deleting one still being written makes that write fail, and the
-// output stays as it was).
+// On Linux the new file has no name while it is written (O_TMPFILE), so a
+// writer killed before its commit leaves nothing behind; the commit names it
+// and exchanges it with the old file. Where the file system cannot hold an
+// unnamed file, and on other systems, it is named ".NAME.XXXXXX" beside NAME
+// (six letters or digits; NAME cut to its first 200 bytes) from the start.
+// One is left behind only when its writer was killed; the output never
+// depends on it, so it is safe to delete at any time (deleting one still
+// being written makes that write fail, and the output stays as it was).
 //
 // What the caller set up is kept. An output path naming a symbolic link
 // replaces the link's final target, not the link. An output that is not a
@@ -36,6 +39,13 @@
 #include "platform/File.h"
 
 namespace platform {
+
+#if defined(__linux__)
+// Whether new files start unnamed where the file system allows it (the
+// default). False names them from the start, as where it does not: for the
+// tests of that way.
+void SetUnnamedNewFiles(bool unnamed) noexcept;
+#endif
 
 class ReplacedOutput {
  public:

@@ -1,9 +1,12 @@
 // Outputs replaced whole on POSIX: a new file beside the output and an
-// atomic rename (an exchange of names on Linux). Another system provides
-// ReplacedOutput in a file of its own in this one's place.
+// atomic rename (an exchange of names on Linux). On Linux the new file has no
+// name until the commit, so that a writer killed before it leaves nothing.
+// Another system provides ReplacedOutput in a file of its own in this one's
+// place.
 #include "platform/ReplacedOutput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -22,8 +25,9 @@ namespace platform {
 struct ReplacedOutput::State {
   File stream;
   std::string target;  // the output, its links followed
-  std::string temp;    // the new file; empty when writing in place
+  std::string temp;    // the new file's name; empty in place, or while it has none
   bool inPlace = false;
+  bool unnamed = false;  // the new file has no name yet (Linux)
 };
 
 namespace {
@@ -31,6 +35,10 @@ namespace {
 constexpr int kMaxLinks = 40;               // as the kernel follows them
 constexpr std::size_t kMaxNameBytes = 200;  // of the output's name, in the new file's
 constexpr int kNameAttempts = 100;
+
+#if defined(__linux__) && defined(O_TMPFILE)
+std::atomic<bool> unnamedNewFiles{true};
+#endif
 
 // Folder and name of a path: "." for a bare name; an empty name for a path
 // ending in '/'.
@@ -85,14 +93,19 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// "FOLDER/.NAME." for the new file's name, NAME cut between characters.
+std::string TempStem(const std::string& folder, const std::string& name) {
+  std::size_t cut = std::min(name.size(), kMaxNameBytes);
+  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+    --cut;
+  return folder + "/." + name.substr(0, cut) + ".";
+}
+
 // Creates ".NAME.XXXXXX" in the folder, exclusively, open for reading and
 // writing; -1 with errno set when no file could be made.
 int CreateBeside(const std::string& folder, const std::string& name, mode_t mode,
                  std::string& created) {
-  std::size_t cut = std::min(name.size(), kMaxNameBytes);
-  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-    --cut;
-  const std::string stem = folder + "/." + name.substr(0, cut) + ".";
+  const std::string stem = TempStem(folder, name);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
     const int fd =
@@ -105,6 +118,41 @@ int CreateBeside(const std::string& folder, const std::string& name, mode_t mode
   }
   return -1;
 }
+
+#if defined(__linux__) && defined(O_TMPFILE)
+// A new file without a name in the folder, open for reading and writing; -1
+// where the file system cannot hold one (or anything else fails: the named
+// way then gives the error that counts).
+int CreateUnnamed(const std::string& folder, mode_t mode) {
+  if (!unnamedNewFiles.load(std::memory_order_relaxed)) return -1;
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, mode);
+}
+
+// Gives the unnamed file open as fd the name `name`; false with errno set.
+// Through /proc, which any user may do; AT_EMPTY_PATH, where /proc is
+// missing, needs a privilege.
+bool LinkAs(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Names the unnamed file ".NAME.XXXXXX" beside the output; false when no
+// name could be given.
+bool NameBeside(int fd, const std::string& folder, const std::string& name, std::string& named) {
+  const std::string stem = TempStem(folder, name);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string candidate = stem + RandomSuffix();
+    if (LinkAs(fd, candidate)) {
+      named = std::move(candidate);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+#endif
 
 // Opens the existing output to be written over from nothing; -1 when it
 // cannot be, or is no longer a regular file. Non-blocking, so that a FIFO
@@ -146,6 +194,16 @@ bool Publish(const std::string& temp, const std::string& target) {
 }
 
 }  // namespace
+
+#if defined(__linux__)
+void SetUnnamedNewFiles(bool unnamed) noexcept {
+#  if defined(O_TMPFILE)
+  unnamedNewFiles.store(unnamed, std::memory_order_relaxed);
+#  else
+  (void)unnamed;
+#  endif
+}
+#endif
 
 ReplacedOutput::ReplacedOutput() noexcept = default;
 ReplacedOutput::ReplacedOutput(ReplacedOutput&& other) noexcept = default;
@@ -191,7 +249,12 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
   if (!inPlace) {
     // A new output gets what creating it would give (0666 less the umask);
     // a replacement, the old file's permission bits.
-    fd = CreateBeside(folder, name, exists ? 0600 : 0666, state->temp);
+    const mode_t mode = exists ? 0600 : 0666;
+#if defined(__linux__) && defined(O_TMPFILE)
+    fd = CreateUnnamed(folder, mode);
+    state->unnamed = fd >= 0;
+#endif
+    if (fd < 0) fd = CreateBeside(folder, name, mode, state->temp);
     if (fd < 0) {
       if (!exists || (errno != EACCES && errno != EPERM)) return;
       inPlace = true;  // a folder where no new file may be made
@@ -212,6 +275,7 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
   }
   state->target = *target;
   state->inPlace = inPlace;
+  state->unnamed = state->unnamed && !inPlace;
   state_ = std::move(state);
 }
 
@@ -228,8 +292,26 @@ bool ReplacedOutput::Commit(File* readBack) {
       if (!back) ::close(copy);
     }
   }
+  bool published = false;
+#if defined(__linux__) && defined(O_TMPFILE)
+  if (ok && state_->unnamed) {
+    // Named only now. Where nothing is at the path yet, the output's own name
+    // is given at once; otherwise a name beside it, then the exchange.
+    const int fd = ::fileno(stream);
+    published = LinkAs(fd, state_->target);
+    if (!published) {
+      const auto [folder, name] = Split(state_->target);
+      ok = NameBeside(fd, folder, name, state_->temp);
+    }
+  }
+#endif
   ok = std::fclose(state_->stream.release()) == 0 && ok;
-  ok = ok && (state_->inPlace || Publish(state_->temp, state_->target));
+  if (!ok && published) {
+    // Named as the output but not closed cleanly: a file that may lack its
+    // last bytes does not stay. Rare enough that nothing better is tried.
+    state_->temp = state_->target;
+  }
+  ok = ok && (state_->inPlace || published || Publish(state_->temp, state_->target));
   if (!ok) {
     Abandon();
     return false;

@@ -87,10 +87,12 @@ PathString WideText(std::u16string_view text) { return PathString(text.begin(), 
 
 std::u16string Utf16(const std::filesystem::path& path) { return path.u16string(); }
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& base) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path candidate = std::filesystem::temp_directory_path() / ("rwtest-" + std::to_string(random()));
+    std::filesystem::path candidate = base / ("rwtest-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = std::move(candidate);
       return;

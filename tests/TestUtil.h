@@ -51,6 +51,8 @@ std::u16string Utf16(const std::filesystem::path& path);
 class TempDir {
  public:
   TempDir();
+  // A new folder in `base` rather than the system's temporary folder.
+  explicit TempDir(const std::filesystem::path& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -84,10 +84,11 @@ extern "C" INKPLATE_API int INKPLATE_CALL Text2BMP(const InkplatePathChar* bmp,
   textrender::WriteFileHeader(out, pixelBytes);
   textrender::WriteInfoHeader(out, width, height, pixelBytes);
 
-  std::unique_ptr<platform::DibSection> bitmap = platform::DibSection::Create(width, height);
+  // White, padding included.
+  std::unique_ptr<platform::DibSection> bitmap =
+      platform::DibSection::Create(width, height, std::uint8_t{0xFF});
   if (!bitmap) return kResult;
   std::optional<platform::Selection<platform::DibSection>> bitmapSelection(memory->Select(*bitmap));
-  std::ranges::fill(bitmap->Pixels(), std::uint8_t{0xFF});
 
   std::optional<platform::Font> font(std::in_place, textrender::CourierNewBold(fontHeight));
   std::optional<platform::Selection<platform::Font>> fontSelection(memory->Select(*font));

@@ -1,7 +1,9 @@
 // Both exports writing large files over an existing one, through their C ABI,
 // in processes that are killed part way or that race each other for the same
-// path: the path always holds one whole file, old or new, and at most one
-// file of a killed writer is left beside it.
+// path: the path always holds one whole file, old or new. On Linux, whose
+// usual file systems hold the new file unnamed until its commit, a killed
+// writer leaves nothing beside it, save a whole file when killed in the
+// instant of the commit; elsewhere at most one file.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +15,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#if defined(__linux__)
+#  include <sys/statfs.h>
+#endif
 #include <thread>
 #include <unistd.h>
 
@@ -92,9 +97,27 @@ std::string Snapshot(const fs::path& folder, const fs::path& out) {
   return view;
 }
 
+// Whether the process has a file open in the folder that has no name there
+// (Linux shows it as "FOLDER/#INODE (deleted)"): the new file being written.
+bool HoldsUnnamedFile(pid_t pid, const fs::path& folder) {
+#if defined(__linux__)
+  std::error_code gone;
+  const std::string prefix = folder.string() + "/";
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone)) {
+    const std::string target = fs::read_symlink(fd.path(), gone).string();
+    if (target.starts_with(prefix) && target.ends_with(" (deleted)")) return true;
+  }
+#else
+  (void)pid;
+  (void)folder;
+#endif
+  return false;
+}
+
 // Kills a writer of `fresh` over `old` at 30 moments spread over its write:
-// from when it first changes anything in the folder to a little past when it
-// last does, as a first, timed writer showed.
+// from when it first changes anything in the folder (or, on Linux, opens a
+// file there that has no name yet) to a little past when it last does, as a
+// first, timed writer showed.
 void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
   const fs::path out = dir / "out";
   old(out);
@@ -116,9 +139,11 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
       if (writing == start) writing = written;
       seen = now;
     }
+    if (writing == start && HoldsUnnamedFile(timed, dir.Path())) writing = Clock::now();
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   if (writing == start) writing = written = Clock::now();  // too quick to see
+  if (written < writing) written = Clock::now();           // its commit, between polls
   // A margin either side: a write that takes no longer than the polling may
   // have begun before it was seen.
   const auto margin = std::max<Clock::duration>(std::chrono::milliseconds(2), (written - writing) / 4);
@@ -145,6 +170,15 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
     asNew += now == newBytes;
     const std::vector<std::string> left = testutil::StrayOutputs(dir.Path());
     EXPECT_LE(left.size(), 1u);
+#if defined(__linux__)
+    // The new file has a name only for the few microseconds of its commit,
+    // between taking one and exchanging it with the old file: a writer killed
+    // there may leave a whole file, old or new, but never one part written.
+    for (const std::string& name : left) {
+      const Bytes stray = testutil::ReadFile(dir / name);
+      EXPECT_TRUE(stray == oldBytes || stray == newBytes) << name << ": a file of " << stray.size() << " bytes";
+    }
+#endif
     strays += !left.empty();
     for (const std::string& name : left) fs::remove(dir / name);
     if (now != oldBytes) testutil::WriteFile(out, oldBytes);  // the next writer replaces the old file again
@@ -156,21 +190,47 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
   std::printf("%d writers killed from %.1f to %.1f ms: %d left the old file, %d the new one, %d a file beside it\n",
               kMoments, ms(writing - start), ms(writing - start + (end - writing) * (kMoments - 1) / (kMoments - 4)),
               asOld, asNew, strays);
+#if defined(__linux__)
+  // Killed while writing, a writer leaves nothing: only one killed in the
+  // instant of its commit may leave a file, and few moments fall there.
+  EXPECT_LE(strays, 2) << "writers killed part way left files beside the output";
+#endif
+}
+
+// The folders writers are killed in: the temporary folder and, where it is
+// a different kind of file system, /dev/shm (tmpfs on Linux).
+std::vector<fs::path> KillFolders() {
+  std::vector<fs::path> folders{fs::temp_directory_path()};
+#if defined(__linux__)
+  struct statfs shm {
+  }, temp{};
+  if (::statfs("/dev/shm", &shm) == 0 && ::statfs(folders[0].c_str(), &temp) == 0 && shm.f_type != temp.f_type &&
+      ::access("/dev/shm", W_OK) == 0) {
+    folders.emplace_back("/dev/shm");
+  }
+#endif
+  return folders;
 }
 
 TEST(WriterRace, KilledSlideshowWriterLeavesOldOrNewWhole) {
-  TempDir dir;
-  // About 8 MB over a different, smaller show.
-  const Write fresh = Slideshow(dir, "fresh", 2 << 20, 4);
-  const Write old = Slideshow(dir, "old", 1 << 20, 3);
-  KillPartWay(dir, old, fresh);
+  for (const fs::path& base : KillFolders()) {
+    SCOPED_TRACE(base.string());
+    TempDir dir(base);
+    // About 8 MB over a different, smaller show.
+    const Write fresh = Slideshow(dir, "fresh", 2 << 20, 4);
+    const Write old = Slideshow(dir, "old", 1 << 20, 3);
+    KillPartWay(dir, old, fresh);
+  }
 }
 
 TEST(WriterRace, KilledBitmapWriterLeavesOldOrNewWhole) {
-  TempDir dir;
-  // 6 MB over a different bitmap of the same size: nothing of the old may
-  // show through the new.
-  KillPartWay(dir, Bitmap(dir, "old", 2000, 1000), Bitmap(dir, "fresh", 2000, 1000));
+  for (const fs::path& base : KillFolders()) {
+    SCOPED_TRACE(base.string());
+    TempDir dir(base);
+    // 6 MB over a different bitmap of the same size: nothing of the old may
+    // show through the new.
+    KillPartWay(dir, Bitmap(dir, "old", 2000, 1000), Bitmap(dir, "fresh", 2000, 1000));
+  }
 }
 
 // Several processes write different files to one path at once, round after

@@ -56,6 +56,18 @@ TEST(DibSection, ScanlinesRunBottomUp) {
   EXPECT_EQ(dib->Scanline(1).size(), 6u);  // no padding
 }
 
+TEST(DibSection, StartsAsTheByteAskedForPaddingIncluded) {
+  // One after another, as memory given back is handed out again: each starts
+  // as asked, whatever the one before held.
+  for (const std::uint8_t fill : {0xFF, 0x00, 0x7F, 0x00}) {
+    const auto dib = DibSection::Create(3, 2, fill);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_EQ(dib->Pixels().size(), 24u);  // rows of 9 bytes padded to 12
+    EXPECT_TRUE(std::ranges::all_of(dib->Pixels(), [&](std::uint8_t b) { return b == fill; })) << int{fill};
+    std::ranges::fill(dib->Pixels(), std::uint8_t{0x55});
+  }
+}
+
 // Rows of a DIB from the top as one letter per pixel: '.' white, '#' black,
 // '?' anything else.
 std::vector<std::string> Picture(DibSection& dib) {
@@ -100,6 +112,35 @@ TEST(Raster, BlendDarkensByCoverageWithinClip) {
   EXPECT_EQ(dib->Scanline(1)[2 * 3 + 1], 127);              // 255 * (255 - 128) / 255, rounded
   platform::BlendBlack(*dib, dib->Bounds(), -2, -1, mask);  // only the mask's bottom-right corner lands
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"#...", ".#?.", "..#."}));
+}
+
+TEST(Raster, BlendScalesEveryChannelExactlyWhateverLiesBeneath) {
+  // Each channel becomes value * (255 - coverage) / 255, rounded: over white
+  // (where it is the coverage's complement), over colours and over ink, with
+  // rows partly white and wholly white, and as the caller that knows the
+  // area white asks.
+  const std::uint8_t values[] = {255, 254, 200, 128, 10, 1, 0};
+  const std::uint8_t coverage[] = {0, 1, 64, 128, 200, 254, 255};
+  for (const bool onWhite : {false, true}) {
+    for (const std::uint8_t value : values) {
+      if (onWhite && value != 255) continue;
+      SCOPED_TRACE(std::to_string(value) + (onWhite ? ", on white" : ""));
+      const auto dib = DibSection::Create(7, 2, 0xFF);
+      ASSERT_NE(dib, nullptr);
+      // Row 0 in the colour, but for one white pixel; row 1 white.
+      for (std::size_t i = 3; i < 21; ++i) dib->Scanline(0)[i] = value;
+      const std::uint8_t mask[14] = {0, 1, 64, 128, 200, 254, 255, 0, 1, 64, 128, 200, 254, 255};
+      platform::BlendBlack(*dib, dib->Bounds(), 0, 0, {7, 2, mask}, onWhite);
+      for (int px = 0; px < 7; ++px) {
+        const unsigned keep = 255u - coverage[px];
+        const unsigned under = px == 0 ? 255u : value;
+        for (int channel = 0; channel < 3; ++channel) {
+          EXPECT_EQ(dib->Scanline(0)[px * 3 + channel], (under * keep + 127) / 255) << px;
+          EXPECT_EQ(dib->Scanline(1)[px * 3 + channel], keep) << px;
+        }
+      }
+    }
+  }
 }
 
 platform::LogFont Face(const char* name, std::int32_t weight) {

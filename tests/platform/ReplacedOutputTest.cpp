@@ -34,12 +34,19 @@ bool Replace(const fs::path& path, std::string_view text) {
   return output.Commit();
 }
 
-class ReplacedOutputTest : public ::testing::Test {
+// Run twice: with new files unnamed until the commit, as Linux's usual file
+// systems allow, and named from the start, as where they cannot be unnamed.
+class ReplacedOutputTest : public ::testing::TestWithParam<bool> {
  protected:
   // Children that run unprivileged must be able to reach the folder.
   void SetUp() override {
     fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    platform::SetUnnamedNewFiles(Unnamed());
   }
+  void TearDown() override { platform::SetUnnamedNewFiles(true); }
+  static bool Unnamed() { return GetParam(); }
+  // How many named new files one output being written shows beside it.
+  static std::size_t NamedWhileWriting() { return Unnamed() ? 0 : 1; }
   // Every name in the folder, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -50,7 +57,7 @@ class ReplacedOutputTest : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(ReplacedOutputTest, NewFileTakesTheNameOnlyOnCommit) {
+TEST_P(ReplacedOutputTest, NewFileTakesTheNameOnlyOnCommit) {
   testutil::WriteFile(dir_ / "out", "old contents");
   ::chmod((dir_ / "out").c_str(), 0640);
   const ino_t oldInode = StatOf(dir_ / "out").st_ino;
@@ -60,11 +67,15 @@ TEST_F(ReplacedOutputTest, NewFileTakesTheNameOnlyOnCommit) {
   EXPECT_FALSE(output.InPlace());
   std::fputs("new", output.Stream());
   std::fflush(output.Stream());
-  // Meanwhile the path shows the old file, and the new one waits beside it.
+  // Meanwhile the path shows the old file, and the new one waits unnamed,
+  // or named beside it.
   EXPECT_EQ(testutil::ReadFile(dir_ / "out"), B("old contents"));
   const std::vector<std::string> strays = testutil::StrayOutputs(dir_.Path());
-  ASSERT_EQ(strays.size(), 1u);
-  EXPECT_EQ(strays[0].substr(0, 5), ".out.");
+  ASSERT_EQ(strays.size(), NamedWhileWriting());
+  if (!strays.empty()) {
+    EXPECT_EQ(strays[0].substr(0, 5), ".out.");
+  }
+  EXPECT_EQ(Names().size(), 1 + NamedWhileWriting());
 
   platform::File readBack;
   ASSERT_TRUE(output.Commit(&readBack));
@@ -81,7 +92,7 @@ TEST_F(ReplacedOutputTest, NewFileTakesTheNameOnlyOnCommit) {
   EXPECT_STREQ(text, "new");
 }
 
-TEST_F(ReplacedOutputTest, NewOutputGetsTheModeCreatingItWould) {
+TEST_P(ReplacedOutputTest, NewOutputGetsTheModeCreatingItWould) {
   const mode_t mask = ::umask(027);
   const bool made = Replace(dir_ / "new", "x");
   ::umask(mask);
@@ -90,7 +101,7 @@ TEST_F(ReplacedOutputTest, NewOutputGetsTheModeCreatingItWould) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"new"}));
 }
 
-TEST_F(ReplacedOutputTest, WritesThatEndEarlyLeaveThePathAsItWas) {
+TEST_P(ReplacedOutputTest, WritesThatEndEarlyLeaveThePathAsItWas) {
   testutil::WriteFile(dir_ / "out", "old contents");
   const Bytes old = testutil::ReadFile(dir_ / "out");
   const struct {
@@ -104,8 +115,9 @@ TEST_F(ReplacedOutputTest, WritesThatEndEarlyLeaveThePathAsItWas) {
          o = platform::ReplacedOutput(testutil::Wide(dir_ / "other").c_str());
          o.Abandon();
        }},
-      {"its new file deleted before the commit",
+      {"its new file deleted before the commit (when it has a name)",
        [&](platform::ReplacedOutput& o) {
+         if (Unnamed()) return o.Abandon();
          for (const std::string& name : testutil::StrayOutputs(dir_.Path())) fs::remove(dir_ / name);
          EXPECT_FALSE(o.Commit());
        }},
@@ -130,7 +142,7 @@ TEST_F(ReplacedOutputTest, WritesThatEndEarlyLeaveThePathAsItWas) {
   }
 }
 
-TEST_F(ReplacedOutputTest, FileSizeLimitLeavesTheOldFile) {
+TEST_P(ReplacedOutputTest, FileSizeLimitLeavesTheOldFile) {
   testutil::WriteFile(dir_ / "out", "old contents");
   EXPECT_FALSE(
       testutil::InChild([&] { return Replace(dir_ / "out", std::string(100000, 'n')); }, {.fileSizeLimit = 4096}));
@@ -138,7 +150,7 @@ TEST_F(ReplacedOutputTest, FileSizeLimitLeavesTheOldFile) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"out"}));
 }
 
-TEST_F(ReplacedOutputTest, SymbolicLinksReplaceTheirTarget) {
+TEST_P(ReplacedOutputTest, SymbolicLinksReplaceTheirTarget) {
   fs::create_directory(dir_ / "sub");
   testutil::WriteFile(dir_ / "sub" / "target", "old");
   fs::create_symlink("sub/target", dir_ / "link");
@@ -162,7 +174,7 @@ TEST_F(ReplacedOutputTest, SymbolicLinksReplaceTheirTarget) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "loop1"));
 }
 
-TEST_F(ReplacedOutputTest, RefusedOutputsAreLeftAlone) {
+TEST_P(ReplacedOutputTest, RefusedOutputsAreLeftAlone) {
   fs::create_directory(dir_ / "folder");
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   fs::create_symlink("folder", dir_ / "to-folder");
@@ -188,7 +200,7 @@ TEST_F(ReplacedOutputTest, RefusedOutputsAreLeftAlone) {
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
 }
 
-TEST_F(ReplacedOutputTest, ReadOnlyOutputIsRefusedAsOpeningItWouldBe) {
+TEST_P(ReplacedOutputTest, ReadOnlyOutputIsRefusedAsOpeningItWouldBe) {
   // Read-only to an unprivileged user, whose write is refused; root may write
   // it, as opening it would let root, and it keeps its mode.
   testutil::WriteFile(dir_ / "out", "old");
@@ -204,7 +216,7 @@ TEST_F(ReplacedOutputTest, ReadOnlyOutputIsRefusedAsOpeningItWouldBe) {
   }
 }
 
-TEST_F(ReplacedOutputTest, HardLinkedOutputIsWrittenInPlace) {
+TEST_P(ReplacedOutputTest, HardLinkedOutputIsWrittenInPlace) {
   // Every link shows the new contents; a failed write leaves none of the old.
   testutil::WriteFile(dir_ / "out", "old contents");
   fs::create_hard_link(dir_ / "out", dir_ / "other");
@@ -225,7 +237,7 @@ TEST_F(ReplacedOutputTest, HardLinkedOutputIsWrittenInPlace) {
   EXPECT_NE(testutil::ReadFile(dir_ / "other"), B("new"));
 }
 
-TEST_F(ReplacedOutputTest, FolderWithoutRoomForANewFile) {
+TEST_P(ReplacedOutputTest, FolderWithoutRoomForANewFile) {
   // An unwritable folder: a new output cannot be made, a writable old one is
   // written in place, a read-only one is refused.
   fs::create_directory(dir_ / "locked");
@@ -253,7 +265,7 @@ TEST_F(ReplacedOutputTest, FolderWithoutRoomForANewFile) {
   ::chmod((dir_ / "locked").c_str(), 0755);
 }
 
-TEST_F(ReplacedOutputTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
+TEST_P(ReplacedOutputTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs a second user";
   // Writable by all, but only its owner may take its name away.
   fs::create_directory(dir_ / "shared");
@@ -276,7 +288,7 @@ TEST_F(ReplacedOutputTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
   EXPECT_TRUE(testutil::StrayOutputs(dir_ / "shared").empty());
 }
 
-TEST_F(ReplacedOutputTest, LongAndWideNames) {
+TEST_P(ReplacedOutputTest, LongAndWideNames) {
   // The new file's name keeps at most 200 bytes of the output's, cut between
   // characters, so that any name the folder takes can be replaced.
   const std::string longName = std::string(199, 'a') + "\xC3\xA9" + std::string(54, 'b');  // 255 bytes
@@ -284,8 +296,10 @@ TEST_F(ReplacedOutputTest, LongAndWideNames) {
   platform::ReplacedOutput output(testutil::Wide(dir_ / longName).c_str());
   ASSERT_TRUE(output);
   const std::vector<std::string> strays = testutil::StrayOutputs(dir_.Path());
-  ASSERT_EQ(strays.size(), 1u);
-  EXPECT_EQ(strays[0].size(), 1 + 199 + 1 + 6u);
+  ASSERT_EQ(strays.size(), NamedWhileWriting());
+  if (!strays.empty()) {
+    EXPECT_EQ(strays[0].size(), 1 + 199 + 1 + 6u);
+  }
   ASSERT_TRUE(output.Commit());
   EXPECT_TRUE(fs::is_empty(dir_ / longName));
 
@@ -295,14 +309,14 @@ TEST_F(ReplacedOutputTest, LongAndWideNames) {
   EXPECT_EQ(Names().size(), 2u);
 }
 
-TEST_F(ReplacedOutputTest, EachOutputHasANewFileOfItsOwn) {
+TEST_P(ReplacedOutputTest, EachOutputHasANewFileOfItsOwn) {
   // Outputs to one path at once: each commit replaces the file whole, and
   // the last one stays.
   testutil::WriteFile(dir_ / "out", "old");
   platform::ReplacedOutput first(testutil::Wide(dir_ / "out").c_str());
   platform::ReplacedOutput second(testutil::Wide(dir_ / "out").c_str());
   ASSERT_TRUE(first && second);
-  EXPECT_EQ(testutil::StrayOutputs(dir_.Path()).size(), 2u);
+  EXPECT_EQ(testutil::StrayOutputs(dir_.Path()).size(), 2 * NamedWhileWriting());
   std::fputs("second", second.Stream());
   std::fputs("first", first.Stream());
   ASSERT_TRUE(second.Commit());
@@ -311,5 +325,8 @@ TEST_F(ReplacedOutputTest, EachOutputHasANewFileOfItsOwn) {
   EXPECT_EQ(testutil::ReadFile(dir_ / "out"), B("first"));
   EXPECT_EQ(Names(), (std::vector<std::string>{"out"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(NewFiles, ReplacedOutputTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Unnamed" : "Named"; });
 
 }  // namespace
