@@ -6,8 +6,9 @@
 //   unused dropped first. A face in use belongs to its memory context and
 //   goes to the pool when the context lets it go.
 // - Glyphs of each face (FontFace::Impl): the 256 Latin-1 slots, and masks
-//   and further entries up to FontFace::kMaxCachedBytes (4 MiB) in all,
-//   those drawn from fallback faces included.
+//   (each with its look over white, three times its size) and further
+//   entries up to FontFace::kMaxCachedBytes (4 MiB) in all, those drawn
+//   from fallback faces included.
 // - Fallback faces of each face: opened when a character first needs one,
 //   at most FallbackChain::kMaxFaces.
 // So the fonts hold at most, beside fontconfig's own configuration and the
