@@ -113,9 +113,10 @@ std::optional<std::uint64_t> native::CopyInKernel(std::FILE* in, std::uint64_t i
   // first, and out's position is set past the copy afterwards.
   const int inFd = ::fileno(in);
   const int outFd = ::fileno(out);
-  if (std::fflush(out) != 0) return 0;
-  const off_t start = ::lseek(outFd, 0, SEEK_CUR);
-  if (start < 0) return 0;
+  // The stream's position, buffered bytes included, is where the copy goes:
+  // asked before the flush, the stream gives it without a call to the kernel.
+  const off_t start = ::ftello(out);
+  if (start < 0 || std::fflush(out) != 0) return 0;
   auto inPos = static_cast<off_t>(inOffset);
   off_t outPos = start;
   std::uint64_t copied = 0;

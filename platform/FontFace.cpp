@@ -6,8 +6,9 @@
 //   unused dropped first. A face in use belongs to its memory context and
 //   goes to the pool when the context lets it go.
 // - Glyphs of each face (FontFace::Impl): the 256 Latin-1 slots, and masks
-//   and further entries up to FontFace::kMaxCachedBytes (4 MiB) in all,
-//   those drawn from fallback faces included.
+//   (each with its look over white, three times its size) and further
+//   entries up to FontFace::kMaxCachedBytes (4 MiB) in all, those drawn
+//   from fallback faces included.
 // - Fallback faces of each face: opened when a character first needs one,
 //   at most FallbackChain::kMaxFaces.
 // So the fonts hold at most, beside fontconfig's own configuration and the
@@ -97,6 +98,7 @@ struct FontFace::Impl {
     std::int32_t width = 0;
     std::int32_t rows = 0;
     std::vector<std::uint8_t> coverage;
+    std::vector<std::uint8_t> overWhite;  // see CoverageMask
   };
 
   std::shared_ptr<FontEngine> engine;  // outlives the faces
@@ -189,6 +191,11 @@ struct FontFace::Impl {
       std::copy_n(row, bitmap.width,
                   entry.coverage.begin() + static_cast<std::ptrdiff_t>(y) * bitmap.width);
     }
+    entry.overWhite.resize(entry.coverage.size() * 3);
+    for (std::size_t i = 0; i < entry.coverage.size(); ++i) {
+      const auto keep = static_cast<std::uint8_t>(255u - entry.coverage[i]);
+      entry.overWhite[3 * i] = entry.overWhite[3 * i + 1] = entry.overWhite[3 * i + 2] = keep;
+    }
   }
 
   // The glyph, from the cache or loaded. Once the budget is spent, an
@@ -207,7 +214,8 @@ struct FontFace::Impl {
     }
     LoadGlyph(codePoint, scratch, true);
     // Glyphs are kept up to a budget; the rest are drawn again when needed.
-    const std::size_t cost = scratch.coverage.size() + (codePoint < latin1.size() ? 0 : kNodeBytes);
+    const std::size_t cost = scratch.coverage.size() + scratch.overWhite.size() +
+                             (codePoint < latin1.size() ? 0 : kNodeBytes);
     if (cachedBytes + cost > kMaxCachedBytes) {
       full = true;
       return scratch;
@@ -312,7 +320,10 @@ std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint
 
 FontFace::Glyph FontFace::Render(char32_t codePoint) {
   const Impl::Entry& entry = impl_->Get(codePoint, true);
-  return {{entry.width, entry.rows, entry.coverage}, entry.left, entry.top, entry.advance};
+  return {{entry.width, entry.rows, entry.coverage, entry.overWhite},
+          entry.left,
+          entry.top,
+          entry.advance};
 }
 
 }  // namespace platform

@@ -26,6 +26,20 @@ bool AllWhite(const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
+// Copies n bytes; a short row, as a glyph's is, in two overlapping moves
+// of a fixed size rather than through a call.
+void CopyRow(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n > 16 && n <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
 }  // namespace
 
 Rect ClipRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
@@ -80,6 +94,10 @@ void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64
     // background), takes the coverage itself: scaling is exact, so white
     // becomes keep, without a branch per pixel.
     if (onWhite || AllWhite(pixel, columns * 3)) {
+      if (!mask.overWhite.empty()) {
+        CopyRow(pixel, mask.overWhite.data() + (coverage - mask.coverage.data()) * 3, columns * 3);
+        continue;
+      }
       for (std::size_t i = 0; i < columns; ++i) {
         const auto keep = static_cast<std::uint8_t>(255u - coverage[i]);
         pixel[3 * i] = pixel[3 * i + 1] = pixel[3 * i + 2] = keep;

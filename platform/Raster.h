@@ -14,6 +14,10 @@ struct CoverageMask {
   std::int32_t width = 0;
   std::int32_t rows = 0;
   std::span<const std::uint8_t> coverage;
+  // Optionally, the mask as it looks drawn over white: per pixel 255 minus
+  // the coverage, three times (rows * width * 3 bytes). Rows that lie on
+  // white are copied from it.
+  std::span<const std::uint8_t> overWhite{};
 };
 
 // rect intersected with the bitmap and with clip; 64-bit input so that

@@ -1,6 +1,8 @@
 #include "textrender/FontCheck.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -38,6 +40,15 @@ TextFindings CheckText(const char16_t* textPath) {
   std::size_t seen = 0, controls = 0;
   bool nul = false;
   std::set<char32_t> undrawable;
+  // Answers for the first 256 code points, asked once each: 0 not yet, 1
+  // drawn, 2 not drawn. Most texts hold little else.
+  std::array<std::uint8_t, 256> latin1{};
+  const auto draws = [&](char32_t c) {
+    if (c >= latin1.size()) return platform::FontDraws(font, c);
+    std::uint8_t& answer = latin1[c];
+    if (answer == 0) answer = platform::FontDraws(font, c) ? 1 : 2;
+    return answer == 1;
+  };
   for (int count = 0; count < INKPLATE_MAX_LINES && reader.ReadLine(line, INKPLATE_MAX_LINE_CHARS);
        ++count) {
     for (std::size_t i = 0; i < line.size() && seen < kFirstBlock; ++i, ++seen) {
@@ -52,7 +63,7 @@ TextFindings CheckText(const char16_t* textPath) {
       const platform::Decoded step = platform::DecodeUtf16(rest);
       rest.remove_prefix(step.length);
       const char32_t c = step.codePoint.value_or(platform::kReplacement);
-      if (platform::FontDraws(font, c) || !undrawable.insert(c).second) continue;
+      if (draws(c) || !undrawable.insert(c).second) continue;
       if (findings.firstUndrawable.size() < TextFindings::kFirstFew)
         findings.firstUndrawable.push_back(c);
     }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <inkplate.h>
@@ -149,11 +150,13 @@ int cli::HostMain(int argc, char** argv) {
 #endif
   }
 
-  cli::TempFile temp("inkplate-text");
+  // Standard input only is saved to a file, made when it is needed.
+  std::optional<cli::TempFile> temp;
   const std::string name = input == "-" ? "standard input" : input;
   if (input == "-") {
-    if (!CopyStandardInput(temp)) return Fail("cannot save standard input to a temporary file");
-    input = temp.Path();
+    temp.emplace("inkplate-text");
+    if (!CopyStandardInput(*temp)) return Fail("cannot save standard input to a temporary file");
+    input = temp->Path();
   }
   WarnAbout(name, textrender::CheckText(cli::ToPathString<char16_t>(input).c_str()));
 
