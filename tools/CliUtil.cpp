@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/ReplacedOutput.h"
 #include "platform/Utf.h"
 
 namespace cli {
@@ -22,7 +23,7 @@ std::string CheckUtf8Path(std::string_view path) {
   return "the name is not valid UTF-8, and the library takes UTF-16 names";
 }
 
-Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> known) {
+Arguments ParseArguments(int argc, const char *const *argv, std::span<const OptionSpec> known) {
   Arguments result;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -44,7 +45,7 @@ Arguments ParseArguments(int argc, const char* const* argv, std::span<const Opti
         attached = arg.substr(eq + 1);
       }
     }
-    const auto match = std::ranges::find_if(known, [&](const OptionSpec& s) {
+    const auto match = std::ranges::find_if(known, [&](const OptionSpec &s) {
       return isLong ? spelled.substr(2) == s.longName
                     : spelled.size() == 2 && spelled[1] == s.shortName;
     });
@@ -71,21 +72,21 @@ Arguments ParseArguments(int argc, const char* const* argv, std::span<const Opti
   return result;
 }
 
-bool ParseInt(const char* text, long min, long max, int& out) {
+bool ParseInt(const char *text, long min, long max, int &out) {
   if (text == nullptr || *text == 0) return false;
   errno = 0;
-  char* end = nullptr;
+  char *end = nullptr;
   const long value = std::strtol(text, &end, 10);
   if (errno != 0 || *end != 0 || value < min || value > max) return false;
   out = static_cast<int>(value);
   return true;
 }
 
-bool SameFile(const FileStamp& a, const FileStamp& b) {
+bool SameFile(const FileStamp &a, const FileStamp &b) {
   return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const std::string &a, const std::string &b) {
   return SameFile(StampOf(a), StampOf(b));
 }
 
@@ -131,6 +132,26 @@ std::string Printable(std::string_view text) {
     text.remove_prefix(decoded.length);
   }
   return out;
+}
+
+std::string CheckWritableOutput(const std::string &path) {
+  const std::u16string wide = ToUtf16(path);
+  const platform::OutputCheck check = platform::CheckOutput(wide.c_str());
+  switch (check.refusal) {
+    case platform::OutputRefusal::None: return {};
+    case platform::OutputRefusal::BadPath: return "names no file";
+    case platform::OutputRefusal::Folder: return "is a directory";
+    case platform::OutputRefusal::NotRegular: return "is not a regular file";
+    case platform::OutputRefusal::NoFolder: {
+      const std::u8string parent = std::filesystem::path(wide).parent_path().u8string();
+      return "cannot create a file in " +
+             (parent.empty() ? "." : std::string(parent.begin(), parent.end())) + ": " +
+             check.reason;
+    }
+    case platform::OutputRefusal::NotWritable:
+    case platform::OutputRefusal::Unreachable: break;
+  }
+  return check.reason;
 }
 
 std::filesystem::path FsPath(std::string_view utf8) {
