@@ -1,7 +1,6 @@
 // Outputs replaced whole: which outputs are refused, when one is written over
 // in place, and the flow of a commit, on every system. The system's calls are
-// ReplacedOutputPosix.cpp's or ReplacedOutputWin32.cpp's
-// (ReplacedOutputNative.h).
+// ReplacedOutputPosix.cpp's or ReplacedOutputWin32.cpp's (ReplacedOutputNative.h).
 #include "platform/ReplacedOutput.h"
 
 #include <utility>
@@ -19,10 +18,10 @@ struct ReplacedOutput::State {
 };
 
 ReplacedOutput::ReplacedOutput() noexcept = default;
-ReplacedOutput::ReplacedOutput(ReplacedOutput &&other) noexcept = default;
+ReplacedOutput::ReplacedOutput(ReplacedOutput&& other) noexcept = default;
 ReplacedOutput::~ReplacedOutput() { Abandon(); }
 
-ReplacedOutput &ReplacedOutput::operator=(ReplacedOutput &&other) noexcept {
+ReplacedOutput& ReplacedOutput::operator=(ReplacedOutput&& other) noexcept {
   if (this != &other) {
     Abandon();
     state_ = std::move(other.state_);
@@ -30,7 +29,7 @@ ReplacedOutput &ReplacedOutput::operator=(ReplacedOutput &&other) noexcept {
   return *this;
 }
 
-std::FILE *ReplacedOutput::Stream() const noexcept {
+std::FILE* ReplacedOutput::Stream() const noexcept {
   return state_ ? state_->stream.get() : nullptr;
 }
 bool ReplacedOutput::InPlace() const noexcept { return state_ && state_->inPlace; }
@@ -39,7 +38,7 @@ namespace {
 
 // Only a regular file is replaced; one this user may not write is refused,
 // since a new file taking its name would bypass that protection.
-OutputRefusal Rule(const native::OutputInfo &info) {
+OutputRefusal Rule(const native::OutputInfo& info) {
   if (!info.lookedUp) return OutputRefusal::Unreachable;
   if (!info.exists) return info.folderUsable ? OutputRefusal::None : OutputRefusal::NoFolder;
   if (info.folder) return OutputRefusal::Folder;
@@ -50,7 +49,7 @@ OutputRefusal Rule(const native::OutputInfo &info) {
 
 }  // namespace
 
-OutputCheck CheckOutput(const char16_t *path) {
+OutputCheck CheckOutput(const char16_t* path) {
   const std::optional<native::OutputPath> target = native::OutputTarget(path);
   if (!target) return {OutputRefusal::BadPath, {}};
   native::OutputInfo info = native::Inspect(*target);
@@ -59,7 +58,7 @@ OutputCheck CheckOutput(const char16_t *path) {
   return {refusal, std::move(info.reason)};
 }
 
-ReplacedOutput::ReplacedOutput(const char16_t *path) {
+ReplacedOutput::ReplacedOutput(const char16_t* path) {
   std::optional<native::OutputPath> target = native::OutputTarget(path);
   if (!target) return;
   const native::OutputInfo old = native::Inspect(*target);
@@ -88,10 +87,10 @@ ReplacedOutput::ReplacedOutput(const char16_t *path) {
   state_ = std::move(state);
 }
 
-bool ReplacedOutput::Commit(File *readBack) {
+bool ReplacedOutput::Commit(File* readBack) {
   if (readBack != nullptr) readBack->reset();
   if (!state_) return false;
-  std::FILE *stream = state_->stream.get();
+  std::FILE* stream = state_->stream.get();
   bool ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
   // Read back through the file that was written, not by its name, where a
   // racing writer's file may stand by then.
@@ -127,7 +126,7 @@ void ReplacedOutput::Abandon() noexcept {
   state_->stream.reset();
   // Written over in place, the old contents are gone already: a partial file
   // is worse than none.
-  const native::OutputPath &remove = state_->inPlace ? state_->target : state_->temp;
+  const native::OutputPath& remove = state_->inPlace ? state_->target : state_->temp;
   if (!remove.empty()) native::Remove(remove);
   state_.reset();
 }

@@ -64,21 +64,21 @@ struct OutputCheck {
   // The system's own words (UTF-8) for NotWritable, NoFolder and Unreachable.
   std::string reason;
 };
-OutputCheck CheckOutput(const char16_t *path);
+OutputCheck CheckOutput(const char16_t* path);
 
 class ReplacedOutput {
  public:
   ReplacedOutput() noexcept;
   // Starts the output for a UTF-16 path. Stream() is null when it is refused
   // (CheckOutput), or when no file can be created.
-  explicit ReplacedOutput(const char16_t *path);
+  explicit ReplacedOutput(const char16_t* path);
   // Abandons an output not committed.
   ~ReplacedOutput();
-  ReplacedOutput(ReplacedOutput &&other) noexcept;
-  ReplacedOutput &operator=(ReplacedOutput &&other) noexcept;
+  ReplacedOutput(ReplacedOutput&& other) noexcept;
+  ReplacedOutput& operator=(ReplacedOutput&& other) noexcept;
 
   // Where the bytes go, from its start; null when none is open.
-  std::FILE *Stream() const noexcept;
+  std::FILE* Stream() const noexcept;
   explicit operator bool() const noexcept { return Stream() != nullptr; }
   // True when the bytes go straight into the existing output (the two cases
   // above), so that a failure cannot leave the old file.
@@ -88,7 +88,7 @@ class ReplacedOutput {
   // the path as it was, when that or any earlier write failed; nothing is
   // open afterwards either way. readBack, when given, receives a stream
   // reading the file just written, from its start.
-  bool Commit(File *readBack = nullptr);
+  bool Commit(File* readBack = nullptr);
   // Drops the file being written: the path stays as it was (written over in
   // place, the partial output is removed).
   void Abandon() noexcept;

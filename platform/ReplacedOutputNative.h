@@ -35,10 +35,10 @@ struct OutputInfo {
 // The output's path in the system's form, with the symbolic links that end
 // it followed as opening it would; nothing when it names no file (null,
 // ill-formed, empty, a loop of links).
-std::optional<OutputPath> OutputTarget(const char16_t *path);
+std::optional<OutputPath> OutputTarget(const char16_t* path);
 
 // What is at target.
-OutputInfo Inspect(const OutputPath &target);
+OutputInfo Inspect(const OutputPath& target);
 
 // A new file beside target, open for writing and reading, from nothing: its
 // name in `name` (empty while it has none). Null with `denied` set when this
@@ -49,27 +49,27 @@ struct NewFile {
   bool unnamed = false;  // it has no name until NameUnnamed (Linux)
   bool denied = false;
 };
-NewFile CreateBeside(const OutputPath &target, const OutputInfo &old);
+NewFile CreateBeside(const OutputPath& target, const OutputInfo& old);
 
 // The existing output opened to be written over from nothing; null when it
 // cannot be, or is no longer a regular file.
-File OpenInPlace(const OutputPath &target);
+File OpenInPlace(const OutputPath& target);
 
 // A second stream reading the file that `written` writes, whatever its name
 // becomes; null when none can be made.
-File ReadBack(std::FILE *written);
+File ReadBack(std::FILE* written);
 
 #if defined(__linux__)
 // Gives the unnamed file that `stream` writes a name: target's own when
 // nothing is there (`published` then set), else one beside it, in `named`.
 // False when no name could be given.
-bool NameUnnamed(std::FILE *stream, const OutputPath &target, OutputPath &named, bool &published);
+bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published);
 #endif
 
 // Gives the complete, closed file `temp` the name target, in one step.
-bool Publish(const OutputPath &temp, const OutputPath &target);
+bool Publish(const OutputPath& temp, const OutputPath& target);
 
 // Removes the file at path, if any.
-void Remove(const OutputPath &path) noexcept;
+void Remove(const OutputPath& path) noexcept;
 
 }  // namespace platform::native

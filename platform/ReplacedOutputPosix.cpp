@@ -35,7 +35,7 @@ std::atomic<bool> unnamedNewFiles{true};
 
 // Folder and name of a path: "." for a bare name; an empty name for a path
 // ending in '/'.
-std::pair<std::string, std::string> Split(const std::string &path) {
+std::pair<std::string, std::string> Split(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
@@ -63,7 +63,7 @@ std::optional<std::string> FollowLinks(std::string path) {
 
 // Whether this user may take the output's name from it: in a sticky folder
 // only the owner of the file or of the folder may (or a privileged user).
-bool MayReplace(const std::string &folder, const struct stat &output) {
+bool MayReplace(const std::string& folder, const struct stat& output) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_ISVTX) == 0) return true;
   const uid_t user = ::geteuid();
@@ -87,7 +87,7 @@ std::string RandomSuffix() {
 }
 
 // "FOLDER/.NAME." for the new file's name, NAME cut between characters.
-std::string TempStem(const std::string &folder, const std::string &name) {
+std::string TempStem(const std::string& folder, const std::string& name) {
   std::size_t cut = std::min(name.size(), kMaxNameBytes);
   while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
     --cut;
@@ -96,8 +96,8 @@ std::string TempStem(const std::string &folder, const std::string &name) {
 
 // Creates ".NAME.XXXXXX" in the folder, exclusively, open for reading and
 // writing; -1 with errno set when no file could be made.
-int CreateNamed(const std::string &folder, const std::string &name, mode_t mode,
-                std::string &created) {
+int CreateNamed(const std::string& folder, const std::string& name, mode_t mode,
+                std::string& created) {
   const std::string stem = TempStem(folder, name);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
@@ -116,7 +116,7 @@ int CreateNamed(const std::string &folder, const std::string &name, mode_t mode,
 // A new file without a name in the folder, open for reading and writing; -1
 // where the file system cannot hold one (or anything else fails: the named
 // way then gives the error that counts).
-int CreateUnnamed(const std::string &folder, mode_t mode) {
+int CreateUnnamed(const std::string& folder, mode_t mode) {
   if (!unnamedNewFiles.load(std::memory_order_relaxed)) return -1;
   return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, mode);
 }
@@ -124,7 +124,7 @@ int CreateUnnamed(const std::string &folder, mode_t mode) {
 // Gives the unnamed file open as fd the name `name`; false with errno set.
 // Through /proc, which any user may do; AT_EMPTY_PATH, where /proc is
 // missing, needs a privilege.
-bool LinkAs(int fd, const std::string &name) {
+bool LinkAs(int fd, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   if (errno == EEXIST) return false;
@@ -133,7 +133,7 @@ bool LinkAs(int fd, const std::string &name) {
 
 // Names the unnamed file ".NAME.XXXXXX" beside the output; false when no
 // name could be given.
-bool NameBeside(int fd, const std::string &folder, const std::string &name, std::string &named) {
+bool NameBeside(int fd, const std::string& folder, const std::string& name, std::string& named) {
   const std::string stem = TempStem(folder, name);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
@@ -148,7 +148,7 @@ bool NameBeside(int fd, const std::string &folder, const std::string &name, std:
 #endif
 
 // A stream over fd, which it then owns; null (fd closed) when none can be made.
-File Adopt(int fd, const char *mode) {
+File Adopt(int fd, const char* mode) {
   File file(::fdopen(fd, mode));
   if (!file) ::close(fd);
   return file;
@@ -157,7 +157,7 @@ File Adopt(int fd, const char *mode) {
 // Opens the existing output to be written over from nothing; -1 when it
 // cannot be, or is no longer a regular file. Non-blocking, so that a FIFO
 // put there meanwhile fails at once; cut only once known to be a file.
-int OpenInPlaceFd(const std::string &target) {
+int OpenInPlaceFd(const std::string& target) {
   constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = ::open(target.c_str(), O_RDWR | kFlags);
   if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | kFlags);  // write-only file
@@ -184,7 +184,7 @@ void SetUnnamedNewFiles(bool unnamed) noexcept {
 
 namespace native {
 
-std::optional<OutputPath> OutputTarget(const char16_t *path) {
+std::optional<OutputPath> OutputTarget(const char16_t* path) {
   // Paths are UTF-8 here; one that is not well-formed UTF-16 names no file.
   if (path == nullptr) return std::nullopt;
   const std::optional<std::string> narrow = Utf16ToUtf8(path, OnError::Fail);
@@ -192,7 +192,7 @@ std::optional<OutputPath> OutputTarget(const char16_t *path) {
   return FollowLinks(*narrow);
 }
 
-OutputInfo Inspect(const OutputPath &target) {
+OutputInfo Inspect(const OutputPath& target) {
   OutputInfo info;
   struct stat old {};
   if (::stat(target.c_str(), &old) != 0) {
@@ -228,7 +228,7 @@ OutputInfo Inspect(const OutputPath &target) {
   return info;
 }
 
-NewFile CreateBeside(const OutputPath &target, const OutputInfo &old) {
+NewFile CreateBeside(const OutputPath& target, const OutputInfo& old) {
   const auto [folder, name] = Split(target);
   NewFile created;
   if (name.empty()) return created;  // a path ending in '/' names no new file
@@ -258,18 +258,18 @@ NewFile CreateBeside(const OutputPath &target, const OutputInfo &old) {
   return created;
 }
 
-File OpenInPlace(const OutputPath &target) {
+File OpenInPlace(const OutputPath& target) {
   const int fd = OpenInPlaceFd(target);
   return fd < 0 ? File() : Adopt(fd, "wb");
 }
 
-File ReadBack(std::FILE *written) {
+File ReadBack(std::FILE* written) {
   const int copy = ::fcntl(::fileno(written), F_DUPFD_CLOEXEC, 0);
   return copy < 0 ? File() : Adopt(copy, "rb");
 }
 
 #if defined(__linux__)
-bool NameUnnamed(std::FILE *stream, const OutputPath &target, OutputPath &named, bool &published) {
+bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published) {
 #  if defined(O_TMPFILE)
   const int fd = ::fileno(stream);
   published = LinkAs(fd, target);
@@ -288,7 +288,7 @@ bool NameUnnamed(std::FILE *stream, const OutputPath &target, OutputPath &named,
 // file's data that a rename over an existing file costs on some (ext4);
 // a plain rename serves where nothing is there yet, or where the exchange is
 // not supported.
-bool Publish(const OutputPath &temp, const OutputPath &target) {
+bool Publish(const OutputPath& temp, const OutputPath& target) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
     // The old file now has the temporary name. Anything but a regular file
@@ -306,7 +306,7 @@ bool Publish(const OutputPath &temp, const OutputPath &target) {
   return ::rename(temp.c_str(), target.c_str()) == 0;
 }
 
-void Remove(const OutputPath &path) noexcept { ::unlink(path.c_str()); }
+void Remove(const OutputPath& path) noexcept { ::unlink(path.c_str()); }
 
 }  // namespace native
 }  // namespace platform

@@ -22,14 +22,14 @@ constexpr int kNameAttempts = 100;
 
 // Where the folder part of a path ends (after its last separator); 0 for a
 // bare name.
-std::size_t NameStart(const std::wstring &path) {
+std::size_t NameStart(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? 0 : slash + 1;
 }
 
 // Six letters or digits that no other writer can foresee; one case only,
 // as names are compared without case.
-std::wstring RandomSuffix(std::random_device &random) {
+std::wstring RandomSuffix(std::random_device& random) {
   static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
   std::wstring suffix;
   for (int i = 0; i < 6; ++i)
@@ -39,10 +39,10 @@ std::wstring RandomSuffix(std::random_device &random) {
 
 // The system's words for an error, in UTF-8, without the final full stop.
 std::string SystemMessage(DWORD error) {
-  wchar_t *text = nullptr;
+  wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::u16string message = length > 0 ? std::u16string(text, text + length) : std::u16string();
   ::LocalFree(text);
   while (!message.empty() &&
@@ -55,14 +55,14 @@ std::string SystemMessage(DWORD error) {
 
 }  // namespace
 
-std::optional<OutputPath> OutputTarget(const char16_t *path) {
+std::optional<OutputPath> OutputTarget(const char16_t* path) {
   if (path == nullptr) return std::nullopt;
   std::wstring target = WidePath(path);
   if (target.empty()) return std::nullopt;
   return target;
 }
 
-OutputInfo Inspect(const OutputPath &target) {
+OutputInfo Inspect(const OutputPath& target) {
   OutputInfo info;
   // Opened without access, so that folders and devices open too and are
   // told by their handle (NUL, CON, a pipe, a folder).
@@ -105,7 +105,7 @@ OutputInfo Inspect(const OutputPath &target) {
   return info;
 }
 
-NewFile CreateBeside(const OutputPath &target, const OutputInfo &) {
+NewFile CreateBeside(const OutputPath& target, const OutputInfo&) {
   const std::size_t start = NameStart(target);
   const std::wstring stem =
       target.substr(0, start) + L"." + target.substr(start, kMaxNameUnits) + L".";
@@ -137,14 +137,14 @@ NewFile CreateBeside(const OutputPath &target, const OutputInfo &) {
   return created;
 }
 
-File OpenInPlace(const OutputPath &target) {
+File OpenInPlace(const OutputPath& target) {
   Handle handle = OpenDiskFile(target, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
   if (!handle) handle = OpenDiskFile(target, GENERIC_WRITE, OPEN_EXISTING);
   if (!handle || !::SetEndOfFile(handle.get())) return nullptr;
   return Adopt(std::move(handle), _O_WRONLY | _O_BINARY, "wb");
 }
 
-File ReadBack(std::FILE *written) {
+File ReadBack(std::FILE* written) {
   const HANDLE self = ::GetCurrentProcess();
   HANDLE copy = nullptr;
   const auto original = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(written)));
@@ -155,10 +155,10 @@ File ReadBack(std::FILE *written) {
   return Adopt(Handle(copy), _O_RDONLY | _O_BINARY, "rb");
 }
 
-bool Publish(const OutputPath &temp, const OutputPath &target) {
+bool Publish(const OutputPath& temp, const OutputPath& target) {
   return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-void Remove(const OutputPath &path) noexcept { ::DeleteFileW(path.c_str()); }
+void Remove(const OutputPath& path) noexcept { ::DeleteFileW(path.c_str()); }
 
 }  // namespace platform::native

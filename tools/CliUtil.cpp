@@ -23,7 +23,7 @@ std::string CheckUtf8Path(std::string_view path) {
   return "the name is not valid UTF-8, and the library takes UTF-16 names";
 }
 
-Arguments ParseArguments(int argc, const char *const *argv, std::span<const OptionSpec> known) {
+Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> known) {
   Arguments result;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -45,7 +45,7 @@ Arguments ParseArguments(int argc, const char *const *argv, std::span<const Opti
         attached = arg.substr(eq + 1);
       }
     }
-    const auto match = std::ranges::find_if(known, [&](const OptionSpec &s) {
+    const auto match = std::ranges::find_if(known, [&](const OptionSpec& s) {
       return isLong ? spelled.substr(2) == s.longName
                     : spelled.size() == 2 && spelled[1] == s.shortName;
     });
@@ -72,21 +72,21 @@ Arguments ParseArguments(int argc, const char *const *argv, std::span<const Opti
   return result;
 }
 
-bool ParseInt(const char *text, long min, long max, int &out) {
+bool ParseInt(const char* text, long min, long max, int& out) {
   if (text == nullptr || *text == 0) return false;
   errno = 0;
-  char *end = nullptr;
+  char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
   if (errno != 0 || *end != 0 || value < min || value > max) return false;
   out = static_cast<int>(value);
   return true;
 }
 
-bool SameFile(const FileStamp &a, const FileStamp &b) {
+bool SameFile(const FileStamp& a, const FileStamp& b) {
   return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
 
-bool SameFile(const std::string &a, const std::string &b) {
+bool SameFile(const std::string& a, const std::string& b) {
   return SameFile(StampOf(a), StampOf(b));
 }
 
@@ -134,7 +134,7 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::string CheckWritableOutput(const std::string &path) {
+std::string CheckWritableOutput(const std::string& path) {
   const std::u16string wide = ToUtf16(path);
   const platform::OutputCheck check = platform::CheckOutput(wide.c_str());
   switch (check.refusal) {

@@ -55,19 +55,18 @@ struct Arguments {
 // Splits argv into options and operands. An option's value is the next
 // argument (-k 5, --frames 5) or follows an equals sign (--frames=5); "--"
 // ends the options; "-" alone is an operand.
-Arguments ParseArguments(int argc, const char *const *argv, std::span<const OptionSpec> known);
+Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> known);
 
 // Parses a whole decimal integer within [min, max]; false otherwise.
-bool ParseInt(const char *text, long min, long max, int &out);
+bool ParseInt(const char* text, long min, long max, int& out);
 
-// Empty when path names a regular file this process can read; otherwise why
-// not.
-std::string CheckReadableFile(const std::string &path);
+// Empty when path names a regular file this process can read; otherwise why not.
+std::string CheckReadableFile(const std::string& path);
 
 // Empty when a file can be created at path, or a regular file there replaced;
 // otherwise why not: the libraries' own rule (platform::CheckOutput). Anything
 // else there (a directory, a device, a FIFO) is refused.
-std::string CheckWritableOutput(const std::string &path);
+std::string CheckWritableOutput(const std::string& path);
 
 // What tells a file at a path from another one, or from itself written
 // again: compared before and after a call, it shows whether the call wrote
@@ -77,35 +76,35 @@ struct FileStamp {
   bool exists = false;
   unsigned long long device = 0, inode = 0;
   long long size = 0, modifiedNs = 0, changedNs = 0;
-  bool operator==(const FileStamp &) const = default;
+  bool operator==(const FileStamp&) const = default;
 };
-FileStamp StampOf(const std::string &path);
+FileStamp StampOf(const std::string& path);
 
 // True when both paths name one existing file, told by its identity (device
 // and file number; on Windows the volume and file index), so that a symbolic
 // link, a hard link or another spelling of the same file counts too. A host
 // refuses an output that is one of its inputs: writing it would replace the
 // input.
-bool SameFile(const FileStamp &a, const FileStamp &b);
-bool SameFile(const std::string &a, const std::string &b);
+bool SameFile(const FileStamp& a, const FileStamp& b);
+bool SameFile(const std::string& a, const std::string& b);
 
 // Size of a regular file, or -1.
-long long FileSize(const std::string &path);
+long long FileSize(const std::string& path);
 
 // A new file in the temporary folder ($TMPDIR, else /tmp; on Windows the
 // system's temporary folder), open for writing
 // and removed when the object goes. Fd() is -1 when it could not be made.
 class TempFile {
  public:
-  explicit TempFile(const std::string &prefix);
+  explicit TempFile(const std::string& prefix);
   ~TempFile();
-  TempFile(const TempFile &) = delete;
-  TempFile &operator=(const TempFile &) = delete;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
 
   int Fd() const { return fd_; }
-  const std::string &Path() const { return path_; }
+  const std::string& Path() const { return path_; }
   // Writes all the bytes; false on error.
-  bool Write(const void *data, std::size_t size);
+  bool Write(const void* data, std::size_t size);
   // Closes the descriptor, keeping the file; false on error.
   bool Close();
 
@@ -116,6 +115,6 @@ class TempFile {
 
 // The host's own entry, with the command line in UTF-8: main calls it on
 // POSIX systems, wmain on Windows.
-int HostMain(int argc, char **argv);
+int HostMain(int argc, char** argv);
 
 }  // namespace cli

@@ -10,7 +10,7 @@
 
 namespace cli {
 
-std::string CheckReadableFile(const std::string &path) {
+std::string CheckReadableFile(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
   if (!S_ISREG(info.st_mode)) return "not a regular file";
@@ -18,7 +18,7 @@ std::string CheckReadableFile(const std::string &path) {
   return {};
 }
 
-FileStamp StampOf(const std::string &path) {
+FileStamp StampOf(const std::string& path) {
   struct stat info {};
   FileStamp stamp;
   if (::stat(path.c_str(), &info) != 0) return stamp;
@@ -32,14 +32,14 @@ FileStamp StampOf(const std::string &path) {
   return stamp;
 }
 
-long long FileSize(const std::string &path) {
+long long FileSize(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return static_cast<long long>(info.st_size);
 }
 
-TempFile::TempFile(const std::string &prefix) {
-  const char *dir = std::getenv("TMPDIR");
+TempFile::TempFile(const std::string& prefix) {
+  const char* dir = std::getenv("TMPDIR");
   std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/" + prefix + "-XXXXXX";
   fd_ = ::mkstemp(pattern.data());
   if (fd_ >= 0) path_ = pattern;
@@ -50,8 +50,8 @@ TempFile::~TempFile() {
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
-bool TempFile::Write(const void *data, std::size_t size) {
-  const auto *bytes = static_cast<const char *>(data);
+bool TempFile::Write(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
   while (fd_ >= 0 && size > 0) {
     const ssize_t n = ::write(fd_, bytes, size);
     if (n < 0 && errno == EINTR) continue;

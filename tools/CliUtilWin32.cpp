@@ -16,21 +16,21 @@ namespace {
 
 // UTF-8 when it is valid, else the ANSI code page: the conversion the
 // libraries read the paths in list files with.
-std::wstring Wide(const std::string &text) {
+std::wstring Wide(const std::string& text) {
   const std::u16string wide = platform::AnsiToWide(text);
   return std::wstring(wide.begin(), wide.end());
 }
 
-std::string Utf8(const std::wstring &text) {
+std::string Utf8(const std::wstring& text) {
   return *platform::Utf16ToUtf8(std::u16string(text.begin(), text.end()),
                                 platform::OnError::Replace);
 }
 
 std::string SystemMessage(DWORD error) {
-  wchar_t *text = nullptr;
+  wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message =
       length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(error);
   ::LocalFree(text);
@@ -43,7 +43,7 @@ std::string SystemMessage(DWORD error) {
 
 // Why a handle of the file at path, opened with access, is not a file on
 // disk; empty when it is one.
-std::string CheckDiskFile(const std::wstring &path, DWORD access) {
+std::string CheckDiskFile(const std::wstring& path, DWORD access) {
   const HANDLE handle =
       ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -55,7 +55,7 @@ std::string CheckDiskFile(const std::wstring &path, DWORD access) {
 
 }  // namespace
 
-std::string CheckReadableFile(const std::string &path) {
+std::string CheckReadableFile(const std::string& path) {
   const std::wstring wide = Wide(path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -64,7 +64,7 @@ std::string CheckReadableFile(const std::string &path) {
   return CheckDiskFile(wide, GENERIC_READ);
 }
 
-long long FileSize(const std::string &path) {
+long long FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -74,7 +74,7 @@ long long FileSize(const std::string &path) {
                                 data.nFileSizeLow);
 }
 
-FileStamp StampOf(const std::string &path) {
+FileStamp StampOf(const std::string& path) {
   // The file's identity, size and times, as the system gives them by handle.
   FileStamp stamp;
   const HANDLE handle = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
@@ -102,7 +102,7 @@ FileStamp StampOf(const std::string &path) {
   return stamp;
 }
 
-TempFile::TempFile(const std::string &prefix) {
+TempFile::TempFile(const std::string& prefix) {
   wchar_t folder[MAX_PATH + 1] = {};
   wchar_t name[MAX_PATH + 1] = {};
   const std::wstring widePrefix = Wide(prefix);
@@ -123,8 +123,8 @@ TempFile::~TempFile() {
   if (!path_.empty()) ::DeleteFileW(Wide(path_).c_str());
 }
 
-bool TempFile::Write(const void *data, std::size_t size) {
-  const auto *bytes = static_cast<const char *>(data);
+bool TempFile::Write(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
   while (fd_ >= 0 && size > 0) {
     const int n = ::_write(fd_, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
     if (n <= 0) return false;
