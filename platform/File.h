@@ -40,6 +40,11 @@ File OpenInput(const char16_t* path);
 // for files whose size cannot be known.
 File OpenRegularFile(const char* path, std::uint64_t& size);
 
+// A new file for reading and writing, in the system's folder for temporary
+// files, that no other program opens by name and that is removed when
+// closed (or when the process ends). Null when none can be made.
+File OpenTemporaryFile();
+
 // Writes length bytes of in, from its offset inOffset, at out's position
 // (in the kernel where it can) and moves that position past them. Returns how
 // many bytes were copied: fewer only when in ends early or a read or write

@@ -3,6 +3,7 @@
 // kernel.
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <limits>
 #include <string>
@@ -84,6 +85,21 @@ File OpenRegularFile(const char* path, std::uint64_t& size) {
   Checked opened = OpenChecked(path, O_RDONLY, "rb", Kinds::Regular);
   size = opened.size;
   return std::move(opened.file);
+}
+
+File OpenTemporaryFile() {
+#if defined(__linux__) && defined(O_TMPFILE)
+  // Unnamed from the start where the file system allows it.
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || *folder == 0) folder = "/tmp";
+  const int fd = ::open(folder, O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    File file(::fdopen(fd, "w+b"));
+    if (!file) ::close(fd);
+    return file;
+  }
+#endif
+  return File(std::tmpfile());
 }
 
 bool Seek(std::FILE* file, std::uint64_t offset) {

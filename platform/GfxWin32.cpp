@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <string_view>
 
 #include "platform/Gfx.h"
+#include "platform/Utf.h"
 
 namespace platform {
 
@@ -23,25 +25,16 @@ std::shared_ptr<void> OwnDc(HDC dc) {
 
 HDC Dc(const std::shared_ptr<void>& dc) { return static_cast<HDC>(dc.get()); }
 
+// Face names in the system's form, through the one codec; ill-formed input
+// gives U+FFFD, as the system's own conversion would.
 std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int length =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) {
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(),
-                          length);
-  }
-  return out;
+  const std::u16string wide = *Utf8ToUtf16(utf8, OnError::Replace);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 std::string Utf8(const wchar_t* wide) {
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 1) return {};
-  std::string out(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), length, nullptr, nullptr);
-  out.pop_back();  // the NUL
-  return out;
+  const std::wstring_view view(wide);
+  return *Utf16ToUtf8(std::u16string(view.begin(), view.end()), OnError::Replace);
 }
 
 // The fourteen values, as the system takes them.

@@ -35,6 +35,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/File.h"
 
@@ -47,12 +48,29 @@ namespace platform {
 void SetUnnamedNewFiles(bool unnamed) noexcept;
 #endif
 
+// Which outputs are refused: the one rule that ReplacedOutput applies, and
+// that the hosts ask before they call a library, to say why.
+enum class OutputRefusal {
+  None,         // it can be written
+  BadPath,      // null, not well-formed UTF-16, or naming no file
+  Folder,       // a folder stands at the path
+  NotRegular,   // something else that is not a regular file: a device, a pipe
+  NotWritable,  // a regular file this user may not write
+  NoFolder,     // nothing there, and no folder where this user may make it
+  Unreachable,  // the path cannot be looked up (too long, a loop of links)
+};
+struct OutputCheck {
+  OutputRefusal refusal = OutputRefusal::None;
+  // The system's own words (UTF-8) for NotWritable, NoFolder and Unreachable.
+  std::string reason;
+};
+OutputCheck CheckOutput(const char16_t* path);
+
 class ReplacedOutput {
  public:
   ReplacedOutput() noexcept;
-  // Starts the output for a UTF-16 path. Stream() is null when it is refused:
-  // a null or ill-formed path, a path that is not a regular file, an output
-  // that may not be written, or no file that can be created.
+  // Starts the output for a UTF-16 path. Stream() is null when it is refused
+  // (CheckOutput), or when no file can be created.
   explicit ReplacedOutput(const char16_t* path);
   // Abandons an output not committed.
   ~ReplacedOutput();

@@ -1,8 +1,7 @@
-// Outputs replaced whole on POSIX: a new file beside the output and an
-// atomic rename (an exchange of names on Linux). On Linux the new file has no
-// name until the commit, so that a writer killed before it leaves nothing.
-// Another system provides ReplacedOutput in a file of its own in this one's
-// place.
+// The system's part of outputs replaced whole on POSIX: a new file beside the
+// output and an atomic rename (an exchange of names on Linux). On Linux the
+// new file has no name until the commit, so that a writer killed before it
+// leaves nothing. The rules and the flow are ReplacedOutput.cpp's.
 #include "platform/ReplacedOutput.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -18,17 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ReplacedOutputNative.h"
 #include "platform/Utf.h"
 
 namespace platform {
-
-struct ReplacedOutput::State {
-  File stream;
-  std::string target;  // the output, its links followed
-  std::string temp;    // the new file's name; empty in place, or while it has none
-  bool inPlace = false;
-  bool unnamed = false;  // the new file has no name yet (Linux)
-};
 
 namespace {
 
@@ -103,8 +96,8 @@ std::string TempStem(const std::string& folder, const std::string& name) {
 
 // Creates ".NAME.XXXXXX" in the folder, exclusively, open for reading and
 // writing; -1 with errno set when no file could be made.
-int CreateBeside(const std::string& folder, const std::string& name, mode_t mode,
-                 std::string& created) {
+int CreateNamed(const std::string& folder, const std::string& name, mode_t mode,
+                std::string& created) {
   const std::string stem = TempStem(folder, name);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
@@ -154,10 +147,17 @@ bool NameBeside(int fd, const std::string& folder, const std::string& name, std:
 }
 #endif
 
+// A stream over fd, which it then owns; null (fd closed) when none can be made.
+File Adopt(int fd, const char* mode) {
+  File file(::fdopen(fd, mode));
+  if (!file) ::close(fd);
+  return file;
+}
+
 // Opens the existing output to be written over from nothing; -1 when it
 // cannot be, or is no longer a regular file. Non-blocking, so that a FIFO
 // put there meanwhile fails at once; cut only once known to be a file.
-int OpenInPlace(const std::string& target) {
+int OpenInPlaceFd(const std::string& target) {
   constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd = ::open(target.c_str(), O_RDWR | kFlags);
   if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | kFlags);  // write-only file
@@ -170,12 +170,125 @@ int OpenInPlace(const std::string& target) {
   return fd;
 }
 
+}  // namespace
+
+#if defined(__linux__)
+void SetUnnamedNewFiles(bool unnamed) noexcept {
+#  if defined(O_TMPFILE)
+  unnamedNewFiles.store(unnamed, std::memory_order_relaxed);
+#  else
+  (void)unnamed;
+#  endif
+}
+#endif
+
+namespace native {
+
+std::optional<OutputPath> OutputTarget(const char16_t* path) {
+  // Paths are UTF-8 here; one that is not well-formed UTF-16 names no file.
+  if (path == nullptr) return std::nullopt;
+  const std::optional<std::string> narrow = Utf16ToUtf8(path, OnError::Fail);
+  if (!narrow || narrow->empty()) return std::nullopt;
+  return FollowLinks(*narrow);
+}
+
+OutputInfo Inspect(const OutputPath& target) {
+  OutputInfo info;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) != 0) {
+    // Missing, or in a folder that is missing or cannot be searched: whether
+    // its folder takes a new file says the rest.
+    if (errno != ENOENT && errno != ENOTDIR && errno != EACCES) {
+      info.lookedUp = false;
+      info.reason = std::strerror(errno);
+      return info;
+    }
+    const std::string folder = Split(target).first;
+    struct stat where {};
+    if (::stat(folder.c_str(), &where) != 0) {
+      info.reason = std::strerror(errno);
+    } else if (!S_ISDIR(where.st_mode)) {
+      info.reason = std::strerror(ENOTDIR);
+    } else if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      info.reason = std::strerror(errno);
+    } else {
+      info.folderUsable = true;
+    }
+    return info;
+  }
+  info.exists = true;
+  info.folder = S_ISDIR(old.st_mode);
+  info.regular = S_ISREG(old.st_mode);
+  // Write access as opening would check it, for the effective user (root
+  // passes).
+  info.writable = ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+  if (!info.writable) info.reason = std::strerror(errno);
+  info.keepsItsPlace = old.st_nlink > 1 || !MayReplace(Split(target).first, old);
+  info.permissions = old.st_mode & 0777;
+  return info;
+}
+
+NewFile CreateBeside(const OutputPath& target, const OutputInfo& old) {
+  const auto [folder, name] = Split(target);
+  NewFile created;
+  if (name.empty()) return created;  // a path ending in '/' names no new file
+  // A new output gets what creating it would give (0666 less the umask); a
+  // replacement, the old file's permission bits.
+  const mode_t mode = old.exists ? 0600 : 0666;
+  int fd = -1;
+#if defined(__linux__) && defined(O_TMPFILE)
+  fd = CreateUnnamed(folder, mode);
+  created.unnamed = fd >= 0;
+#endif
+  if (fd < 0) fd = CreateNamed(folder, name, mode, created.name);
+  if (fd < 0) {
+    created.denied = errno == EACCES || errno == EPERM;
+    return created;
+  }
+  // The nine permission bits only: new contents never inherit the set-user-ID
+  // or set-group-ID bit. File systems without permission bits refuse; the
+  // file then keeps the mode it was made with.
+  if (old.exists) (void)::fchmod(fd, static_cast<mode_t>(old.permissions));
+  created.stream = Adopt(fd, "wb");
+  if (!created.stream) {
+    if (!created.name.empty()) ::unlink(created.name.c_str());
+    created.name.clear();
+    created.unnamed = false;
+  }
+  return created;
+}
+
+File OpenInPlace(const OutputPath& target) {
+  const int fd = OpenInPlaceFd(target);
+  return fd < 0 ? File() : Adopt(fd, "wb");
+}
+
+File ReadBack(std::FILE* written) {
+  const int copy = ::fcntl(::fileno(written), F_DUPFD_CLOEXEC, 0);
+  return copy < 0 ? File() : Adopt(copy, "rb");
+}
+
+#if defined(__linux__)
+bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published) {
+#  if defined(O_TMPFILE)
+  const int fd = ::fileno(stream);
+  published = LinkAs(fd, target);
+  if (published) return true;
+  const auto [folder, name] = Split(target);
+  return NameBeside(fd, folder, name, named);
+#  else
+  (void)stream, (void)target, (void)named, (void)published;
+  return false;
+#  endif
+}
+#endif
+
 // Gives the complete new file the output's name. Exchanging the two names
 // and then removing the old file spares the file system the flush of the new
 // file's data that a rename over an existing file costs on some (ext4);
 // a plain rename serves where nothing is there yet, or where the exchange is
 // not supported.
-bool Publish(const std::string& temp, const std::string& target) {
+bool Publish(const OutputPath& temp, const OutputPath& target) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
     // The old file now has the temporary name. Anything but a regular file
@@ -193,143 +306,7 @@ bool Publish(const std::string& temp, const std::string& target) {
   return ::rename(temp.c_str(), target.c_str()) == 0;
 }
 
-}  // namespace
+void Remove(const OutputPath& path) noexcept { ::unlink(path.c_str()); }
 
-#if defined(__linux__)
-void SetUnnamedNewFiles(bool unnamed) noexcept {
-#  if defined(O_TMPFILE)
-  unnamedNewFiles.store(unnamed, std::memory_order_relaxed);
-#  else
-  (void)unnamed;
-#  endif
-}
-#endif
-
-ReplacedOutput::ReplacedOutput() noexcept = default;
-ReplacedOutput::ReplacedOutput(ReplacedOutput&& other) noexcept = default;
-ReplacedOutput::~ReplacedOutput() { Abandon(); }
-
-ReplacedOutput& ReplacedOutput::operator=(ReplacedOutput&& other) noexcept {
-  if (this != &other) {
-    Abandon();
-    state_ = std::move(other.state_);
-  }
-  return *this;
-}
-
-std::FILE* ReplacedOutput::Stream() const noexcept {
-  return state_ ? state_->stream.get() : nullptr;
-}
-bool ReplacedOutput::InPlace() const noexcept { return state_ && state_->inPlace; }
-
-ReplacedOutput::ReplacedOutput(const char16_t* path) {
-  // Paths are UTF-8 here; one that is not well-formed UTF-16 names no file.
-  if (path == nullptr) return;
-  const std::optional<std::string> narrow = Utf16ToUtf8(path, OnError::Fail);
-  if (!narrow || narrow->empty()) return;
-  auto state = std::make_unique<State>();
-  const std::optional<std::string> target = FollowLinks(*narrow);
-  if (!target) return;
-  const auto [folder, name] = Split(*target);
-  if (name.empty()) return;
-
-  struct stat old {};
-  const bool exists = ::stat(target->c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return;
-  // Only a regular file is replaced; one this user may not write is refused,
-  // since a new file taking its name would bypass that protection. Write
-  // access as opening would check it, for the effective user (root passes).
-  if (exists &&
-      (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)) {
-    return;
-  }
-
-  int fd = -1;
-  bool inPlace = exists && (old.st_nlink > 1 || !MayReplace(folder, old));
-  if (!inPlace) {
-    // A new output gets what creating it would give (0666 less the umask);
-    // a replacement, the old file's permission bits.
-    const mode_t mode = exists ? 0600 : 0666;
-#if defined(__linux__) && defined(O_TMPFILE)
-    fd = CreateUnnamed(folder, mode);
-    state->unnamed = fd >= 0;
-#endif
-    if (fd < 0) fd = CreateBeside(folder, name, mode, state->temp);
-    if (fd < 0) {
-      if (!exists || (errno != EACCES && errno != EPERM)) return;
-      inPlace = true;  // a folder where no new file may be made
-    } else if (exists) {
-      // The nine permission bits only: new contents never inherit the
-      // set-user-ID or set-group-ID bit. File systems without permission bits
-      // refuse; the file then keeps the mode it was made with.
-      (void)::fchmod(fd, old.st_mode & 0777);
-    }
-  }
-  if (inPlace) fd = OpenInPlace(*target);
-  if (fd < 0) return;
-  state->stream.reset(::fdopen(fd, "wb"));
-  if (!state->stream) {
-    ::close(fd);
-    if (!state->temp.empty()) ::unlink(state->temp.c_str());
-    return;
-  }
-  state->target = *target;
-  state->inPlace = inPlace;
-  state->unnamed = state->unnamed && !inPlace;
-  state_ = std::move(state);
-}
-
-bool ReplacedOutput::Commit(File* readBack) {
-  if (readBack != nullptr) readBack->reset();
-  if (!state_) return false;
-  std::FILE* stream = state_->stream.get();
-  bool ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
-  File back;
-  if (ok && readBack != nullptr) {
-    const int copy = ::fcntl(::fileno(stream), F_DUPFD_CLOEXEC, 0);
-    if (copy >= 0) {
-      back.reset(::fdopen(copy, "rb"));
-      if (!back) ::close(copy);
-    }
-  }
-  bool published = false;
-#if defined(__linux__) && defined(O_TMPFILE)
-  if (ok && state_->unnamed) {
-    // Named only now. Where nothing is at the path yet, the output's own name
-    // is given at once; otherwise a name beside it, then the exchange.
-    const int fd = ::fileno(stream);
-    published = LinkAs(fd, state_->target);
-    if (!published) {
-      const auto [folder, name] = Split(state_->target);
-      ok = NameBeside(fd, folder, name, state_->temp);
-    }
-  }
-#endif
-  ok = std::fclose(state_->stream.release()) == 0 && ok;
-  if (!ok && published) {
-    // Named as the output but not closed cleanly: a file that may lack its
-    // last bytes does not stay. Rare enough that nothing better is tried.
-    state_->temp = state_->target;
-  }
-  ok = ok && (state_->inPlace || published || Publish(state_->temp, state_->target));
-  if (!ok) {
-    Abandon();
-    return false;
-  }
-  state_.reset();
-  if (back && std::fseek(back.get(), 0, SEEK_SET) != 0) back.reset();
-  if (readBack != nullptr) *readBack = std::move(back);
-  return true;
-}
-
-void ReplacedOutput::Abandon() noexcept {
-  if (!state_) return;
-  state_->stream.reset();
-  // Written over in place, the old contents are gone already: a partial file
-  // is worse than none.
-  const std::string& remove = state_->inPlace ? state_->target : state_->temp;
-  if (!remove.empty()) std::remove(remove.c_str());
-  state_.reset();
-}
-
+}  // namespace native
 }  // namespace platform

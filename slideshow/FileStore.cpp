@@ -106,7 +106,7 @@ void FileStore::Detach(platform::File readBack, std::uint64_t offset) {
 
 void FileStore::Preserve() {
   if (!archive_) return;
-  platform::File copy(std::tmpfile());
+  platform::File copy = platform::OpenTemporaryFile();
   if (!copy || platform::CopyInto(archive_.get(), archiveOffset_, copy.get(), archiveSize_) !=
                    archiveSize_) {
     failed_ = true;

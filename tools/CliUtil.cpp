@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/ReplacedOutput.h"
 #include "platform/Utf.h"
 
 namespace cli {
@@ -131,6 +132,26 @@ std::string Printable(std::string_view text) {
     text.remove_prefix(decoded.length);
   }
   return out;
+}
+
+std::string CheckWritableOutput(const std::string& path) {
+  const std::u16string wide = ToUtf16(path);
+  const platform::OutputCheck check = platform::CheckOutput(wide.c_str());
+  switch (check.refusal) {
+    case platform::OutputRefusal::None: return {};
+    case platform::OutputRefusal::BadPath: return "names no file";
+    case platform::OutputRefusal::Folder: return "is a directory";
+    case platform::OutputRefusal::NotRegular: return "is not a regular file";
+    case platform::OutputRefusal::NoFolder: {
+      const std::u8string parent = std::filesystem::path(wide).parent_path().u8string();
+      return "cannot create a file in " +
+             (parent.empty() ? "." : std::string(parent.begin(), parent.end())) + ": " +
+             check.reason;
+    }
+    case platform::OutputRefusal::NotWritable:
+    case platform::OutputRefusal::Unreachable: break;
+  }
+  return check.reason;
 }
 
 std::filesystem::path FsPath(std::string_view utf8) {

@@ -64,8 +64,8 @@ bool ParseInt(const char* text, long min, long max, int& out);
 std::string CheckReadableFile(const std::string& path);
 
 // Empty when a file can be created at path, or a regular file there replaced;
-// otherwise why not. Anything else there (a directory, a device, a FIFO) is
-// refused, as the libraries refuse it.
+// otherwise why not: the libraries' own rule (platform::CheckOutput). Anything
+// else there (a directory, a device, a FIFO) is refused.
 std::string CheckWritableOutput(const std::string& path);
 
 // What tells a file at a path from another one, or from itself written

@@ -18,22 +18,6 @@ std::string CheckReadableFile(const std::string& path) {
   return {};
 }
 
-std::string CheckWritableOutput(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return "is a directory";
-    if (!S_ISREG(info.st_mode)) return "is not a regular file";
-    if (::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
-    return {};
-  }
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) parent = ".";
-  if (::access(parent.c_str(), W_OK | X_OK) != 0) {
-    return "cannot create a file in " + parent.string() + ": " + std::strerror(errno);
-  }
-  return {};
-}
-
 FileStamp StampOf(const std::string& path) {
   struct stat info {};
   FileStamp stamp;

@@ -64,30 +64,6 @@ std::string CheckReadableFile(const std::string& path) {
   return CheckDiskFile(wide, GENERIC_READ);
 }
 
-std::string CheckWritableOutput(const std::string& path) {
-  const std::wstring wide = Wide(path);
-  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "is a directory";
-    if (const std::string why = CheckDiskFile(wide, GENERIC_WRITE); !why.empty()) {
-      return why == "not a regular file" ? "is not a regular file" : why;
-    }
-    return {};
-  }
-  // A device name (NUL, CON) has no attributes of a file but opens.
-  if (!CheckDiskFile(wide, GENERIC_WRITE).empty() && ::GetLastError() != ERROR_FILE_NOT_FOUND &&
-      ::GetLastError() != ERROR_PATH_NOT_FOUND) {
-    return "is not a regular file";
-  }
-  std::filesystem::path parent = std::filesystem::path(wide).parent_path();
-  if (parent.empty()) parent = ".";
-  const DWORD folder = ::GetFileAttributesW(parent.c_str());
-  if (folder == INVALID_FILE_ATTRIBUTES || (folder & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return "cannot create a file in " + Utf8(parent.wstring()) + ": no such folder";
-  }
-  return {};
-}
-
 long long FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||

@@ -7,6 +7,7 @@
 
 #include <inkplate.h>
 
+#include "platform/Gfx.h"
 #include "textrender/FontCheck.h"
 #include "tools/CliUtil.h"
 
@@ -116,12 +117,13 @@ int cli::HostMain(int argc, char** argv) {
 
   if (output.empty()) return Fail("no output file given: use -o OUTPUT.bmp (see --help)");
   if (input.empty()) return Fail("no text file given; use - for standard input (see --help)");
-  // Rows of width x 3 bytes padded to a multiple of 4.
-  const unsigned long long pixelBytes = (static_cast<unsigned long long>(width) * 3 + 3) / 4 * 4 *
-                                        static_cast<unsigned long long>(height);
-  if (pixelBytes > INKPLATE_MAX_PIXEL_BYTES) {
+  // The library's own layout of the pixels, and its limit.
+  const std::optional<platform::DibSection::Layout> layout =
+      platform::DibSection::LayoutFor(width, height);
+  if (!layout) {
     return Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
-                " bitmap would take more than 256 MiB: make it smaller");
+                " bitmap would take more than " + std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) +
+                " MiB: make it smaller");
   }
   // These paths reach the library as UTF-16.
   for (const std::string* path : {&output, &input}) {
@@ -166,7 +168,7 @@ int cli::HostMain(int argc, char** argv) {
   Text2BMP(cli::ToPathString<InkplatePathChar>(output).c_str(),
            cli::ToPathString<InkplatePathChar>(input).c_str(), height, width, fontHeight);
 
-  const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(pixelBytes);
+  const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(layout->pixelBytes);
   const long long bytes = cli::FileSize(output);
   if (bytes < 0 || cli::StampOf(output) == before)
     return Fail("the bitmap could not be written to " + output);

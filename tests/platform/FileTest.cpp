@@ -198,3 +198,28 @@ TEST(TextReader, UnopenedFileReadsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OpenTemporaryFile, ReadsBackWhatWasWrittenAndLeavesNoName) {
+  TempDir dir;
+  const char* saved = std::getenv("TMPDIR");
+  const std::string previous = saved != nullptr ? saved : "";
+  ASSERT_EQ(::setenv("TMPDIR", dir.Path().c_str(), 1), 0);
+  platform::File file = platform::OpenTemporaryFile();
+  if (saved != nullptr) {
+    ::setenv("TMPDIR", previous.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite("abc", 1, 3, file.get()), 3u);
+  ASSERT_EQ(std::fseek(file.get(), 0, SEEK_SET), 0);
+  char back[4] = {};
+  EXPECT_EQ(std::fread(back, 1, sizeof back, file.get()), 3u);
+  EXPECT_STREQ(back, "abc");
+  // No other program can open it by a name, in the folder or elsewhere.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+}  // namespace

@@ -108,3 +108,26 @@ TEST(FileWin32, OffsetsBeyondFourGiB) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileWin32, TemporaryFilesGoToTheUsersFolderAndAreDeletedOnClose) {
+  TempDir dir;
+  const std::wstring folder = dir.Path().wstring() + L"\\";
+  std::wstring saved(32768, L'\0');
+  saved.resize(::GetEnvironmentVariableW(L"TMP", saved.data(), static_cast<DWORD>(saved.size())));
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"TMP", folder.c_str()));
+  platform::File file = platform::OpenTemporaryFile();
+  ::SetEnvironmentVariableW(L"TMP", saved.empty() ? nullptr : saved.c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  ASSERT_EQ(std::fwrite("abc", 1, 3, file.get()), 3u);
+  ASSERT_EQ(std::fseek(file.get(), 0, SEEK_SET), 0);
+  char back[4] = {};
+  EXPECT_EQ(std::fread(back, 1, sizeof back, file.get()), 3u);
+  EXPECT_STREQ(back, "abc");
+  file.reset();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+}  // namespace

@@ -330,3 +330,42 @@ INSTANTIATE_TEST_SUITE_P(NewFiles, ReplacedOutputTest, ::testing::Values(true, f
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Unnamed" : "Named"; });
 
 }  // namespace
+
+namespace {
+
+// The one rule for which outputs are refused, as the hosts ask it: each kind
+// of path, and whether the output itself then opens.
+TEST(CheckOutput, TellsWhyAnOutputIsRefused) {
+  TempDir dir;
+  testutil::WriteFile(dir / "old", "x");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("loop", dir / "loop");
+  fs::create_symlink(dir / "none" / "x", dir / "dangling");
+  const struct {
+    fs::path path;
+    platform::OutputRefusal refusal;
+    std::string reason;
+  } cases[] = {
+      {dir / "new", platform::OutputRefusal::None, ""},
+      {dir / "old", platform::OutputRefusal::None, ""},
+      {dir.Path(), platform::OutputRefusal::Folder, ""},
+      {dir / "fifo", platform::OutputRefusal::NotRegular, ""},
+      {"/dev/null", platform::OutputRefusal::NotRegular, ""},
+      {dir / "none" / "x", platform::OutputRefusal::NoFolder, "No such file or directory"},
+      {dir / "dangling", platform::OutputRefusal::NoFolder, "No such file or directory"},
+      {dir / "old" / "x", platform::OutputRefusal::NoFolder, "Not a directory"},
+      {dir / "loop", platform::OutputRefusal::BadPath, ""},
+  };
+  for (const auto& c : cases) {
+    const std::u16string path = testutil::Wide(c.path);
+    const platform::OutputCheck check = platform::CheckOutput(path.c_str());
+    EXPECT_EQ(check.refusal, c.refusal) << c.path;
+    EXPECT_EQ(check.reason, c.reason) << c.path;
+    EXPECT_EQ(static_cast<bool>(platform::ReplacedOutput(path.c_str())), c.refusal == platform::OutputRefusal::None)
+        << c.path;
+  }
+  EXPECT_EQ(platform::CheckOutput(nullptr).refusal, platform::OutputRefusal::BadPath);
+  EXPECT_EQ(platform::CheckOutput(u"bad\xD800").refusal, platform::OutputRefusal::BadPath);
+}
+
+}  // namespace

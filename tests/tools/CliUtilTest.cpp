@@ -24,7 +24,8 @@ TEST(CheckWritableOutput, ReplacesOnlyRegularFiles) {
   EXPECT_EQ(cli::CheckWritableOutput(dir.Path().string()), "is a directory");
   EXPECT_EQ(cli::CheckWritableOutput((dir / "fifo").string()), "is not a regular file");
   EXPECT_EQ(cli::CheckWritableOutput("/dev/null"), "is not a regular file");
-  EXPECT_NE(cli::CheckWritableOutput((dir / "missing" / "new.bmp").string()), "");
+  EXPECT_EQ(cli::CheckWritableOutput((dir / "missing" / "new.bmp").string()),
+            "cannot create a file in " + (dir / "missing").string() + ": No such file or directory");
 }
 
 // The hosts pass every path on as UTF-16: well-formed UTF-8 exactly, each

@@ -1,0 +1,33 @@
+// What the Windows files of the layer share (FileWin32.cpp defines it):
+// wide paths checked once, handles owned, files on disk told apart from
+// devices and pipes by their handle.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/File.h"
+
+namespace platform::native {
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const noexcept { ::CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+// Empty for a path with an unpaired surrogate, which the system would take
+// but no other platform can name: such a path opens nothing anywhere.
+std::wstring WidePath(const char16_t* path);
+
+// A handle of a file on disk (no device, pipe, console or folder), or null.
+// Opening a device or pipe by name never waits: the type is learnt from the
+// handle, and nothing is read from it.
+Handle OpenDiskFile(const std::wstring& path, DWORD access, DWORD disposition);
+
+// A C runtime stream over the handle, which it then owns; flags are
+// _open_osfhandle's.
+File Adopt(Handle handle, int flags, const char* mode);
+
+}  // namespace platform::native

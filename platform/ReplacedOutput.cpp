@@ -1,0 +1,134 @@
+// Outputs replaced whole: which outputs are refused, when one is written over
+// in place, and the flow of a commit, on every system. The system's calls are
+// ReplacedOutputPosix.cpp's or ReplacedOutputWin32.cpp's (ReplacedOutputNative.h).
+#include "platform/ReplacedOutput.h"
+
+#include <utility>
+
+#include "platform/ReplacedOutputNative.h"
+
+namespace platform {
+
+struct ReplacedOutput::State {
+  File stream;
+  native::OutputPath target;  // the output, its links followed
+  native::OutputPath temp;    // the new file's name; empty in place, or while it has none
+  bool inPlace = false;
+  bool unnamed = false;  // the new file has no name yet (Linux)
+};
+
+ReplacedOutput::ReplacedOutput() noexcept = default;
+ReplacedOutput::ReplacedOutput(ReplacedOutput&& other) noexcept = default;
+ReplacedOutput::~ReplacedOutput() { Abandon(); }
+
+ReplacedOutput& ReplacedOutput::operator=(ReplacedOutput&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+std::FILE* ReplacedOutput::Stream() const noexcept {
+  return state_ ? state_->stream.get() : nullptr;
+}
+bool ReplacedOutput::InPlace() const noexcept { return state_ && state_->inPlace; }
+
+namespace {
+
+// Only a regular file is replaced; one this user may not write is refused,
+// since a new file taking its name would bypass that protection.
+OutputRefusal Rule(const native::OutputInfo& info) {
+  if (!info.lookedUp) return OutputRefusal::Unreachable;
+  if (!info.exists) return info.folderUsable ? OutputRefusal::None : OutputRefusal::NoFolder;
+  if (info.folder) return OutputRefusal::Folder;
+  if (!info.regular) return OutputRefusal::NotRegular;
+  if (!info.writable) return OutputRefusal::NotWritable;
+  return OutputRefusal::None;
+}
+
+}  // namespace
+
+OutputCheck CheckOutput(const char16_t* path) {
+  const std::optional<native::OutputPath> target = native::OutputTarget(path);
+  if (!target) return {OutputRefusal::BadPath, {}};
+  native::OutputInfo info = native::Inspect(*target);
+  const OutputRefusal refusal = Rule(info);
+  if (refusal == OutputRefusal::None) return {};
+  return {refusal, std::move(info.reason)};
+}
+
+ReplacedOutput::ReplacedOutput(const char16_t* path) {
+  std::optional<native::OutputPath> target = native::OutputTarget(path);
+  if (!target) return;
+  const native::OutputInfo old = native::Inspect(*target);
+  if (Rule(old) != OutputRefusal::None) return;
+
+  auto state = std::make_unique<State>();
+  bool inPlace = old.exists && old.keepsItsPlace;
+  if (!inPlace) {
+    native::NewFile created = native::CreateBeside(*target, old);
+    if (created.stream) {
+      state->stream = std::move(created.stream);
+      state->temp = std::move(created.name);
+      state->unnamed = created.unnamed;
+    } else if (old.exists && created.denied) {
+      inPlace = true;  // a folder where no new file may be made
+    } else {
+      return;
+    }
+  }
+  if (inPlace) {
+    state->stream = native::OpenInPlace(*target);
+    if (!state->stream) return;
+  }
+  state->target = std::move(*target);
+  state->inPlace = inPlace;
+  state_ = std::move(state);
+}
+
+bool ReplacedOutput::Commit(File* readBack) {
+  if (readBack != nullptr) readBack->reset();
+  if (!state_) return false;
+  std::FILE* stream = state_->stream.get();
+  bool ok = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+  // Read back through the file that was written, not by its name, where a
+  // racing writer's file may stand by then.
+  File back = ok && readBack != nullptr ? native::ReadBack(stream) : File();
+  bool published = false;
+#if defined(__linux__)
+  if (ok && state_->unnamed) {
+    // Named only now: the output's own name where nothing is there yet,
+    // otherwise a name beside it, then the exchange.
+    ok = native::NameUnnamed(stream, state_->target, state_->temp, published);
+  }
+#endif
+  ok = std::fclose(state_->stream.release()) == 0 && ok;
+  if (!ok && published) {
+    // Named as the output but not closed cleanly: a file that may lack its
+    // last bytes does not stay. Rare enough that nothing better is tried.
+    state_->temp = state_->target;
+  }
+  ok = ok && (state_->inPlace || published || native::Publish(state_->temp, state_->target));
+  if (!ok) {
+    back.reset();
+    Abandon();
+    return false;
+  }
+  state_.reset();
+  if (back && std::fseek(back.get(), 0, SEEK_SET) != 0) back.reset();
+  if (readBack != nullptr) *readBack = std::move(back);
+  return true;
+}
+
+void ReplacedOutput::Abandon() noexcept {
+  if (!state_) return;
+  state_->stream.reset();
+  // Written over in place, the old contents are gone already: a partial file
+  // is worse than none.
+  const native::OutputPath& remove = state_->inPlace ? state_->target : state_->temp;
+  if (!remove.empty()) native::Remove(remove);
+  state_.reset();
+}
+
+}  // namespace platform

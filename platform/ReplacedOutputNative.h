@@ -1,0 +1,75 @@
+// What ReplacedOutput.cpp (the rules and the flow, shared by every system)
+// asks of the system: ReplacedOutputPosix.cpp, or ReplacedOutputWin32.cpp on
+// Windows, provides these, with system calls only.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/File.h"
+
+namespace platform::native {
+
+// A path as the system's calls take it: UTF-8 on POSIX, UTF-16 on Windows.
+#if defined(_WIN32)
+using OutputPath = std::wstring;
+#else
+using OutputPath = std::string;
+#endif
+
+// What stands at an output's path.
+struct OutputInfo {
+  bool lookedUp = true;  // false when the path cannot be looked up at all
+  bool exists = false;
+  bool folder = false;
+  bool regular = false;       // a file on disk: no folder, device, pipe or socket
+  bool writable = false;      // this user may open it for writing
+  bool folderUsable = false;  // nothing there, and its folder takes a new file
+  // Only writing over it in place keeps what the caller set up: it has more
+  // than one hard link, or this user may not take its name from it.
+  bool keepsItsPlace = false;
+  unsigned permissions = 0;  // the permission bits a replacement takes over
+  std::string reason;        // the system's words when it refuses, UTF-8
+};
+
+// The output's path in the system's form, with the symbolic links that end
+// it followed as opening it would; nothing when it names no file (null,
+// ill-formed, empty, a loop of links).
+std::optional<OutputPath> OutputTarget(const char16_t* path);
+
+// What is at target.
+OutputInfo Inspect(const OutputPath& target);
+
+// A new file beside target, open for writing and reading, from nothing: its
+// name in `name` (empty while it has none). Null with `denied` set when this
+// user may not make a file in that folder.
+struct NewFile {
+  File stream;
+  OutputPath name;
+  bool unnamed = false;  // it has no name until NameUnnamed (Linux)
+  bool denied = false;
+};
+NewFile CreateBeside(const OutputPath& target, const OutputInfo& old);
+
+// The existing output opened to be written over from nothing; null when it
+// cannot be, or is no longer a regular file.
+File OpenInPlace(const OutputPath& target);
+
+// A second stream reading the file that `written` writes, whatever its name
+// becomes; null when none can be made.
+File ReadBack(std::FILE* written);
+
+#if defined(__linux__)
+// Gives the unnamed file that `stream` writes a name: target's own when
+// nothing is there (`published` then set), else one beside it, in `named`.
+// False when no name could be given.
+bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published);
+#endif
+
+// Gives the complete, closed file `temp` the name target, in one step.
+bool Publish(const OutputPath& temp, const OutputPath& target);
+
+// Removes the file at path, if any.
+void Remove(const OutputPath& path) noexcept;
+
+}  // namespace platform::native

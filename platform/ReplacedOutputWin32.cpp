@@ -1,0 +1,164 @@
+// The system's part of outputs replaced whole on Windows: a new file beside
+// the output, renamed over it with MoveFileExW when complete. The rules and
+// the flow are ReplacedOutput.cpp's.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <random>
+#include <string>
+
+#include "platform/FileWin32.h"
+#include "platform/ReplacedOutput.h"
+#include "platform/ReplacedOutputNative.h"
+#include "platform/Utf.h"
+
+namespace platform::native {
+namespace {
+
+constexpr std::size_t kMaxNameUnits = 200;  // of the output's name, in the new file's
+constexpr int kNameAttempts = 100;
+
+// Where the folder part of a path ends (after its last separator); 0 for a
+// bare name.
+std::size_t NameStart(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? 0 : slash + 1;
+}
+
+// Six letters or digits that no other writer can foresee; one case only,
+// as names are compared without case.
+std::wstring RandomSuffix(std::random_device& random) {
+  static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+  std::wstring suffix;
+  for (int i = 0; i < 6; ++i)
+    suffix += kLetters[random() % (sizeof kLetters / sizeof kLetters[0] - 1)];
+  return suffix;
+}
+
+// The system's words for an error, in UTF-8, without the final full stop.
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string message = length > 0 ? std::u16string(text, text + length) : std::u16string();
+  ::LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == u'\n' || message.back() == u'\r' || message.back() == u'.')) {
+    message.pop_back();
+  }
+  if (message.empty()) return "error " + std::to_string(error);
+  return *Utf16ToUtf8(message, OnError::Replace);
+}
+
+}  // namespace
+
+std::optional<OutputPath> OutputTarget(const char16_t* path) {
+  if (path == nullptr) return std::nullopt;
+  std::wstring target = WidePath(path);
+  if (target.empty()) return std::nullopt;
+  return target;
+}
+
+OutputInfo Inspect(const OutputPath& target) {
+  OutputInfo info;
+  // Opened without access, so that folders and devices open too and are
+  // told by their handle (NUL, CON, a pipe, a folder).
+  const HANDLE raw =
+      ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (raw == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      // Something there that does not open as a file does: a device
+      // (CON without a console) or a name no file can have.
+      info.exists = true;
+      return info;
+    }
+    const std::wstring folder = NameStart(target) == 0 ? L"." : target.substr(0, NameStart(target));
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    info.folderUsable =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!info.folderUsable) info.reason = "no such folder";
+    return info;
+  }
+  const Handle probe(raw);
+  info.exists = true;
+  BY_HANDLE_FILE_INFORMATION file{};
+  const bool disk =
+      ::GetFileType(raw) == FILE_TYPE_DISK && ::GetFileInformationByHandle(raw, &file);
+  info.folder = disk && (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.regular = disk && !info.folder;
+  if (!info.regular) return info;
+  const HANDLE writer = ::CreateFileW(target.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  info.writable = writer != INVALID_HANDLE_VALUE;
+  if (info.writable) {
+    ::CloseHandle(writer);
+  } else {
+    info.reason = SystemMessage(::GetLastError());
+  }
+  info.keepsItsPlace = file.nNumberOfLinks > 1;
+  return info;
+}
+
+NewFile CreateBeside(const OutputPath& target, const OutputInfo&) {
+  const std::size_t start = NameStart(target);
+  const std::wstring stem =
+      target.substr(0, start) + L"." + target.substr(start, kMaxNameUnits) + L".";
+  std::random_device random;
+  NewFile created;
+  if (start == target.size()) return created;  // a path ending in a separator names no new file
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::wstring name = stem + RandomSuffix(random);
+    // Readable too, for the read-back through a copy of this handle; shared
+    // as any output is, so that a read-back still open keeps no later writer
+    // out.
+    const HANDLE raw = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (raw == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS) continue;
+      created.denied = error == ERROR_ACCESS_DENIED;
+      return created;
+    }
+    created.stream = Adopt(Handle(raw), _O_RDWR | _O_BINARY, "wb");
+    if (!created.stream) {
+      ::DeleteFileW(name.c_str());
+      return created;
+    }
+    created.name = std::move(name);
+    return created;
+  }
+  return created;
+}
+
+File OpenInPlace(const OutputPath& target) {
+  Handle handle = OpenDiskFile(target, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  if (!handle) handle = OpenDiskFile(target, GENERIC_WRITE, OPEN_EXISTING);
+  if (!handle || !::SetEndOfFile(handle.get())) return nullptr;
+  return Adopt(std::move(handle), _O_WRONLY | _O_BINARY, "wb");
+}
+
+File ReadBack(std::FILE* written) {
+  const HANDLE self = ::GetCurrentProcess();
+  HANDLE copy = nullptr;
+  const auto original = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(written)));
+  if (original == INVALID_HANDLE_VALUE ||
+      !::DuplicateHandle(self, original, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return Adopt(Handle(copy), _O_RDONLY | _O_BINARY, "rb");
+}
+
+bool Publish(const OutputPath& temp, const OutputPath& target) {
+  return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void Remove(const OutputPath& path) noexcept { ::DeleteFileW(path.c_str()); }
+
+}  // namespace platform::native
