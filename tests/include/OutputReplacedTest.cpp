@@ -37,7 +37,10 @@ class OutputReplacedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    testutil::WriteFile(dir_ / "list.txt", (kFixtures / "red.jpg").string() + "\n");
+    // The image is copied beside the list: a child that runs as another user
+    // may not reach the source tree (a checkout in a private folder).
+    fs::copy_file(kFixtures / "red.jpg", dir_ / "red.jpg");
+    testutil::WriteFile(dir_ / "list.txt", (dir_ / "red.jpg").string() + "\n");
     testutil::WriteFile(dir_ / "text.txt", "Nothing lost\n");
   }
   std::vector<Export> Exports() const {
