@@ -45,6 +45,7 @@ OutputInfo Inspect(const OutputPath& target);
 // user may not make a file in that folder.
 struct NewFile {
   File stream;
+  File hold;  // while open, marks the new file as a live writer's (POSIX)
   OutputPath name;
   bool unnamed = false;  // it has no name until NameUnnamed (Linux)
   bool denied = false;

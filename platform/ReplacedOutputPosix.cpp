@@ -1,7 +1,10 @@
 // The system's part of outputs replaced whole on POSIX: a new file beside the
 // output and an atomic rename (an exchange of names on Linux). On Linux the
 // new file has no name until the commit, so that a writer killed before it
-// leaves nothing. The rules and the flow are ReplacedOutput.cpp's.
+// leaves nothing. Replacing a file still names the new one for the instant
+// of the exchange (no call links a file over another); a writer killed
+// there leaves a whole file, which the next writer of that output removes.
+// The rules and the flow are ReplacedOutput.cpp's.
 #include "platform/ReplacedOutput.h"
 
 #include <algorithm>
@@ -10,9 +13,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -28,6 +35,7 @@ namespace {
 constexpr int kMaxLinks = 40;               // as the kernel follows them
 constexpr std::size_t kMaxNameBytes = 200;  // of the output's name, in the new file's
 constexpr int kNameAttempts = 100;
+constexpr std::size_t kSuffixBytes = 6;
 
 #if defined(__linux__) && defined(O_TMPFILE)
 std::atomic<bool> unnamedNewFiles{true};
@@ -82,34 +90,89 @@ std::string RandomSuffix() {
            (static_cast<std::uint64_t>(::getpid()) << 32);
   }
   std::string suffix;
-  for (int i = 0; i < 6; ++i, bits /= 62) suffix += kAlphabet[bits % 62];
+  for (std::size_t i = 0; i < kSuffixBytes; ++i, bits /= 62) suffix += kAlphabet[bits % 62];
   return suffix;
 }
 
-// "FOLDER/.NAME." for the new file's name, NAME cut between characters.
-std::string TempStem(const std::string& folder, const std::string& name) {
+// ".NAME.new." that the new file's name starts with, NAME cut between
+// characters; six random letters or digits end it.
+std::string TempStem(const std::string& name) {
   std::size_t cut = std::min(name.size(), kMaxNameBytes);
   while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
     --cut;
-  return folder + "/." + name.substr(0, cut) + ".";
+  return "." + name.substr(0, cut) + ".new.";
 }
 
-// Creates ".NAME.XXXXXX" in the folder, exclusively, open for reading and
-// writing; -1 with errno set when no file could be made.
+// A writer holds its new file locked (flock) from before the file has a name
+// until it is the output or removed, through a descriptor of its own that
+// `hold` keeps open. A file named as new files are that nobody holds was
+// left by a writer that died. Where the file system takes no locks, nothing
+// is held and nothing is ever taken for abandoned.
+bool Claim(int fd, File& hold) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return true;
+  hold.reset(::fdopen(copy, "rb"));
+  if (!hold) ::close(copy);
+  return true;
+}
+
+// Whether the folder entry `entry` is an open file's: the same file.
+bool StillNamed(int fd, const std::string& entry) {
+  struct stat open {
+  }, named{};
+  return ::fstat(fd, &open) == 0 && ::lstat(entry.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Creates ".NAME.new.XXXXXX" in the folder, exclusively, open for reading
+// and writing, and claims it; -1 with errno set when no file could be made.
+// A file swept away as abandoned between its creation and its claim is
+// given up for another name.
 int CreateNamed(const std::string& folder, const std::string& name, mode_t mode,
-                std::string& created) {
-  const std::string stem = TempStem(folder, name);
+                std::string& created, File& hold) {
+  const std::string stem = folder + "/" + TempStem(name);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
     const int fd =
         ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0) {
-      created = std::move(candidate);
-      return fd;
+      if (Claim(fd, hold) && StillNamed(fd, candidate)) {
+        created = std::move(candidate);
+        return fd;
+      }
+      hold.reset();
+      ::close(fd);
+      continue;
     }
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
+
+// Removes the new files of the output `name` that writers killed in the
+// instant of their commit left in the folder: regular files named as new
+// files are, that no writer holds.
+void SweepAbandoned(const std::string& folder, const std::string& name) {
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir.get());
+  const std::string stem = TempStem(name);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName.size() != stem.size() + kSuffixBytes || !entryName.starts_with(stem)) continue;
+    const int fd =
+        ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dirFd, entry->d_name, 0);
+    ::close(fd);
+  }
 }
 
 #if defined(__linux__) && defined(O_TMPFILE)
@@ -131,10 +194,10 @@ bool LinkAs(int fd, const std::string& name) {
   return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// Names the unnamed file ".NAME.XXXXXX" beside the output; false when no
-// name could be given.
+// Names the unnamed file ".NAME.new.XXXXXX" beside the output; false when
+// no name could be given.
 bool NameBeside(int fd, const std::string& folder, const std::string& name, std::string& named) {
-  const std::string stem = TempStem(folder, name);
+  const std::string stem = folder + "/" + TempStem(name);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
     if (LinkAs(fd, candidate)) {
@@ -239,8 +302,9 @@ NewFile CreateBeside(const OutputPath& target, const OutputInfo& old) {
 #if defined(__linux__) && defined(O_TMPFILE)
   fd = CreateUnnamed(folder, mode);
   created.unnamed = fd >= 0;
+  if (created.unnamed) (void)Claim(fd, created.hold);  // a new file claims it alone
 #endif
-  if (fd < 0) fd = CreateNamed(folder, name, mode, created.name);
+  if (fd < 0) fd = CreateNamed(folder, name, mode, created.name, created.hold);
   if (fd < 0) {
     created.denied = errno == EACCES || errno == EPERM;
     return created;
@@ -254,6 +318,7 @@ NewFile CreateBeside(const OutputPath& target, const OutputInfo& old) {
     if (!created.name.empty()) ::unlink(created.name.c_str());
     created.name.clear();
     created.unnamed = false;
+    created.hold.reset();
   }
   return created;
 }
@@ -283,12 +348,14 @@ bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named,
 }
 #endif
 
-// Gives the complete new file the output's name. Exchanging the two names
-// and then removing the old file spares the file system the flush of the new
-// file's data that a rename over an existing file costs on some (ext4);
-// a plain rename serves where nothing is there yet, or where the exchange is
-// not supported.
+// Gives the complete new file the output's name, then clears away what
+// killed writers of the same output left. Exchanging the two names and then
+// removing the old file spares the file system the flush of the new file's
+// data that a rename over an existing file costs on some (ext4); a plain
+// rename serves where nothing is there yet, or where the exchange is not
+// supported.
 bool Publish(const OutputPath& temp, const OutputPath& target) {
+  bool published = false;
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
     // The old file now has the temporary name. Anything but a regular file
@@ -299,11 +366,15 @@ bool Publish(const OutputPath& temp, const OutputPath& target) {
       return false;
     }
     ::unlink(temp.c_str());
-    return true;
+    published = true;
+  } else if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    return false;
   }
-  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
 #endif
-  return ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!published && ::rename(temp.c_str(), target.c_str()) != 0) return false;
+  const auto [folder, name] = Split(target);
+  SweepAbandoned(folder, name);
+  return true;
 }
 
 void Remove(const OutputPath& path) noexcept { ::unlink(path.c_str()); }

@@ -3,7 +3,8 @@
 // path: the path always holds one whole file, old or new. On Linux, whose
 // usual file systems hold the new file unnamed until its commit, a killed
 // writer leaves nothing beside it, save a whole file when killed in the
-// instant of the commit; elsewhere at most one file.
+// instant of the commit; elsewhere its new file. The next writer of the
+// output to commit removes what killed writers left.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -154,7 +156,8 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
   testutil::WriteFile(out, oldBytes);
 
   constexpr int kMoments = 30;
-  int asOld = 0, asNew = 0, strays = 0;
+  int asOld = 0, asNew = 0;
+  std::set<std::string> seenStrays;
   for (int i = 0; i < kMoments; ++i) {
     const pid_t pid = StartWriter(fresh, out, ready[1]);
     ASSERT_GT(pid, 0);
@@ -168,19 +171,17 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
     EXPECT_TRUE(now == oldBytes || now == newBytes) << "a file of " << now.size() << " bytes";
     asOld += now == oldBytes;
     asNew += now == newBytes;
+    // What a killed writer leaves stays until the next writer of the output
+    // has committed. The new file has a name only for the few microseconds
+    // of its commit, between taking one and exchanging it with the old file
+    // (elsewhere all the while it is written): one killed there may leave a
+    // whole file, old or new, but never one part written.
     const std::vector<std::string> left = testutil::StrayOutputs(dir.Path());
-    EXPECT_LE(left.size(), 1u);
-#if defined(__linux__)
-    // The new file has a name only for the few microseconds of its commit,
-    // between taking one and exchanging it with the old file: a writer killed
-    // there may leave a whole file, old or new, but never one part written.
     for (const std::string& name : left) {
+      if (!seenStrays.insert(name).second) continue;
       const Bytes stray = testutil::ReadFile(dir / name);
       EXPECT_TRUE(stray == oldBytes || stray == newBytes) << name << ": a file of " << stray.size() << " bytes";
     }
-#endif
-    strays += !left.empty();
-    for (const std::string& name : left) fs::remove(dir / name);
     if (now != oldBytes) testutil::WriteFile(out, oldBytes);  // the next writer replaces the old file again
   }
   ::close(ready[0]);
@@ -189,12 +190,16 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   std::printf("%d writers killed from %.1f to %.1f ms: %d left the old file, %d the new one, %d a file beside it\n",
               kMoments, ms(writing - start), ms(writing - start + (end - writing) * (kMoments - 1) / (kMoments - 4)),
-              asOld, asNew, strays);
+              asOld, asNew, static_cast<int>(seenStrays.size()));
 #if defined(__linux__)
   // Killed while writing, a writer leaves nothing: only one killed in the
   // instant of its commit may leave a file, and few moments fall there.
-  EXPECT_LE(strays, 2) << "writers killed part way left files beside the output";
+  EXPECT_LE(seenStrays.size(), 2u) << "writers killed part way left files beside the output";
 #endif
+  // The next writer that commits clears all of them away.
+  fresh(out);
+  EXPECT_EQ(testutil::ReadFile(out), newBytes);
+  EXPECT_EQ(testutil::StrayOutputs(dir.Path()), std::vector<std::string>{});
 }
 
 // The folders writers are killed in: the temporary folder and, where it is

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +141,44 @@ TEST_P(ReplacedOutputTest, WritesThatEndEarlyLeaveThePathAsItWas) {
     EXPECT_EQ(testutil::ReadFile(dir_ / "out"), old);
     EXPECT_EQ(Names(), (std::vector<std::string>{"out"}));
   }
+}
+
+TEST_P(ReplacedOutputTest, ReplacingClearsAwayWhatKilledWritersLeft) {
+  // A writer killed in the instant of its commit leaves its new file named;
+  // the next replace of that output removes it, and only what is surely
+  // such a file: named so, regular, and held by no live writer.
+  testutil::WriteFile(dir_ / "out", "old");
+  const std::vector<std::string> abandoned = {".out.new.Abc123", ".out.new.000000"};
+  const std::vector<std::string> kept = {
+      ".out.new.Live01",  // held by a writer still at work
+      ".out.Abc123",      // another program's new file of the same output
+      ".out.new.Abc1234", ".other.new.Abc123", "out.new.Abc123",
+      ".out.new.Link01",  // a symbolic link
+      ".out.new.Fifo01",  // not a regular file
+  };
+  for (const std::string& name : abandoned) testutil::WriteFile(dir_ / name, "left");
+  for (const std::string& name : kept) {
+    if (name == ".out.new.Link01") {
+      fs::create_symlink(abandoned[0], dir_ / name);
+    } else if (name == ".out.new.Fifo01") {
+      ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0600), 0);
+    } else {
+      testutil::WriteFile(dir_ / name, "keep");
+    }
+  }
+  const int live = ::open((dir_ / ".out.new.Live01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  ASSERT_TRUE(Replace(dir_ / "new", "x"));  // a new output clears nothing away
+  EXPECT_TRUE(fs::exists(dir_ / abandoned[0]));
+  ASSERT_TRUE(Replace(dir_ / "out", "new"));
+  ::close(live);
+  EXPECT_EQ(testutil::ReadFile(dir_ / "out"), B("new"));
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"new", "out"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(), expected);
 }
 
 TEST_P(ReplacedOutputTest, FileSizeLimitLeavesTheOldFile) {
@@ -298,7 +337,7 @@ TEST_P(ReplacedOutputTest, LongAndWideNames) {
   const std::vector<std::string> strays = testutil::StrayOutputs(dir_.Path());
   ASSERT_EQ(strays.size(), NamedWhileWriting());
   if (!strays.empty()) {
-    EXPECT_EQ(strays[0].size(), 1 + 199 + 1 + 6u);
+    EXPECT_EQ(strays[0].size(), 1 + 199 + 5 + 6u);  // ".NAME.new.XXXXXX"
   }
   ASSERT_TRUE(output.Commit());
   EXPECT_TRUE(fs::is_empty(dir_ / longName));
