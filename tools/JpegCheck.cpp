@@ -4,9 +4,14 @@
 #include <array>
 #if defined(_WIN32)
 #  include <fstream>
+#  include <utility>
+
+#  include "tools/CliUtil.h"
 #else
 #  include <cerrno>
+#  include <cstring>
 #  include <fcntl.h>
+#  include <sys/stat.h>
 #  include <unistd.h>
 #endif
 
@@ -159,12 +164,18 @@ JpegCheck CheckJpeg(std::span<const std::uint8_t> data) {
 
 #if defined(_WIN32)
 JpegCheck CheckJpegFile(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  if (std::string why = CheckReadableFile(std::string(name.begin(), name.end())); !why.empty()) {
+    JpegCheck result;
+    result.unreadable = std::move(why);
+    return result;
+  }
   // Unbuffered: the stream's own buffer would read far more than the few
   // bytes of each segment header, once per seek.
   std::ifstream in;
   in.rdbuf()->pubsetbuf(nullptr, 0);
   in.open(path, std::ios::binary);
-  if (!in) return {"a file that cannot be read"};
+  if (!in) return {.unreadable = "the file cannot be opened"};
   return CheckJpegWithPrefix(
       [&in](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
         in.clear();
@@ -183,7 +194,17 @@ JpegCheck CheckJpegFile(const std::filesystem::path& path) {
       if (fd >= 0) ::close(fd);
     }
   } file{::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) return {"a file that cannot be read"};
+  // Whether it can be read is what opening it says.
+  JpegCheck result;
+  struct stat info {};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+    result.unreadable = std::strerror(errno);
+    return result;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    result.unreadable = "not a regular file";
+    return result;
+  }
   return CheckJpegWithPrefix([&file](std::uint64_t offset, std::span<std::uint8_t> out) {
     std::size_t got = 0;
     while (got < out.size()) {

@@ -16,6 +16,9 @@ struct JpegCheck {
   // Empty for a baseline, extended sequential (8-bit) or progressive JPEG;
   // otherwise what the file holds instead, as "a PNG image".
   std::string problem;
+  // Why the file could not be read at all (then nothing else is set), as
+  // the system says it, or "not a regular file".
+  std::string unreadable;
   // From the first frame header; 0 where it leaves a side to a later marker.
   int width = 0;
   int height = 0;
@@ -30,6 +33,7 @@ using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<std::ui
 // reading only the few bytes of each segment's header.
 JpegCheck CheckJpeg(const ReadAt& read);
 JpegCheck CheckJpeg(std::span<const std::uint8_t> data);
+// A file by path: opened once, for reading, when it is a regular file.
 JpegCheck CheckJpegFile(const std::filesystem::path& path);
 
 }  // namespace cli

@@ -152,10 +152,9 @@ int cli::HostMain(int argc, char** argv) {
     if (image.empty()) return Fail("image " + std::to_string(i + 1) + " has an empty path");
     if (image.find('\n') != std::string::npos)
       return Fail("image path with a line break: " + image);
-    if (const std::string why = cli::CheckReadableFile(image); !why.empty()) {
-      return Fail("cannot read image " + image + ": " + why);
-    }
     const cli::JpegCheck check = cli::CheckJpegFile(cli::FsPath(image));
+    if (!check.unreadable.empty())
+      return Fail("cannot read image " + image + ": " + check.unreadable);
     if (!check.problem.empty()) {
       return Fail("cannot use image " + image + ": it is " + check.problem +
                   ", not a baseline or progressive JPEG");

@@ -1,5 +1,7 @@
 #include "tools/JpegCheck.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "tests/TestUtil.h"
@@ -115,7 +117,16 @@ TEST(CheckJpegFile, FindsWhatTheBytesShowWhereverTheFrameHeaderLies) {
     EXPECT_EQ(fromFile.height, fromMemory.height);
     EXPECT_EQ(fromFile.components, fromMemory.components);
   }
-  EXPECT_EQ(cli::CheckJpegFile(dir / "missing.jpg").problem, "a file that cannot be read");
+  // What cannot be read says why, from the one open.
+#if defined(_WIN32)
+  EXPECT_NE(cli::CheckJpegFile(dir / "missing.jpg").unreadable, "");
+#else
+  EXPECT_EQ(cli::CheckJpegFile(dir / "missing.jpg").unreadable, std::strerror(ENOENT));
+#endif
+  EXPECT_EQ(cli::CheckJpegFile(dir.Path()).unreadable, "not a regular file");
+  const cli::JpegCheck readable = cli::CheckJpegFile(dir / "image.jpg");
+  EXPECT_EQ(readable.unreadable, "");
+  EXPECT_NE(readable.problem, "");
 }
 
 }  // namespace
