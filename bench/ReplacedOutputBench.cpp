@@ -1,8 +1,11 @@
 // The cost of replacing an output whole: a file of a BMP's or a slideshow's
 // size written through platform::ReplacedOutput to a new path, and over the
-// file the previous iteration wrote.
+// file the previous iteration wrote; and a small file replaced in folders of
+// more and more other files, which a replace looks through for new files
+// that killed writers left.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +63,26 @@ BENCHMARK(BM_ReplaceOutput)
     ->Args({10800000, 0})
     ->Args({10800000, 1})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ReplaceAmongFiles(benchmark::State& state) {
+  const Folder folder;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    const std::string name = "other" + std::to_string(i);
+    if (std::FILE* file = std::fopen((folder / name.c_str()).c_str(), "wb")) std::fclose(file);
+  }
+  const std::vector<char> bytes(4096, 'x');
+  const std::u16string wide = (folder / "out").u16string();
+  Write(wide, bytes);
+  for (auto _ : state) Write(wide, bytes);
+  state.SetLabel(std::to_string(state.range(0)) + " other files in the folder");
+}
+BENCHMARK(BM_ReplaceAmongFiles)
+    ->ArgNames({"files"})
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace platform {
 
 struct ReplacedOutput::State {
   File stream;
-  File hold;                  // the system's mark of a live writer, until the end
+  native::Claim claim;        // marks the new file as a live writer's, to the end
   native::OutputPath target;  // the output, its links followed
   native::OutputPath temp;    // the new file's name; empty in place, or while it has none
   bool inPlace = false;
@@ -71,7 +71,7 @@ ReplacedOutput::ReplacedOutput(const char16_t* path) {
     native::NewFile created = native::CreateBeside(*target, old);
     if (created.stream) {
       state->stream = std::move(created.stream);
-      state->hold = std::move(created.hold);
+      state->claim = std::move(created.claim);
       state->temp = std::move(created.name);
       state->unnamed = created.unnamed;
     } else if (old.exists && created.denied) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/File.h"
 
@@ -40,12 +41,40 @@ std::optional<OutputPath> OutputTarget(const char16_t* path);
 // What is at target.
 OutputInfo Inspect(const OutputPath& target);
 
+// A live writer's mark on its new file, kept until the output is committed
+// or abandoned. On POSIX a descriptor of its own that holds the file's lock
+// (flock), so that streams reading the file back hold nothing; when it ends,
+// the file is removed if a later writer has put it aside at the output's
+// commit name meanwhile. No mark on Windows, where an open file cannot be
+// removed.
+class Claim {
+ public:
+  Claim() noexcept = default;
+  Claim(int fd, OutputPath commitName) noexcept : fd_(fd), commit_(std::move(commitName)) {}
+  Claim(Claim&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), commit_(std::move(other.commit_)) {}
+  Claim& operator=(Claim&& other) noexcept {
+    if (this != &other) {
+      Release();
+      fd_ = std::exchange(other.fd_, -1);
+      commit_ = std::move(other.commit_);
+    }
+    return *this;
+  }
+  ~Claim() { Release(); }
+
+ private:
+  void Release() noexcept;
+  int fd_ = -1;
+  OutputPath commit_;
+};
+
 // A new file beside target, open for writing and reading, from nothing: its
 // name in `name` (empty while it has none). Null with `denied` set when this
 // user may not make a file in that folder.
 struct NewFile {
   File stream;
-  File hold;  // while open, marks the new file as a live writer's (POSIX)
+  Claim claim;
   OutputPath name;
   bool unnamed = false;  // it has no name until NameUnnamed (Linux)
   bool denied = false;

@@ -2,8 +2,9 @@
 // output and an atomic rename (an exchange of names on Linux). On Linux the
 // new file has no name until the commit, so that a writer killed before it
 // leaves nothing. Replacing a file still names the new one for the instant
-// of the exchange (no call links a file over another); a writer killed
-// there leaves a whole file, which the next writer of that output removes.
+// of the exchange (no call links a file over another): it takes the
+// output's one commit name, ".NAME.new.commit", where the next writer finds
+// and removes whatever a writer killed in that instant left.
 // The rules and the flow are ReplacedOutput.cpp's.
 #include "platform/ReplacedOutput.h"
 
@@ -13,12 +14,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,76 +101,78 @@ std::string TempStem(const std::string& name) {
   return "." + name.substr(0, cut) + ".new.";
 }
 
-// A writer holds its new file locked (flock) from before the file has a name
-// until it is the output or removed, through a descriptor of its own that
-// `hold` keeps open. A file named as new files are that nobody holds was
-// left by a writer that died. Where the file system takes no locks, nothing
-// is held and nothing is ever taken for abandoned.
-bool Claim(int fd, File& hold) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
-  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return true;
-  hold.reset(::fdopen(copy, "rb"));
-  if (!hold) ::close(copy);
-  return true;
+// "FOLDER/.NAME.new.commit": the one name that a replacement takes for the
+// instant of its exchange with the output.
+std::string CommitName(const std::string& folder, const std::string& name) {
+  return folder + "/" + TempStem(name) + "commit";
 }
 
-// Whether the folder entry `entry` is an open file's: the same file.
-bool StillNamed(int fd, const std::string& entry) {
-  struct stat open {
-  }, named{};
-  return ::fstat(fd, &open) == 0 && ::lstat(entry.c_str(), &named) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+// A descriptor of the file at path for taking its lock: read-only, or
+// write-only where only that is allowed; -1 with errno set.
+int OpenToLock(const char* path, int flags) {
+  flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int fd = ::open(path, O_RDONLY | flags);
+  return fd >= 0 || errno != EACCES ? fd : ::open(path, O_WRONLY | flags);
+}
+
+// A writer holds its new file locked (flock) from before the file has a name
+// until it is the output or removed, through a descriptor of its own, opened
+// anew (on Linux through /proc, which reaches an unnamed file too), that
+// `claim` keeps. A file at the commit name that nobody holds was left by a
+// writer that died. Where the file system takes no locks, nothing is held,
+// and nothing at the commit name is ever taken for abandoned.
+void ClaimFile(int fd, const std::string& path, std::string commitName, native::Claim& claim) {
+#if defined(__linux__)
+  (void)path;
+  const int own = OpenToLock(("/proc/self/fd/" + std::to_string(fd)).c_str(), 0);
+#else
+  (void)fd;
+  const int own = OpenToLock(path.c_str(), O_NOFOLLOW);  // named from the start here
+#endif
+  if (own < 0) return;
+  if (::flock(own, LOCK_EX | LOCK_NB) != 0) {
+    ::close(own);
+    return;
+  }
+  claim = native::Claim(own, std::move(commitName));
+}
+
+// Removes the file at path if it is a regular file that no writer holds:
+// locked first, then checked to be still the file at path, so that a file
+// another writer names there meanwhile is never removed (every remover holds
+// the lock while it removes). False when something else is left there.
+bool RemoveUnheld(const std::string& path) {
+  const int fd = OpenToLock(path.c_str(), O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT;
+  struct stat info {};
+  bool removed =
+      ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (removed) {
+    struct stat named {};
+    removed = ::lstat(path.c_str(), &named) == 0 && named.st_dev == info.st_dev &&
+              named.st_ino == info.st_ino && ::unlink(path.c_str()) == 0;
+  }
+  ::close(fd);
+  return removed;
 }
 
 // Creates ".NAME.new.XXXXXX" in the folder, exclusively, open for reading
 // and writing, and claims it; -1 with errno set when no file could be made.
-// A file swept away as abandoned between its creation and its claim is
-// given up for another name.
 int CreateNamed(const std::string& folder, const std::string& name, mode_t mode,
-                std::string& created, File& hold) {
+                std::string& created, native::Claim& claim) {
   const std::string stem = folder + "/" + TempStem(name);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
     const int fd =
         ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0) {
-      if (Claim(fd, hold) && StillNamed(fd, candidate)) {
-        created = std::move(candidate);
-        return fd;
-      }
-      hold.reset();
-      ::close(fd);
-      continue;
+      ClaimFile(fd, candidate, CommitName(folder, name), claim);
+      created = std::move(candidate);
+      return fd;
     }
     if (errno != EEXIST) return -1;
   }
   return -1;
-}
-
-struct DirCloser {
-  void operator()(DIR* dir) const noexcept { ::closedir(dir); }
-};
-
-// Removes the new files of the output `name` that writers killed in the
-// instant of their commit left in the folder: regular files named as new
-// files are, that no writer holds.
-void SweepAbandoned(const std::string& folder, const std::string& name) {
-  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-  if (!dir) return;
-  const int dirFd = ::dirfd(dir.get());
-  const std::string stem = TempStem(name);
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view entryName(entry->d_name);
-    if (entryName.size() != stem.size() + kSuffixBytes || !entryName.starts_with(stem)) continue;
-    const int fd =
-        ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      ::unlinkat(dirFd, entry->d_name, 0);
-    ::close(fd);
-  }
 }
 
 #if defined(__linux__) && defined(O_TMPFILE)
@@ -302,9 +302,9 @@ NewFile CreateBeside(const OutputPath& target, const OutputInfo& old) {
 #if defined(__linux__) && defined(O_TMPFILE)
   fd = CreateUnnamed(folder, mode);
   created.unnamed = fd >= 0;
-  if (created.unnamed) (void)Claim(fd, created.hold);  // a new file claims it alone
+  if (created.unnamed) ClaimFile(fd, {}, CommitName(folder, name), created.claim);
 #endif
-  if (fd < 0) fd = CreateNamed(folder, name, mode, created.name, created.hold);
+  if (fd < 0) fd = CreateNamed(folder, name, mode, created.name, created.claim);
   if (fd < 0) {
     created.denied = errno == EACCES || errno == EPERM;
     return created;
@@ -318,7 +318,7 @@ NewFile CreateBeside(const OutputPath& target, const OutputInfo& old) {
     if (!created.name.empty()) ::unlink(created.name.c_str());
     created.name.clear();
     created.unnamed = false;
-    created.hold.reset();
+    created.claim = Claim();
   }
   return created;
 }
@@ -339,7 +339,14 @@ bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named,
   const int fd = ::fileno(stream);
   published = LinkAs(fd, target);
   if (published) return true;
+  // The commit name; what a killed writer left there goes first. Held by a
+  // writer at its own commit, it leaves this one a name of its own.
   const auto [folder, name] = Split(target);
+  std::string commit = CommitName(folder, name);
+  if (LinkAs(fd, commit) || (errno == EEXIST && RemoveUnheld(commit) && LinkAs(fd, commit))) {
+    named = std::move(commit);
+    return true;
+  }
   return NameBeside(fd, folder, name, named);
 #  else
   (void)stream, (void)target, (void)named, (void)published;
@@ -348,14 +355,12 @@ bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named,
 }
 #endif
 
-// Gives the complete new file the output's name, then clears away what
-// killed writers of the same output left. Exchanging the two names and then
-// removing the old file spares the file system the flush of the new file's
-// data that a rename over an existing file costs on some (ext4); a plain
-// rename serves where nothing is there yet, or where the exchange is not
-// supported.
+// Gives the complete new file the output's name. Exchanging the two names
+// and then removing the old file spares the file system the flush of the new
+// file's data that a rename over an existing file costs on some (ext4);
+// a plain rename serves where nothing is there yet, or where the exchange is
+// not supported.
 bool Publish(const OutputPath& temp, const OutputPath& target) {
-  bool published = false;
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
     // The old file now has the temporary name. Anything but a regular file
@@ -365,16 +370,35 @@ bool Publish(const OutputPath& temp, const OutputPath& target) {
       ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
       return false;
     }
-    ::unlink(temp.c_str());
-    published = true;
-  } else if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-    return false;
+    // A name of this writer's own goes as it is; the commit name, which the
+    // next writer may be clearing and taking already, only by the rule.
+    const auto [folder, name] = Split(target);
+    if (temp == CommitName(folder, name)) {
+      (void)RemoveUnheld(temp);
+    } else {
+      ::unlink(temp.c_str());
+    }
+    return true;
   }
+  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
 #endif
-  if (!published && ::rename(temp.c_str(), target.c_str()) != 0) return false;
-  const auto [folder, name] = Split(target);
-  SweepAbandoned(folder, name);
-  return true;
+  return ::rename(temp.c_str(), target.c_str()) == 0;
+}
+
+void Claim::Release() noexcept {
+  if (fd_ < 0) return;
+  struct stat mine {};
+  const bool known = ::fstat(fd_, &mine) == 0;
+  ::close(fd_);
+  fd_ = -1;
+  // A later writer's exchange may have put this file, the output until then,
+  // at the commit name while it was held here, and had to leave it: it goes
+  // now, by the same rule.
+  struct stat there {};
+  if (known && !commit_.empty() && ::lstat(commit_.c_str(), &there) == 0 &&
+      there.st_dev == mine.st_dev && there.st_ino == mine.st_ino) {
+    (void)RemoveUnheld(commit_);
+  }
 }
 
 void Remove(const OutputPath& path) noexcept { ::unlink(path.c_str()); }

@@ -161,4 +161,6 @@ bool Publish(const OutputPath& temp, const OutputPath& target) {
 
 void Remove(const OutputPath& path) noexcept { ::DeleteFileW(path.c_str()); }
 
+void Claim::Release() noexcept { fd_ = -1; }  // nothing is held on Windows
+
 }  // namespace platform::native

@@ -143,42 +143,83 @@ TEST_P(ReplacedOutputTest, WritesThatEndEarlyLeaveThePathAsItWas) {
   }
 }
 
-TEST_P(ReplacedOutputTest, ReplacingClearsAwayWhatKilledWritersLeft) {
-  // A writer killed in the instant of its commit leaves its new file named;
-  // the next replace of that output removes it, and only what is surely
-  // such a file: named so, regular, and held by no live writer.
-  testutil::WriteFile(dir_ / "out", "old");
-  const std::vector<std::string> abandoned = {".out.new.Abc123", ".out.new.000000"};
-  const std::vector<std::string> kept = {
-      ".out.new.Live01",  // held by a writer still at work
-      ".out.Abc123",      // another program's new file of the same output
-      ".out.new.Abc1234", ".other.new.Abc123", "out.new.Abc123",
-      ".out.new.Link01",  // a symbolic link
-      ".out.new.Fifo01",  // not a regular file
+TEST_P(ReplacedOutputTest, ReplacingClearsAwayWhatAKilledWriterLeft) {
+  // A writer killed in the instant of its commit leaves its new file, or the
+  // old one, at the output's commit name; the next replace of that output
+  // removes it, and only what is surely such a file: regular, and held by no
+  // live writer. Files named from the start never take that name.
+  if (!Unnamed()) GTEST_SKIP();
+  const std::string commit = ".out.new.commit";
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    bool removed;
+  } cases[] = {
+      {"left by a killed writer", [&] { testutil::WriteFile(dir_ / commit, "left"); }, true},
+      {"unreadable",
+       [&] {
+         testutil::WriteFile(dir_ / commit, "left");
+         ::chmod((dir_ / commit).c_str(), 0200);
+       },
+       true},
+      {"a symbolic link", [&] { fs::create_symlink("elsewhere", dir_ / commit); }, false},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo((dir_ / commit).c_str(), 0600), 0); }, false},
   };
-  for (const std::string& name : abandoned) testutil::WriteFile(dir_ / name, "left");
-  for (const std::string& name : kept) {
-    if (name == ".out.new.Link01") {
-      fs::create_symlink(abandoned[0], dir_ / name);
-    } else if (name == ".out.new.Fifo01") {
-      ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0600), 0);
-    } else {
-      testutil::WriteFile(dir_ / name, "keep");
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testutil::WriteFile(dir_ / "out", "old");
+    testutil::WriteFile(dir_ / ".out.Abc123", "another program's");
+    c.plant();
+    ASSERT_TRUE(Replace(dir_ / "new", "x"));  // a new output clears nothing away
+    EXPECT_TRUE(fs::is_symlink(dir_ / commit) || fs::exists(dir_ / commit));
+    ASSERT_TRUE(Replace(dir_ / "out", "new"));
+    EXPECT_EQ(testutil::ReadFile(dir_ / "out"), B("new"));
+    std::vector<std::string> expected = {".out.Abc123", "new", "out"};
+    if (!c.removed) expected.insert(expected.begin() + 1, commit);
+    EXPECT_EQ(Names(), expected);
+    for (const std::string& name : Names()) fs::remove(dir_ / name);
   }
-  const int live = ::open((dir_ / ".out.new.Live01").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(live, 0);
-  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+}
 
-  ASSERT_TRUE(Replace(dir_ / "new", "x"));  // a new output clears nothing away
-  EXPECT_TRUE(fs::exists(dir_ / abandoned[0]));
-  ASSERT_TRUE(Replace(dir_ / "out", "new"));
-  ::close(live);
-  EXPECT_EQ(testutil::ReadFile(dir_ / "out"), B("new"));
-  std::vector<std::string> expected = kept;
-  expected.insert(expected.end(), {"new", "out"});
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Names(), expected);
+TEST_P(ReplacedOutputTest, ACommitNameHeldByAWriterIsLeftToIt) {
+  // Held locked, the file at the commit name is a live writer's: a replace
+  // meanwhile takes a name of its own and leaves nothing of it, and the
+  // file goes once its holder lets go and the output is replaced again.
+  if (!Unnamed()) GTEST_SKIP();
+  testutil::WriteFile(dir_ / "out", "old");
+  const fs::path commit = dir_ / ".out.new.commit";
+  testutil::WriteFile(commit, "held");
+  const int held = ::open(commit.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(Replace(dir_ / "out", "first"));
+  EXPECT_EQ(testutil::ReadFile(dir_ / "out"), B("first"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{".out.new.commit", "out"}));
+  ::close(held);
+  ASSERT_TRUE(Replace(dir_ / "out", "second"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"out"}));
+}
+
+TEST_P(ReplacedOutputTest, AnOutputStillOpenThatALaterWriterPutsAsideGoesWithItsWriter) {
+  // A committed output read back through its stream while a second writer
+  // replaces it: the first writer's file, put aside by the exchange, does not
+  // outlive the two.
+  testutil::WriteFile(dir_ / "out", "old");
+  platform::File readBack;
+  {
+    platform::ReplacedOutput first(testutil::Wide(dir_ / "out").c_str());
+    platform::ReplacedOutput second(testutil::Wide(dir_ / "out").c_str());
+    ASSERT_TRUE(first && second);
+    std::fputs("first", first.Stream());
+    std::fputs("second", second.Stream());
+    ASSERT_TRUE(first.Commit(&readBack));
+    ASSERT_TRUE(second.Commit());
+  }
+  EXPECT_EQ(testutil::ReadFile(dir_ / "out"), B("second"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"out"}));
+  char text[8] = {};
+  ASSERT_NE(readBack, nullptr);
+  EXPECT_EQ(std::fread(text, 1, sizeof text, readBack.get()), 5u);  // still readable
 }
 
 TEST_P(ReplacedOutputTest, FileSizeLimitLeavesTheOldFile) {
