@@ -88,10 +88,9 @@ class DisplayContext {
   DisplayContext(const DisplayContext&) = delete;
   DisplayContext& operator=(const DisplayContext&) = delete;
 
-  struct Native;
-
  private:
   friend class MemoryContext;
+  struct Native;
   std::unique_ptr<Native> native_;
 };
 
@@ -116,9 +115,12 @@ class DibSection {
   // (zeroed unless asked otherwise).
   static std::unique_ptr<DibSection> Create(std::int32_t width, std::int32_t height,
                                             std::uint8_t fill = 0);
-  // The system's part owns the pixel memory; made by Create only, since
-  // only the system's part of the layer can make a Native.
-  struct Native;
+
+ private:
+  struct Native;  // the system's part, which owns the pixel memory
+
+ public:
+  // Made by Create only: nothing else can name a Native.
   DibSection(std::int32_t width, std::int32_t height, Layout layout, std::uint8_t* pixels,
              std::unique_ptr<Native> native);
   ~DibSection();
@@ -157,10 +159,9 @@ class Font {
 
   const LogFont& Values() const { return values_; }
 
-  struct Native;
-
  private:
   friend class MemoryContext;
+  struct Native;
   LogFont values_;
   int selections_ = 0;
   std::unique_ptr<Native> native_;  // null until a system needs one
@@ -204,11 +205,10 @@ class MemoryContext {
   // Draws nothing without a selected bitmap or without a face for the font.
   void DrawText(std::u16string_view text, const Rect& rect);
 
-  struct Native;
-
  private:
   template <class T>
   friend class Selection;
+  struct Native;
   void Restore(DibSection* bitmap);
   void Restore(Font* font);
 
