@@ -20,6 +20,14 @@
 #define REELWRIGHT_MAX_FRAMES 65535
 #define REELWRIGHT_MAX_LIST_LINE_BYTES 4096
 
+/*
+ * Stage sides, in pixels, run from 1 to this: the range the command-line
+ * host takes and the one to validate a caller's size against. The export
+ * writes no file for a side whose twips the header's frame rectangle cannot
+ * hold (from about 53.7 million pixels up), which this limit stays below.
+ */
+#define REELWRIGHT_MAX_STAGE_PIXELS 1000000
+
 /* Paths are NUL-terminated UTF-16: wchar_t on Windows, char16_t elsewhere
  * (the same 16-bit layout), so that L"..." and u"..." literals pass as they
  * stand. */

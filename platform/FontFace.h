@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class FontEngine;
+
 // The process-wide FreeType library; null if FreeType cannot start.
 std::shared_ptr<FontEngine> AcquireFontEngine();
 

@@ -7,6 +7,12 @@
 // Every object releases what it holds when it ends. An object is selected
 // into a memory context through a Selection, which puts the previous object
 // back when it ends, so an object outlives each of its selections.
+//
+// What an object holds of its system (the system's handles, or the font
+// engine and the face realised) is its native part: declared here, defined
+// only by the system's part of the layer (GfxPosix.cpp, GfxWin32.cpp), which
+// also makes and ends the objects. GfxObjects.cpp is what every system
+// shares.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +28,6 @@
 
 namespace platform {
 
-class FontEngine;
-class FontFace;
 class MemoryContext;
 
 struct Rect {
@@ -86,8 +90,8 @@ class DisplayContext {
 
  private:
   friend class MemoryContext;
-  std::shared_ptr<FontEngine> engine_;
-  std::shared_ptr<void> dc_;  // Windows: the system's display context
+  struct Native;
+  std::unique_ptr<Native> native_;
 };
 
 // A 24-bit bitmap, rows stored bottom row first, each row width * 3 bytes
@@ -111,6 +115,14 @@ class DibSection {
   // (zeroed unless asked otherwise).
   static std::unique_ptr<DibSection> Create(std::int32_t width, std::int32_t height,
                                             std::uint8_t fill = 0);
+
+ private:
+  struct Native;  // the system's part, which owns the pixel memory
+
+ public:
+  // Made by Create only: nothing else can name a Native.
+  DibSection(std::int32_t width, std::int32_t height, Layout layout, std::uint8_t* pixels,
+             std::unique_ptr<Native> native);
   ~DibSection();
   DibSection(const DibSection&) = delete;
   DibSection& operator=(const DibSection&) = delete;
@@ -121,29 +133,18 @@ class DibSection {
   Rect Bounds() const { return {0, 0, width_, height_}; }
 
   // The whole pixel memory as it lies, bottom row first, padding included.
-  std::span<std::uint8_t> Pixels() { return {memory_.get(), layout_.pixelBytes}; }
-  std::span<const std::uint8_t> Pixels() const { return {memory_.get(), layout_.pixelBytes}; }
+  std::span<std::uint8_t> Pixels() { return {pixels_, layout_.pixelBytes}; }
+  std::span<const std::uint8_t> Pixels() const { return {pixels_, layout_.pixelBytes}; }
   // Row y counted from the top, width * 3 bytes, no padding. 0 <= y < height.
   std::span<std::uint8_t> Scanline(std::int32_t y);
-
- private:
-  struct Unmap {
-    std::size_t size;
-    void* section = nullptr;  // Windows: the system's bitmap that owns the memory
-    void operator()(std::uint8_t* memory) const noexcept;
-  };
-
- public:
-  // Made by Create only: Unmap cannot be named outside.
-  DibSection(std::int32_t width, std::int32_t height, Layout layout,
-             std::unique_ptr<std::uint8_t, Unmap> memory);
 
  private:
   friend class MemoryContext;
   std::int32_t width_;
   std::int32_t height_;
   Layout layout_;
-  std::unique_ptr<std::uint8_t, Unmap> memory_;
+  std::uint8_t* pixels_;  // owned by native_
+  std::unique_ptr<Native> native_;
   int selections_ = 0;
 };
 
@@ -151,7 +152,7 @@ class DibSection {
 // (finds and loads its face) when it is selected.
 class Font {
  public:
-  explicit Font(LogFont values) : values_(std::move(values)) {}
+  explicit Font(LogFont values);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -160,9 +161,10 @@ class Font {
 
  private:
   friend class MemoryContext;
+  struct Native;
   LogFont values_;
   int selections_ = 0;
-  std::shared_ptr<void> handle_;  // Windows: the system's font
+  std::unique_ptr<Native> native_;  // null until a system needs one
 };
 
 // Keeps an object selected into a memory context; puts the previously
@@ -203,24 +205,16 @@ class MemoryContext {
   // Draws nothing without a selected bitmap or without a face for the font.
   void DrawText(std::u16string_view text, const Rect& rect);
 
-  // Whether the selected font found a face.
-  bool HasFace() const { return face_ != nullptr; }
-
  private:
   template <class T>
   friend class Selection;
+  struct Native;
   void Restore(DibSection* bitmap);
   void Restore(Font* font);
 
-  std::shared_ptr<FontEngine> engine_;
   DibSection* bitmap_ = nullptr;
   Font* font_ = nullptr;
-  std::unique_ptr<FontFace> face_;  // font_ realised
-  // Windows: the system's memory context, and the objects it came with,
-  // which go back into it when ours leave.
-  std::shared_ptr<void> dc_;
-  void* initialBitmap_ = nullptr;
-  void* initialFont_ = nullptr;
+  std::unique_ptr<Native> native_;
 };
 
 template <class T>

@@ -1,6 +1,6 @@
-// What the graphics objects are on every platform: the layout of a DIB
-// section, selection, and the checks that nothing is released while
-// selected.
+// What the graphics objects are on every system: the layout of a DIB
+// section, its rows, and selection. Each system's part makes and ends the
+// objects, with their native parts (GfxPosix.cpp, GfxWin32.cpp).
 #include <cassert>
 
 #include "platform/Gfx.h"
@@ -22,14 +22,6 @@ std::span<std::uint8_t> DibSection::Scanline(std::int32_t y) {
   const std::size_t row = static_cast<std::size_t>(height_ - 1 - y);
   return Pixels().subspan(row * layout_.stride, static_cast<std::size_t>(width_) * 3);
 }
-
-DibSection::DibSection(std::int32_t width, std::int32_t height, Layout layout,
-                       std::unique_ptr<std::uint8_t, Unmap> memory)
-    : width_(width), height_(height), layout_(layout), memory_(std::move(memory)) {}
-
-DibSection::~DibSection() { assert(selections_ == 0 && "bitmap released while selected"); }
-
-Font::~Font() { assert(selections_ == 0 && "font released while selected"); }
 
 Selection<DibSection> MemoryContext::Select(DibSection& bitmap) {
   DibSection* previous = bitmap_;

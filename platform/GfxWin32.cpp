@@ -7,23 +7,52 @@
 #include <cassert>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/Gfx.h"
 #include "platform/Utf.h"
 
 namespace platform {
-
-// The system realises fonts itself: no face of our own is ever loaded.
-class FontFace {};
-
 namespace {
 
-std::shared_ptr<void> OwnDc(HDC dc) {
-  if (dc == nullptr) return nullptr;
-  return std::shared_ptr<void>(dc, [](void* handle) { ::DeleteDC(static_cast<HDC>(handle)); });
-}
+struct DcDone {
+  void operator()(HDC dc) const noexcept { ::DeleteDC(dc); }
+};
+using OwnedDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDone>;
 
-HDC Dc(const std::shared_ptr<void>& dc) { return static_cast<HDC>(dc.get()); }
+struct ObjectDone {
+  void operator()(HGDIOBJ object) const noexcept { ::DeleteObject(object); }
+};
+using OwnedBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDone>;
+using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, ObjectDone>;
+
+OwnedDc DisplayDc() { return OwnedDc(::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr)); }
+
+}  // namespace
+
+struct DisplayContext::Native {
+  OwnedDc dc;
+};
+
+// The system's bitmap, which owns the pixel memory.
+struct DibSection::Native {
+  OwnedBitmap section;
+};
+
+// The system's font, made when the font is first selected.
+struct Font::Native {
+  OwnedFont handle;
+};
+
+// The system's memory context, and the objects it came with, which go back
+// into it when ours leave.
+struct MemoryContext::Native {
+  OwnedDc dc;
+  HGDIOBJ initialBitmap = nullptr;
+  HGDIOBJ initialFont = nullptr;
+};
+
+namespace {
 
 // Face names in the system's form, through the one codec; ill-formed input
 // gives U+FFFD, as the system's own conversion would.
@@ -50,16 +79,15 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
   // The face the system realises for the values: the named family, one that
   // the system sets up in its place under the same name, or an unrelated
   // fallback under its own name.
-  const std::shared_ptr<void> dc = OwnDc(::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
-  const std::shared_ptr<void> memory = OwnDc(::CreateCompatibleDC(Dc(dc)));
+  const OwnedDc dc = DisplayDc();
+  const OwnedDc memory(::CreateCompatibleDC(dc.get()));
   if (!memory) return std::nullopt;
-  const std::shared_ptr<void> handle(CreateSystemFont(font),
-                                     [](void* f) { ::DeleteObject(static_cast<HFONT>(f)); });
+  const OwnedFont handle(CreateSystemFont(font));
   if (!handle) return std::nullopt;
-  const HGDIOBJ previous = ::SelectObject(Dc(memory), static_cast<HFONT>(handle.get()));
+  const HGDIOBJ previous = ::SelectObject(memory.get(), handle.get());
   wchar_t face[LF_FACESIZE] = {};
-  const int length = ::GetTextFaceW(Dc(memory), LF_FACESIZE, face);
-  ::SelectObject(Dc(memory), previous);
+  const int length = ::GetTextFaceW(memory.get(), LF_FACESIZE, face);
+  ::SelectObject(memory.get(), previous);
   if (length <= 0) return std::nullopt;
   const std::string realised = Utf8(face);
   if (!font.faceName.empty() && ::lstrcmpiW(face, Wide(font.faceName).c_str()) != 0)
@@ -71,12 +99,22 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
 // draw is not asked here.
 bool FontDraws(const LogFont&, char32_t) { return true; }
 
-DisplayContext::DisplayContext() : dc_(OwnDc(::CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr))) {}
+DisplayContext::DisplayContext() : native_(std::make_unique<Native>(Native{DisplayDc()})) {}
 DisplayContext::~DisplayContext() = default;
 
-void DibSection::Unmap::operator()(std::uint8_t*) const noexcept {
-  ::DeleteObject(static_cast<HBITMAP>(section));
-}
+DibSection::DibSection(std::int32_t width, std::int32_t height, Layout layout, std::uint8_t* pixels,
+                       std::unique_ptr<Native> native)
+    : width_(width),
+      height_(height),
+      layout_(layout),
+      pixels_(pixels),
+      native_(std::move(native)) {}
+
+DibSection::~DibSection() { assert(selections_ == 0 && "bitmap released while selected"); }
+
+Font::Font(LogFont values) : values_(std::move(values)) {}
+
+Font::~Font() { assert(selections_ == 0 && "font released while selected"); }
 
 std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height,
                                                std::uint8_t fill) {
@@ -92,24 +130,21 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
   info.bmiHeader.biSizeImage = static_cast<DWORD>(layout->pixelBytes);
   void* bits = nullptr;
   // With RGB colours the system takes no palette from a context: none is given.
-  const HBITMAP section = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (section == nullptr) return nullptr;
-  if (bits == nullptr) {
-    ::DeleteObject(section);
-    return nullptr;
-  }
-  std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(bits),
-                                             Unmap{layout->pixelBytes, section});
+  OwnedBitmap section(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!section || bits == nullptr) return nullptr;
+  auto native = std::make_unique<DibSection::Native>(DibSection::Native{std::move(section)});
+  auto* const pixels = static_cast<std::uint8_t*>(bits);
   // The system's section memory starts zeroed.
-  if (fill != 0) std::fill_n(owned.get(), layout->pixelBytes, fill);
-  return std::make_unique<DibSection>(width, height, *layout, std::move(owned));
+  if (fill != 0) std::fill_n(pixels, layout->pixelBytes, fill);
+  return std::make_unique<DibSection>(width, height, *layout, pixels, std::move(native));
 }
 
 MemoryContext::MemoryContext(const DisplayContext& display)
-    : dc_(OwnDc(::CreateCompatibleDC(Dc(display.dc_)))) {
-  if (dc_) {
-    initialBitmap_ = ::GetCurrentObject(Dc(dc_), OBJ_BITMAP);
-    initialFont_ = ::GetCurrentObject(Dc(dc_), OBJ_FONT);
+    : native_(std::make_unique<Native>(
+          Native{OwnedDc(::CreateCompatibleDC(display.native_->dc.get()))})) {
+  if (const HDC dc = native_->dc.get()) {
+    native_->initialBitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
+    native_->initialFont = ::GetCurrentObject(dc, OBJ_FONT);
   }
 }
 
@@ -121,10 +156,9 @@ void MemoryContext::Restore(DibSection* bitmap) {
   if (bitmap_ != nullptr) --bitmap_->selections_;
   bitmap_ = bitmap;
   if (bitmap_ != nullptr) ++bitmap_->selections_;
-  if (dc_) {
-    ::SelectObject(Dc(dc_), bitmap_ != nullptr
-                                ? static_cast<HGDIOBJ>(bitmap_->memory_.get_deleter().section)
-                                : static_cast<HGDIOBJ>(initialBitmap_));
+  if (const HDC dc = native_->dc.get()) {
+    ::SelectObject(dc, bitmap_ != nullptr ? static_cast<HGDIOBJ>(bitmap_->native_->section.get())
+                                          : native_->initialBitmap);
   }
 }
 
@@ -133,26 +167,28 @@ void MemoryContext::Restore(Font* font) {
   font_ = font;
   if (font_ != nullptr) {
     ++font_->selections_;
-    // The system font is made once per logical font, when first selected.
-    if (!font_->handle_) {
-      font_->handle_.reset(CreateSystemFont(font_->values_),
-                           [](void* f) { ::DeleteObject(static_cast<HFONT>(f)); });
+    // The system font is made once per logical font, when first selected
+    // (tried again at the next selection if the system made none).
+    if (!font_->native_) {
+      if (OwnedFont handle(CreateSystemFont(font_->values_)); handle)
+        font_->native_ = std::make_unique<Font::Native>(Font::Native{std::move(handle)});
     }
   }
-  if (dc_) {
-    ::SelectObject(Dc(dc_), font_ != nullptr && font_->handle_
-                                ? static_cast<HGDIOBJ>(font_->handle_.get())
-                                : static_cast<HGDIOBJ>(initialFont_));
+  if (const HDC dc = native_->dc.get()) {
+    ::SelectObject(dc, font_ != nullptr && font_->native_
+                           ? static_cast<HGDIOBJ>(font_->native_->handle.get())
+                           : native_->initialFont);
   }
 }
 
 void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
-  if (!dc_ || bitmap_ == nullptr || font_ == nullptr || text.empty()) return;
+  const HDC dc = native_->dc.get();
+  if (dc == nullptr || bitmap_ == nullptr || font_ == nullptr || text.empty()) return;
   const std::wstring wide(text.begin(), text.end());
   RECT r{rect.left, rect.top, rect.right, rect.bottom};
   // Top-left, broken at CR, LF and CR LF, clipped to the rectangle; '&' is
   // drawn as it stands, never taken for a mnemonic prefix.
-  ::DrawTextW(Dc(dc_), wide.c_str(), static_cast<int>(wide.size()), &r, DT_NOPREFIX);
+  ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_NOPREFIX);
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@ struct ReplacedOutput::State {
   native::OutputPath target;  // the output, its links followed
   native::OutputPath temp;    // the new file's name; empty in place, or while it has none
   bool inPlace = false;
-  bool unnamed = false;  // the new file has no name yet (Linux)
+  bool unnamed = false;  // the new file has no name yet
 };
 
 ReplacedOutput::ReplacedOutput() noexcept = default;
@@ -98,13 +98,11 @@ bool ReplacedOutput::Commit(File* readBack) {
   // racing writer's file may stand by then.
   File back = ok && readBack != nullptr ? native::ReadBack(stream) : File();
   bool published = false;
-#if defined(__linux__)
   if (ok && state_->unnamed) {
     // Named only now: the output's own name where nothing is there yet,
     // otherwise a name beside it, then the exchange.
     ok = native::NameUnnamed(stream, state_->target, state_->temp, published);
   }
-#endif
   ok = std::fclose(state_->stream.release()) == 0 && ok;
   if (!ok && published) {
     // Named as the output but not closed cleanly: a file that may lack its

@@ -76,7 +76,7 @@ struct NewFile {
   File stream;
   Claim claim;
   OutputPath name;
-  bool unnamed = false;  // it has no name until NameUnnamed (Linux)
+  bool unnamed = false;  // it has no name until NameUnnamed
   bool denied = false;
 };
 NewFile CreateBeside(const OutputPath& target, const OutputInfo& old);
@@ -89,12 +89,11 @@ File OpenInPlace(const OutputPath& target);
 // becomes; null when none can be made.
 File ReadBack(std::FILE* written);
 
-#if defined(__linux__)
 // Gives the unnamed file that `stream` writes a name: target's own when
 // nothing is there (`published` then set), else one beside it, in `named`.
-// False when no name could be given.
+// False when no name could be given, and always on a system whose
+// CreateBeside never makes an unnamed file.
 bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published);
-#endif
 
 // Gives the complete, closed file `temp` the name target, in one step.
 bool Publish(const OutputPath& temp, const OutputPath& target);

@@ -333,9 +333,9 @@ File ReadBack(std::FILE* written) {
   return copy < 0 ? File() : Adopt(copy, "rb");
 }
 
-#if defined(__linux__)
+// Only Linux makes unnamed files (O_TMPFILE); elsewhere nothing is unnamed.
 bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published) {
-#  if defined(O_TMPFILE)
+#if defined(__linux__) && defined(O_TMPFILE)
   const int fd = ::fileno(stream);
   published = LinkAs(fd, target);
   if (published) return true;
@@ -348,12 +348,11 @@ bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named,
     return true;
   }
   return NameBeside(fd, folder, name, named);
-#  else
+#else
   (void)stream, (void)target, (void)named, (void)published;
   return false;
-#  endif
-}
 #endif
+}
 
 // Gives the complete new file the output's name. Exchanging the two names
 // and then removing the old file spares the file system the flush of the new

@@ -155,6 +155,9 @@ File ReadBack(std::FILE* written) {
   return Adopt(Handle(copy), _O_RDONLY | _O_BINARY, "rb");
 }
 
+// CreateBeside always names its file: nothing is left to name.
+bool NameUnnamed(std::FILE*, const OutputPath&, OutputPath&, bool&) { return false; }
+
 bool Publish(const OutputPath& temp, const OutputPath& target) {
   return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }

@@ -17,6 +17,8 @@ bool FitsFrame(float pixels) {
   const float twips = pixels * 20.0f;
   return twips > static_cast<float>(swf::kMin31) && twips < static_cast<float>(swf::kMax31);
 }
+static_assert(REELWRIGHT_MAX_STAGE_PIXELS * 20LL < swf::kMax31,
+              "every stage side in the public range fits the frame");
 
 }  // namespace
 

@@ -56,6 +56,8 @@ target_compile_definitions(calling_convention_tests PRIVATE
 # The hosts started with UTF-16 command lines, as Windows programs start them.
 rw_windows_suite(hosts_tests tools/HostsWin32Test.cpp)
 add_dependencies(hosts_tests reelwright inkplate)
+# The hosts' output to a console, called directly.
+target_link_libraries(hosts_tests PRIVATE cli_util)
 target_compile_definitions(hosts_tests PRIVATE TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 
 # The programs find the DLLs and the hosts beside them.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -30,6 +31,12 @@ std::basic_string<Char> ToPathString(std::string_view utf8) {
 // escapes (\r, \n, \t, \x1b, \x7f), invisible and C1 control code points as
 // \u{FEFF}, bytes that are not UTF-8 as \xff; all else as it is.
 std::string Printable(std::string_view text);
+
+// Writes the UTF-8 text to stream (stdout or stderr) as it stands. On
+// Windows, a stream that is a console gets it through the wide console call,
+// whatever the console's code page; a pipe or a file gets the UTF-8 bytes.
+// Every message and the help of the hosts go out through this.
+void Print(std::FILE* stream, std::string_view text);
 
 // A path given in UTF-8, for the standard library's file calls.
 std::filesystem::path FsPath(std::string_view utf8);

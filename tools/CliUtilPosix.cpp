@@ -1,5 +1,6 @@
 // The hosts' file checks and temporary files on POSIX systems.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,10 @@
 #include "tools/CliUtil.h"
 
 namespace cli {
+
+void Print(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
 
 std::string CheckReadableFile(const std::string& path) {
   struct stat info {};

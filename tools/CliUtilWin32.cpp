@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "platform/CodePage.h"
 #include "platform/Utf.h"
@@ -54,6 +56,36 @@ std::string CheckDiskFile(const std::wstring& path, DWORD access) {
 }
 
 }  // namespace
+
+void Print(std::FILE* stream, std::string_view text) {
+  // The one decision: a console takes UTF-16 through its own call, which no
+  // code page stands in the way of; anything else takes the bytes.
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    return;
+  }
+  // What the stream holds yet goes first.
+  std::fflush(stream);
+  const std::u16string wide = *platform::Utf8ToUtf16(text, platform::OnError::Replace);
+  std::size_t done = 0;
+  while (done < wide.size()) {
+    // In pieces the call takes whole, never parting a surrogate pair.
+    std::size_t count = std::min<std::size_t>(wide.size() - done, 8192);
+    if (done + count < wide.size() && wide[done + count - 1] >= 0xD800 &&
+        wide[done + count - 1] <= 0xDBFF) {
+      --count;
+    }
+    DWORD written = 0;
+    if (!::WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(wide.data() + done),
+                         static_cast<DWORD>(count), &written, nullptr) ||
+        written == 0) {
+      return;
+    }
+    done += written;
+  }
+}
 
 std::string CheckReadableFile(const std::string& path) {
   const std::wstring wide = Wide(path);

@@ -1,12 +1,13 @@
 // The hosts' entry on Windows: the UTF-16 command line (wmain, -municode)
 // in UTF-8; standard input in binary mode, so that its bytes reach the
 // library as they are (no CR LF folding, no stop at Ctrl-Z before it).
+// Messages reach a console through cli::Print, whatever its code page: the
+// console's code page, which it shares with the shell, is left as it was.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <optional>
@@ -46,10 +47,8 @@ int wmain(int argc, wchar_t** argv) {
       const std::string shown = *platform::Utf16ToUtf8(wide, platform::OnError::Replace);
       const std::string program = ProgramName(*platform::Utf16ToUtf8(
           std::u16string(argv[0], argv[0] + std::wcslen(argv[0])), platform::OnError::Replace));
-      ::SetConsoleOutputCP(CP_UTF8);
-      std::fprintf(stderr,
-                   "%s: '%s': the argument is not well-formed UTF-16 (an unpaired surrogate)\n",
-                   program.c_str(), shown.c_str());
+      cli::Print(stderr, program + ": '" + cli::Printable(shown) +
+                             "': the argument is not well-formed UTF-16 (an unpaired surrogate)\n");
       return 1;
     }
     arguments.push_back(*utf8);
@@ -58,6 +57,5 @@ int wmain(int argc, wchar_t** argv) {
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
   ::_setmode(::_fileno(stdin), _O_BINARY);
-  ::SetConsoleOutputCP(CP_UTF8);
   return cli::HostMain(argc, pointers.data());
 }

@@ -51,7 +51,7 @@ constexpr cli::OptionSpec kOptions[] = {
 constexpr std::size_t kMaxInputBytes = INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2;
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "inkplate: %s\n", cli::Printable(message).c_str());
+  cli::Print(stderr, "inkplate: " + cli::Printable(message) + "\n");
   return 1;
 }
 
@@ -72,7 +72,8 @@ bool CopyStandardInput(cli::TempFile& temp) {
 // What the bitmap will not show as written; it is drawn all the same.
 void WarnAbout(const std::string& name, const textrender::TextFindings& findings) {
   if (findings.looksBinary) {
-    std::fprintf(stderr, "inkplate: warning: %s looks like binary data, not text\n", name.c_str());
+    cli::Print(stderr, "inkplate: warning: " + cli::Printable(name) +
+                           " looks like binary data, not text\n");
   }
   if (findings.undrawable > 0) {
     std::string which;
@@ -82,11 +83,10 @@ void WarnAbout(const std::string& name, const textrender::TextFindings& findings
       which += code;
     }
     if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
-    std::fprintf(stderr,
-                 "inkplate: warning: %s holds %zu character%s that no installed font can draw "
-                 "(drawn as boxes):%s\n",
-                 name.c_str(), findings.undrawable, findings.undrawable == 1 ? "" : "s",
-                 which.c_str());
+    cli::Print(stderr, "inkplate: warning: " + cli::Printable(name) + " holds " +
+                           std::to_string(findings.undrawable) +
+                           (findings.undrawable == 1 ? " character" : " characters") +
+                           " that no installed font can draw (drawn as boxes):" + which + "\n");
   }
 }
 
@@ -102,8 +102,8 @@ int cli::HostMain(int argc, char** argv) {
     const char* value = option.value.c_str();
     bool ok = true;
     switch (option.name) {
-      case 'h': std::fputs(kUsage, stdout); return 0;
-      case 'V': std::puts("inkplate " INKPLATE_VERSION_STRING); return 0;
+      case 'h': cli::Print(stdout, kUsage); return 0;
+      case 'V': cli::Print(stdout, "inkplate " INKPLATE_VERSION_STRING "\n"); return 0;
       case 'o': output = value; break;
       case 'W': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, width); break;
       case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
@@ -176,7 +176,8 @@ int cli::HostMain(int argc, char** argv) {
     return Fail(output + " has " + std::to_string(bytes) + " bytes instead of " +
                 std::to_string(expected));
   }
-  std::printf("inkplate: %s: %dx%d, font height %d, %lld bytes\n", cli::Printable(output).c_str(),
-              width, height, fontHeight, bytes);
+  cli::Print(stdout, "inkplate: " + cli::Printable(output) + ": " + std::to_string(width) + "x" +
+                         std::to_string(height) + ", font height " + std::to_string(fontHeight) +
+                         ", " + std::to_string(bytes) + " bytes\n");
   return 0;
 }

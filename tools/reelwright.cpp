@@ -31,8 +31,8 @@ constexpr const char* kUsage =
     "  -a, --angles FILE     a list of rotation angles in degrees, one line per image\n"
     "                        (default: no rotation; with it, an image without a line gets 0,\n"
     "                        and an angle whose whole part is a multiple of 90 gets 0.05 more)\n"
-    "  -W, --width PIXELS    stage width, 1 to 1000000 (default: the first JPEG's width, else 320)\n"
-    "  -H, --height PIXELS   stage height, 1 to 1000000 (default: the first JPEG's height, else 240)\n"
+    "  -W, --width PIXELS    stage width, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's width, else 320)\n"
+    "  -H, --height PIXELS   stage height, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's height, else 240)\n"
     "  -r, --rate FPS        frame rate in frames per second, 1 to 255 (default: 12)\n"
     "  -k, --frames FRAMES   frames each image is shown, 0 to " RW_STR(REELWRIGHT_MAX_FRAMES) " (default: 12)\n"
     "  -h, --help            show this help\n"
@@ -47,7 +47,7 @@ constexpr cli::OptionSpec kOptions[] = {
 };
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "reelwright: %s\n", cli::Printable(message).c_str());
+  cli::Print(stderr, "reelwright: " + cli::Printable(message) + "\n");
   return 1;
 }
 
@@ -62,11 +62,11 @@ void WarnOfCutAngles(const std::string& anglePath, std::size_t images) {
     const float angle = slideshow::ParseAngle(lines[i], &used);
     const std::size_t last = lines[i].find_last_not_of(" \t\r\v\f");
     if (last == std::string::npos || last < used) continue;
-    std::fprintf(stderr,
-                 "reelwright: warning: angle list %s, line %zu: \"%s\" is read as %g (the number "
-                 "ends before the line does)\n",
-                 cli::Printable(anglePath).c_str(), i + 1, cli::Printable(lines[i]).c_str(),
-                 static_cast<double>(angle));
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", static_cast<double>(angle));
+    cli::Print(stderr, "reelwright: warning: angle list " + cli::Printable(anglePath) + ", line " +
+                           std::to_string(i + 1) + ": \"" + cli::Printable(lines[i]) +
+                           "\" is read as " + number + " (the number ends before the line does)\n");
   }
 }
 
@@ -99,13 +99,13 @@ int cli::HostMain(int argc, char** argv) {
     const char* value = option.value.c_str();
     bool ok = true;
     switch (option.name) {
-      case 'h': std::fputs(kUsage, stdout); return 0;
-      case 'V': std::puts("reelwright " REELWRIGHT_VERSION_STRING); return 0;
+      case 'h': cli::Print(stdout, kUsage); return 0;
+      case 'V': cli::Print(stdout, "reelwright " REELWRIGHT_VERSION_STRING "\n"); return 0;
       case 'o': output = value; break;
       case 'l': listPath = value; break;
       case 'a': anglePath = value; break;
-      case 'W': ok = cli::ParseInt(value, 1, 1000000, width); break;
-      case 'H': ok = cli::ParseInt(value, 1, 1000000, height); break;
+      case 'W': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width); break;
+      case 'H': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height); break;
       case 'r': ok = cli::ParseInt(value, 1, 255, frameRate); break;
       case 'k': ok = cli::ParseInt(value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage); break;
     }
@@ -160,10 +160,9 @@ int cli::HostMain(int argc, char** argv) {
                   ", not a baseline or progressive JPEG");
     }
     if (check.components == 4) {
-      std::fprintf(stderr,
-                   "reelwright: warning: %s is a CMYK or YCCK JPEG (4 components): players "
-                   "show it in wrong colours or not at all\n",
-                   cli::Printable(image).c_str());
+      cli::Print(stderr, "reelwright: warning: " + cli::Printable(image) +
+                             " is a CMYK or YCCK JPEG (4 components): players show it in wrong "
+                             "colours or not at all\n");
     }
     if (i == 0) first = check;
   }
@@ -206,8 +205,11 @@ int cli::HostMain(int argc, char** argv) {
   if (bytes <= 0 || cli::StampOf(output) == before) {
     return Fail("the slideshow could not be written to " + output);
   }
-  std::printf("reelwright: %s: %zu image%s, %llu frame%s, %dx%d at %d fps, %lld bytes\n",
-              cli::Printable(output).c_str(), images.size(), images.size() == 1 ? "" : "s", frames,
-              frames == 1 ? "" : "s", width, height, frameRate, bytes);
+  cli::Print(stdout, "reelwright: " + cli::Printable(output) + ": " +
+                         std::to_string(images.size()) +
+                         (images.size() == 1 ? " image, " : " images, ") + std::to_string(frames) +
+                         (frames == 1 ? " frame, " : " frames, ") + std::to_string(width) + "x" +
+                         std::to_string(height) + " at " + std::to_string(frameRate) + " fps, " +
+                         std::to_string(bytes) + " bytes\n");
   return 0;
 }

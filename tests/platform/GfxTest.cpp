@@ -219,20 +219,24 @@ TEST(MemoryContext, SelectionRealisesTheFontAndPutsTheOldOneBack) {
   const auto bitmapSelection = memory.Select(*dib);
   platform::Font courier(Face("Courier New", 700));
   platform::Font missing(Face("No Such Family 7f3a", 400));
+  // A full block drawn at the left edge: ink in row 5 only where a face was
+  // realised for the font selected.
+  const auto draws = [&] {
+    platform::FillRect(*dib, dib->Bounds(), 0, 0, 40, 20, 0xFF, 0xFF, 0xFF);
+    memory.DrawText(u"\u2588", {0, 0, 40, 20});
+    return Picture(*dib)[5].substr(0, 2) == "##";
+  };
   {
     const auto first = memory.Select(courier);
-    EXPECT_TRUE(memory.HasFace());
+    EXPECT_TRUE(draws());
     {
       const auto second = memory.Select(missing);
-      EXPECT_FALSE(memory.HasFace());
-      memory.DrawText(u"\u2588", {0, 0, 40, 20});  // no face: nothing drawn
+      EXPECT_FALSE(draws());  // no face: nothing drawn
       EXPECT_EQ(Picture(*dib)[5], std::string(40, '.'));
     }
-    EXPECT_TRUE(memory.HasFace());
-    memory.DrawText(u"\u2588", {0, 0, 40, 20});
-    EXPECT_EQ(Picture(*dib)[5].substr(0, 2), "##");
+    EXPECT_TRUE(draws());
   }
-  EXPECT_FALSE(memory.HasFace());
+  EXPECT_FALSE(draws());  // no font selected
 }
 
 // A rendered glyph, copied out of the face.

@@ -2,6 +2,7 @@
 // through CreateProcessW, which may hold what no UTF-8 spells.
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "tests/TestUtil.h"
+#include "tools/CliUtil.h"
 
 using testutil::TempDir;
 
@@ -105,6 +107,51 @@ TEST(WindowsHosts, SlashQuestionMarkShowsTheHelp) {
     EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(result.output.rfind(usage, 0), 0u) << result.output;
   }
+}
+
+// A name beyond ASCII in a message, and the help, reach a file as the
+// UTF-8 bytes the hosts wrote.
+TEST(WindowsHosts, MessagesReachAFileAsUtf8) {
+  TempDir dir;
+  const std::wstring base = dir.Path().wstring() + L"\\";
+  const std::string name = "\xe4\xb8\xad\xe6\x96\x87";  // 中文 in UTF-8
+  const struct {
+    const wchar_t* program;
+    std::wstring arguments;
+    std::string expected;
+  } cases[] = {
+      {L"reelwright.exe", L"-o " + Quoted(base + L"out.swf") + L" " + Quoted(base + L"\u4e2d\u6587.jpg"),
+       "reelwright: cannot read image "},
+      {L"inkplate.exe", L"-o " + Quoted(base + L"out.bmp") + L" " + Quoted(base + L"\u4e2d\u6587.txt"),
+       "inkplate: cannot read "},
+  };
+  for (const auto& c : cases) {
+    const Result result = RunHost(c.program, c.arguments, dir);
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(result.output.rfind(c.expected, 0), 0u) << result.output;
+    EXPECT_NE(result.output.find("\\" + name + "."), std::string::npos) << result.output;
+  }
+}
+
+// On a console the text arrives through the wide call, whatever the console's
+// code page: with Windows-1252 set, UTF-8 bytes would show as "Ã©tÃ©". Run
+// where standard output is a console (scripts/run-windows runs it so, under a
+// terminal); skipped elsewhere.
+TEST(WindowsConsole, TakesTextWhateverItsCodePage) {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(out, &mode)) GTEST_SKIP() << "standard output is not a console";
+  const UINT codePage = ::GetConsoleOutputCP();
+  ASSERT_TRUE(::SetConsoleOutputCP(1252));
+  std::fflush(stdout);
+  CONSOLE_SCREEN_BUFFER_INFO before{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(out, &before));
+  cli::Print(stdout, "\xc3\xa9t\xc3\xa9 \xe2\x82\xac\n");  // été €
+  ::SetConsoleOutputCP(codePage);
+  wchar_t shown[5] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(::ReadConsoleOutputCharacterW(out, shown, 5, before.dwCursorPosition, &read));
+  EXPECT_EQ(std::wstring(shown, read), L"\u00e9t\u00e9 \u20ac");
 }
 
 }  // namespace

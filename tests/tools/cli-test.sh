@@ -70,6 +70,11 @@ same "$work/b.swf" "$work/keep.swf"
 version=$(sed -n 's/^#define REELWRIGHT_VERSION_STRING "\(.*\)"$/\1/p' "$source/include/reelwright.h")
 expect 0 "^reelwright $version\$" "$reelwright" --version
 expect 0 '-k, --frames FRAMES' "$reelwright" --help
+# The stage's limit is the public header's, in the help and in the check.
+stage=$(sed -n 's/^#define REELWRIGHT_MAX_STAGE_PIXELS \([0-9]*\)$/\1/p' "$source/include/reelwright.h")
+expect 0 "stage width, 1 to $stage " "$reelwright" --help
+expect 0 "a.swf: 1 image, 0 frames, ${stage}x1 at" "$reelwright" -o "$work/a.swf" -W "$stage" -H 1 -k 0 "$jpg"
+expect 1 "invalid value .$((stage + 1)). for -H" "$reelwright" -o "$work/a.swf" -H $((stage + 1)) "$jpg"
 expect 0 'c.swf: 2 images, 6 frames, 32x24 at 25 fps' \
   "$reelwright" --output "$work/c.swf" --width 32 --height=24 --rate 25 --frames=3 --list "$work/list.txt" \
   --angles "$work/list.txt"

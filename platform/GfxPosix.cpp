@@ -1,3 +1,5 @@
+// The graphics layer on POSIX systems: fonts found by fontconfig and
+// rasterised by FreeType (FontFace), drawn into bitmaps in the C heap.
 #include "platform/Gfx.h"
 
 #include <algorithm>
@@ -13,6 +15,28 @@
 #include "platform/TextLayout.h"
 
 namespace platform {
+
+// The font engine that the display's memory contexts realise fonts with.
+struct DisplayContext::Native {
+  std::shared_ptr<FontEngine> engine;
+};
+
+// The pixel memory, from the C heap.
+struct DibSection::Native {
+  struct Free {
+    void operator()(std::uint8_t* memory) const noexcept { std::free(memory); }
+  };
+  std::unique_ptr<std::uint8_t, Free> memory;
+};
+
+// Nothing per font: the memory context realises the selected one.
+struct Font::Native {};
+
+struct MemoryContext::Native {
+  std::shared_ptr<FontEngine> engine;
+  std::unique_ptr<FontFace> face;  // the selected font realised
+};
+
 namespace {
 
 // The code point at index, index moved past it: a unit outside the
@@ -28,10 +52,22 @@ char32_t Next(std::u16string_view text, std::size_t& index) {
 
 }  // namespace
 
-DisplayContext::DisplayContext() : engine_(AcquireFontEngine()) {}
+DisplayContext::DisplayContext() : native_(std::make_unique<Native>(Native{AcquireFontEngine()})) {}
 DisplayContext::~DisplayContext() = default;
 
-void DibSection::Unmap::operator()(std::uint8_t* memory) const noexcept { std::free(memory); }
+DibSection::DibSection(std::int32_t width, std::int32_t height, Layout layout, std::uint8_t* pixels,
+                       std::unique_ptr<Native> native)
+    : width_(width),
+      height_(height),
+      layout_(layout),
+      pixels_(pixels),
+      native_(std::move(native)) {}
+
+DibSection::~DibSection() { assert(selections_ == 0 && "bitmap released while selected"); }
+
+Font::Font(LogFont values) : values_(std::move(values)) {}
+
+Font::~Font() { assert(selections_ == 0 && "font released while selected"); }
 
 std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height,
                                                std::uint8_t fill) {
@@ -58,13 +94,15 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
       (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
   }
 #endif
-  std::unique_ptr<std::uint8_t, Unmap> owned(static_cast<std::uint8_t*>(memory),
-                                             Unmap{layout->pixelBytes});
-  if (fill != 0) std::fill_n(owned.get(), layout->pixelBytes, fill);
-  return std::make_unique<DibSection>(width, height, *layout, std::move(owned));
+  auto native = std::make_unique<DibSection::Native>(DibSection::Native{
+      std::unique_ptr<std::uint8_t, DibSection::Native::Free>(static_cast<std::uint8_t*>(memory))});
+  std::uint8_t* pixels = native->memory.get();
+  if (fill != 0) std::fill_n(pixels, layout->pixelBytes, fill);
+  return std::make_unique<DibSection>(width, height, *layout, pixels, std::move(native));
 }
 
-MemoryContext::MemoryContext(const DisplayContext& display) : engine_(display.engine_) {}
+MemoryContext::MemoryContext(const DisplayContext& display)
+    : native_(std::make_unique<Native>(Native{display.native_->engine, nullptr})) {}
 
 MemoryContext::~MemoryContext() {
   assert(bitmap_ == nullptr && font_ == nullptr && "context released with objects selected");
@@ -79,19 +117,20 @@ void MemoryContext::Restore(DibSection* bitmap) {
 void MemoryContext::Restore(Font* font) {
   if (font_ != nullptr) --font_->selections_;
   font_ = font;
-  face_.reset();
+  native_->face.reset();
   if (font_ != nullptr) {
     ++font_->selections_;
-    face_ = FontFace::Load(engine_, font_->values_);
+    native_->face = FontFace::Load(native_->engine, font_->values_);
   }
 }
 
 void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
-  if (bitmap_ == nullptr || face_ == nullptr) return;
+  FontFace* const face = native_->face.get();
+  if (bitmap_ == nullptr || face == nullptr) return;
   const Rect clip = ClipRect(rect.left, rect.top, rect.right, rect.bottom, rect, *bitmap_);
   if (clip.Empty()) return;
-  const std::int64_t cell = face_->CellHeight();
-  const std::int64_t ascent = face_->Ascent();
+  const std::int64_t cell = face->CellHeight();
+  const std::int64_t ascent = face->Ascent();
   for (const PlacedLine& line : PlaceLines(text, rect.left, rect.top, cell)) {
     if (line.top >= clip.bottom) break;
     if (line.top + cell <= clip.top) continue;
@@ -99,14 +138,14 @@ void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
     // it never covers a neighbouring glyph's overhang.
     std::int64_t right = line.left;
     for (std::size_t i = 0; i < line.text.size() && right < clip.right;) {
-      right += face_->Advance(Next(line.text, i));
+      right += face->Advance(Next(line.text, i));
     }
     FillRect(*bitmap_, clip, line.left, line.top, right, line.top + cell, 0xFF, 0xFF, 0xFF);
     // A glyph inside that background, right of every glyph drawn on it so
     // far, lands on white alone.
     std::int64_t x = line.left, inked = line.left;
     for (std::size_t i = 0; i < line.text.size() && x < clip.right;) {
-      const FontFace::Glyph glyph = face_->Render(Next(line.text, i));
+      const FontFace::Glyph glyph = face->Render(Next(line.text, i));
       const std::int64_t left = x + glyph.left, top = line.top + ascent - glyph.top;
       const bool onWhite = left >= inked && left + glyph.mask.width <= right && top >= line.top &&
                            top + glyph.mask.rows <= line.top + cell;
