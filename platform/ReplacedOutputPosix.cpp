@@ -98,7 +98,10 @@ std::string TempStem(const std::string& name) {
   std::size_t cut = std::min(name.size(), kMaxNameBytes);
   while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
     --cut;
-  return "." + name.substr(0, cut) + ".new.";
+  std::string stem;
+  stem.reserve(cut + 6);
+  stem.append(".").append(name, 0, cut).append(".new.");
+  return stem;
 }
 
 // "FOLDER/.NAME.new.commit": the one name that a replacement takes for the
