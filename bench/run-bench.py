@@ -85,8 +85,12 @@ def replacing(commands):
     return wrapped
 
 
-def bench(title, commands, rounds, replace=False):
-    """commands: list of (label, argv, stdout-path or None, output files)."""
+def bench(title, commands, rounds, replace=False, baseline=None):
+    """commands: list of (label, argv, stdout-path or None, output files).
+
+    With a baseline label, a last column gives each command's wall time
+    beyond the baseline's, in ms.
+    """
     if replace:
         commands = replacing(commands)
     results = {label: [] for label, *_ in commands}
@@ -100,11 +104,14 @@ def bench(title, commands, rounds, replace=False):
     cat = med.get("cat", (None,))[0]
     ffmpeg = med.get("ffmpeg", (None,))[0]
     print(f"\n{title} (median of {rounds} interleaved rounds)")
-    print(f"{'command':<14}{'wall ms':>10}{'cpu ms':>10}{'peak RSS MiB':>14}{'x cat':>8}{'ffmpeg/x':>10}")
+    extra = f"{'+ms vs ' + baseline:>18}" if baseline else ""
+    print(f"{'command':<14}{'wall ms':>10}{'cpu ms':>10}{'peak RSS MiB':>14}{'x cat':>8}{'ffmpeg/x':>10}{extra}")
     for label, (wall, cpu, rss) in med.items():
         ratio_cat = f"{wall / cat:.2f}" if cat else "-"
         ratio_ff = f"{ffmpeg / wall:.2f}" if ffmpeg else "-"
-        print(f"{label:<14}{wall * 1000:>10.1f}{cpu * 1000:>10.1f}{rss / 1024:>14.1f}{ratio_cat:>8}{ratio_ff:>10}")
+        beyond = f"{(wall - med[baseline][0]) * 1000:>+18.1f}" if baseline else ""
+        print(f"{label:<14}{wall * 1000:>10.1f}{cpu * 1000:>10.1f}{rss / 1024:>14.1f}{ratio_cat:>8}{ratio_ff:>10}"
+              f"{beyond}")
     return med
 
 
@@ -208,7 +215,10 @@ def main():
             f.write((f"{i:02d} " + "The quick brown fox jumps over the lazy dog. " * 2)[:80] + "\n")
     if args.only in (None, "bmp") and os.path.exists(inkplate):
         out = os.path.join(data, "out")
+        # fontconfig's own start-up and lookup of the face, which inkplate
+        # does too: the floor of the process.
         commands = [
+            ("fc-match", ["fc-match", "Courier New:bold"], None, ()),
             ("inkplate", [inkplate, "-o", out + ".bmp", "-W", "640", "-H", "480", "-f", "8", text],
              None, (out + ".bmp",)),
             ("imagemagick", ["convert", "-size", "640x480", "xc:white", "-font", "Liberation-Mono-Bold",
@@ -219,7 +229,7 @@ def main():
             commands.append(("pbmtext", ["sh", "-c", f"pbmtext -builtin fixed < {text}"], out + ".pbm", ()))
         for mode in modes:
             bench(f"60 lines of 80 characters to a 640 x 480 BMP, {mode} output", commands, args.rounds,
-                  mode == "replace")
+                  mode == "replace", baseline="fc-match")
 
     if args.only in (None, "page"):
         in_process(build, data, args.rounds)
