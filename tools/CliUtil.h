@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#if !defined(_WIN32)
+struct stat;
+#endif
+
 namespace cli {
 
 // UTF-8 (as given on the command line) to NUL-terminated UTF-16; invalid
@@ -86,6 +90,9 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const std::string& path);
+#if !defined(_WIN32)
+FileStamp StampOf(const struct stat& info);  // of a file already looked at
+#endif
 
 // True when both paths name one existing file, told by its identity (device
 // and file number; on Windows the volume and file index), so that a symbolic

@@ -25,8 +25,12 @@ std::string CheckReadableFile(const std::string& path) {
 
 FileStamp StampOf(const std::string& path) {
   struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return StampOf(info);
+}
+
+FileStamp StampOf(const struct stat& info) {
   FileStamp stamp;
-  if (::stat(path.c_str(), &info) != 0) return stamp;
   stamp.exists = true;
   stamp.device = static_cast<unsigned long long>(info.st_dev);
   stamp.inode = static_cast<unsigned long long>(info.st_ino);

@@ -5,8 +5,6 @@
 #if defined(_WIN32)
 #  include <fstream>
 #  include <utility>
-
-#  include "tools/CliUtil.h"
 #else
 #  include <cerrno>
 #  include <cstring>
@@ -176,13 +174,15 @@ JpegCheck CheckJpegFile(const std::filesystem::path& path) {
   in.rdbuf()->pubsetbuf(nullptr, 0);
   in.open(path, std::ios::binary);
   if (!in) return {.unreadable = "the file cannot be opened"};
-  return CheckJpegWithPrefix(
-      [&in](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
+  JpegCheck result =
+      CheckJpegWithPrefix([&in](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
         in.clear();
         if (!in.seekg(static_cast<std::streamoff>(offset))) return 0;
         in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
         return static_cast<std::size_t>(in.gcount());
       });
+  result.stamp = StampOf(std::string(name.begin(), name.end()));
+  return result;
 }
 #else
 JpegCheck CheckJpegFile(const std::filesystem::path& path) {
@@ -205,7 +205,8 @@ JpegCheck CheckJpegFile(const std::filesystem::path& path) {
     result.unreadable = "not a regular file";
     return result;
   }
-  return CheckJpegWithPrefix([&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+  const FileStamp stamp = StampOf(info);
+  result = CheckJpegWithPrefix([&file](std::uint64_t offset, std::span<std::uint8_t> out) {
     std::size_t got = 0;
     while (got < out.size()) {
       const ssize_t n =
@@ -216,6 +217,8 @@ JpegCheck CheckJpegFile(const std::filesystem::path& path) {
     }
     return got;
   });
+  result.stamp = stamp;
+  return result;
 }
 #endif
 

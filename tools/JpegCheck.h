@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "tools/CliUtil.h"
+
 namespace cli {
 
 struct JpegCheck {
@@ -19,6 +21,8 @@ struct JpegCheck {
   // Why the file could not be read at all (then nothing else is set), as
   // the system says it, or "not a regular file".
   std::string unreadable;
+  // The file's identity as it was opened (CheckJpegFile only).
+  FileStamp stamp;
   // From the first frame header; 0 where it leaves a side to a later marker.
   int width = 0;
   int height = 0;

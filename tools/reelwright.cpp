@@ -74,15 +74,16 @@ void WarnOfCutAngles(const std::string& anglePath, std::size_t images) {
 // or another spelling of it included), as "the list L"; empty when none.
 // The library would replace it with the slideshow.
 std::string InputAtOutput(const std::string& output, const std::string& listPath,
-                          const std::string& anglePath, const std::vector<std::string>& images) {
+                          const std::string& anglePath, const std::vector<std::string>& images,
+                          const std::vector<cli::JpegCheck>& checks) {
   const cli::FileStamp target = cli::StampOf(output);
   if (!target.exists) return {};
   if (!listPath.empty() && cli::SameFile(target, cli::StampOf(listPath)))
     return "the list " + listPath;
   if (!anglePath.empty() && cli::SameFile(target, cli::StampOf(anglePath)))
     return "the angle list " + anglePath;
-  for (const std::string& image : images) {
-    if (cli::SameFile(target, cli::StampOf(image))) return "the image " + image;
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    if (cli::SameFile(target, checks[i].stamp)) return "the image " + images[i];
   }
   return {};
 }
@@ -146,13 +147,14 @@ int cli::HostMain(int argc, char** argv) {
   // Every image is looked into before anything is written: the library
   // embeds the bytes unchanged, so anything but a JPEG that players decode
   // would make a slideshow that shows nothing.
-  cli::JpegCheck first;
+  std::vector<cli::JpegCheck> checks;
+  checks.reserve(images.size());
   for (std::size_t i = 0; i < images.size(); ++i) {
     const std::string& image = images[i];
     if (image.empty()) return Fail("image " + std::to_string(i + 1) + " has an empty path");
     if (image.find('\n') != std::string::npos)
       return Fail("image path with a line break: " + image);
-    const cli::JpegCheck check = cli::CheckJpegFile(cli::FsPath(image));
+    const cli::JpegCheck& check = checks.emplace_back(cli::CheckJpegFile(cli::FsPath(image)));
     if (!check.unreadable.empty())
       return Fail("cannot read image " + image + ": " + check.unreadable);
     if (!check.problem.empty()) {
@@ -164,7 +166,6 @@ int cli::HostMain(int argc, char** argv) {
                              " is a CMYK or YCCK JPEG (4 components): players show it in wrong "
                              "colours or not at all\n");
     }
-    if (i == 0) first = check;
   }
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
@@ -175,12 +176,12 @@ int cli::HostMain(int argc, char** argv) {
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return Fail("cannot write " + output + ": " + why);
   }
-  if (const std::string input = InputAtOutput(output, listPath, anglePath, images);
+  if (const std::string input = InputAtOutput(output, listPath, anglePath, images, checks);
       !input.empty()) {
     return Fail("the output file would replace " + input);
   }
-  if (width == 0) width = first.width > 0 ? first.width : 320;
-  if (height == 0) height = first.height > 0 ? first.height : 240;
+  if (width == 0) width = checks[0].width > 0 ? checks[0].width : 320;
+  if (height == 0) height = checks[0].height > 0 ? checks[0].height : 240;
 
   // Image arguments go to the library as a list file of their own.
   cli::TempFile temp("reelwright-list");
