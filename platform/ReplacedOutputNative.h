@@ -42,11 +42,11 @@ std::optional<OutputPath> OutputTarget(const char16_t* path);
 OutputInfo Inspect(const OutputPath& target);
 
 // A live writer's mark on its new file, kept until the output is committed
-// or abandoned. On POSIX a descriptor of its own that holds the file's lock
-// (flock), so that streams reading the file back hold nothing; when it ends,
-// the file is removed if a later writer has put it aside at the output's
-// commit name meanwhile. No mark on Windows, where an open file cannot be
-// removed.
+// or abandoned. On Linux, for a file made without a name, a descriptor of its
+// own that holds the file's lock (flock), so that streams reading the file
+// back hold nothing; when it ends, the file is removed if a later writer has
+// put it aside at the output's commit name meanwhile. Nothing elsewhere:
+// files named from the start never take the commit name.
 class Claim {
  public:
   Claim() noexcept = default;

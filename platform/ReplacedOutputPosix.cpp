@@ -118,28 +118,6 @@ int OpenToLock(const char* path, int flags) {
   return fd >= 0 || errno != EACCES ? fd : ::open(path, O_WRONLY | flags);
 }
 
-// A writer holds its new file locked (flock) from before the file has a name
-// until it is the output or removed, through a descriptor of its own, opened
-// anew (on Linux through /proc, which reaches an unnamed file too), that
-// `claim` keeps. A file at the commit name that nobody holds was left by a
-// writer that died. Where the file system takes no locks, nothing is held,
-// and nothing at the commit name is ever taken for abandoned.
-void ClaimFile(int fd, const std::string& path, std::string commitName, native::Claim& claim) {
-#if defined(__linux__)
-  (void)path;
-  const int own = OpenToLock(("/proc/self/fd/" + std::to_string(fd)).c_str(), 0);
-#else
-  (void)fd;
-  const int own = OpenToLock(path.c_str(), O_NOFOLLOW);  // named from the start here
-#endif
-  if (own < 0) return;
-  if (::flock(own, LOCK_EX | LOCK_NB) != 0) {
-    ::close(own);
-    return;
-  }
-  claim = native::Claim(own, std::move(commitName));
-}
-
 // Removes the file at path if it is a regular file that no writer holds:
 // locked first, then checked to be still the file at path, so that a file
 // another writer names there meanwhile is never removed (every remover holds
@@ -160,16 +138,16 @@ bool RemoveUnheld(const std::string& path) {
 }
 
 // Creates ".NAME.new.XXXXXX" in the folder, exclusively, open for reading
-// and writing, and claims it; -1 with errno set when no file could be made.
+// and writing; -1 with errno set when no file could be made. Such a name is
+// this writer's alone, and never the commit name.
 int CreateNamed(const std::string& folder, const std::string& name, mode_t mode,
-                std::string& created, native::Claim& claim) {
+                std::string& created) {
   const std::string stem = folder + "/" + TempStem(name);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
     const int fd =
         ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0) {
-      ClaimFile(fd, candidate, CommitName(folder, name), claim);
       created = std::move(candidate);
       return fd;
     }
@@ -185,6 +163,22 @@ int CreateNamed(const std::string& folder, const std::string& name, mode_t mode,
 int CreateUnnamed(const std::string& folder, mode_t mode) {
   if (!unnamedNewFiles.load(std::memory_order_relaxed)) return -1;
   return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, mode);
+}
+
+// A writer holds its unnamed file locked (flock) from before the file has a
+// name until it is the output or removed, through a descriptor of its own
+// opened anew through /proc, which `claim` keeps. A file at the commit name
+// that nobody holds was left by a writer that died. Where the file system
+// takes no locks, nothing is held, and nothing at the commit name is ever
+// taken for abandoned.
+void ClaimFile(int fd, std::string commitName, native::Claim& claim) {
+  const int own = OpenToLock(("/proc/self/fd/" + std::to_string(fd)).c_str(), 0);
+  if (own < 0) return;
+  if (::flock(own, LOCK_EX | LOCK_NB) != 0) {
+    ::close(own);
+    return;
+  }
+  claim = native::Claim(own, std::move(commitName));
 }
 
 // Gives the unnamed file open as fd the name `name`; false with errno set.
@@ -305,9 +299,9 @@ NewFile CreateBeside(const OutputPath& target, const OutputInfo& old) {
 #if defined(__linux__) && defined(O_TMPFILE)
   fd = CreateUnnamed(folder, mode);
   created.unnamed = fd >= 0;
-  if (created.unnamed) ClaimFile(fd, {}, CommitName(folder, name), created.claim);
+  if (created.unnamed) ClaimFile(fd, CommitName(folder, name), created.claim);
 #endif
-  if (fd < 0) fd = CreateNamed(folder, name, mode, created.name, created.claim);
+  if (fd < 0) fd = CreateNamed(folder, name, mode, created.name);
   if (fd < 0) {
     created.denied = errno == EACCES || errno == EPERM;
     return created;
