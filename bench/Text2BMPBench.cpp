@@ -58,33 +58,33 @@ class Files {
   std::filesystem::path dir_;
 };
 
-void BM_Text2BMP(benchmark::State& state) {
+// The files every benchmark here shares, made once.
+const Files& Shared() {
   static const Files files;
-  const std::u16string text = files.Text(), bmp = files.Bmp();
+  return files;
+}
+
+// One page drawn from `text` over the same path, call after call.
+void DrawPages(benchmark::State& state, const std::u16string& text, const char* label) {
+  const std::u16string bmp = Shared().Bmp();
   const int fontHeight = static_cast<int>(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(Text2BMP(bmp.c_str(), text.c_str(), 480, 640, fontHeight));
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetLabel("640x480, 60 lines of 80 characters");
+  state.SetLabel(label);
 }
+
+void BM_Text2BMP(benchmark::State& state) { DrawPages(state, Shared().Text(), "640x480, 60 lines of 80 characters"); }
 BENCHMARK(BM_Text2BMP)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Text2BMPCjk(benchmark::State& state) {
-  static const Files files;
-  const std::u16string text = files.Cjk(), bmp = files.Bmp();
-  const int fontHeight = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(Text2BMP(bmp.c_str(), text.c_str(), 480, 640, fontHeight));
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.SetLabel("640x480, 60 lines of 40 CJK ideographs");
+  DrawPages(state, Shared().Cjk(), "640x480, 60 lines of 40 CJK ideographs");
 }
 BENCHMARK(BM_Text2BMPCjk)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Floor(benchmark::State& state) {
-  static const Files files;
-  const std::u16string bmp = (files.Dir() / "floor.bmp").u16string();
+  const std::u16string bmp = (Shared().Dir() / "floor.bmp").u16string();
   constexpr std::size_t kHeaderBytes = 54, kPixelBytes = 640 * 480 * 3;
   for (auto _ : state) {
     std::vector<std::uint8_t> page(kHeaderBytes + kPixelBytes, 0xFF);
@@ -100,9 +100,8 @@ void BM_Floor(benchmark::State& state) {
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Text2BMPNewPath(benchmark::State& state) {
-  static const Files files;
-  const std::u16string text = files.Text();
-  const std::filesystem::path bmp = files.Dir() / "new.bmp";
+  const std::u16string text = Shared().Text();
+  const std::filesystem::path bmp = Shared().Dir() / "new.bmp";
   const std::u16string wide = bmp.u16string();
   const int fontHeight = static_cast<int>(state.range(0));
   for (auto _ : state) {
