@@ -1,5 +1,6 @@
 // The graphics layer on POSIX systems: fonts found by fontconfig and
-// rasterised by FreeType (FontFace), drawn into bitmaps in the C heap.
+// rasterised by FreeType (FontFace), drawn into bitmaps in memory of the
+// process (the C heap, or a mapping for the first one).
 #include "platform/Gfx.h"
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include "platform/FontFace.h"
 #include "platform/Raster.h"
@@ -21,10 +22,17 @@ struct DisplayContext::Native {
   std::shared_ptr<FontEngine> engine;
 };
 
-// The pixel memory, from the C heap.
+// The pixel memory: from the C heap, or a mapping of its own (see Create).
 struct DibSection::Native {
   struct Free {
-    void operator()(std::uint8_t* memory) const noexcept { std::free(memory); }
+    std::size_t mapped = 0;  // the mapping's length; 0 for heap memory
+    void operator()(std::uint8_t* memory) const noexcept {
+      if (mapped != 0) {
+        ::munmap(memory, mapped);
+      } else {
+        std::free(memory);
+      }
+    }
   };
   std::unique_ptr<std::uint8_t, Free> memory;
 };
@@ -48,6 +56,46 @@ char32_t Next(std::u16string_view text, std::size_t& index) {
     return unit;
   }
   return NextCodePoint(text, index);
+}
+
+// The first bitmap of a process can only get fresh pages, and faulting them
+// in one by one costs more than all the drawing (several microseconds a
+// page where the system runs under a hypervisor). So it gets a mapping of
+// its own, aligned for transparent huge pages where the system has them,
+// and faulted in whole in one call: a 640 x 480 page then costs one fault
+// rather than 225. Later bitmaps come from the C heap, which mostly hands
+// back pages already mapped, and so do small ones (below a quarter of a
+// huge page), whose few faults cost less than a huge page's clearing.
+// Null (and `mapped` 0) when the heap serves.
+void* FreshMapping(std::size_t bytes, std::size_t& mapped) {
+  mapped = 0;
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (bytes < kHuge / 4) return nullptr;
+  static std::atomic<bool> first{true};
+  if (!first.exchange(false, std::memory_order_relaxed)) return nullptr;
+  if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kHuge) return nullptr;
+  const std::size_t length = (bytes + kHuge - 1) / kHuge * kHuge;
+  // Mapped a huge page larger, then cut to the aligned part.
+  void* const spare =
+      ::mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (spare == MAP_FAILED) return nullptr;
+  const auto begin = reinterpret_cast<std::uintptr_t>(spare);
+  const std::uintptr_t aligned = (begin + kHuge - 1) / kHuge * kHuge;
+  if (aligned > begin) ::munmap(spare, aligned - begin);
+  if (const std::uintptr_t tail = begin + kHuge - aligned; tail > 0)
+    ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+  void* const memory = reinterpret_cast<void*>(aligned);
+  // Both are hints: without huge pages, the small ones are still faulted
+  // in by one call; where the call is refused, by the first writes.
+  (void)::madvise(memory, length, MADV_HUGEPAGE);
+  (void)::madvise(memory, length, MADV_POPULATE_WRITE);
+  mapped = length;
+  return memory;
+#else
+  (void)bytes;
+  return nullptr;
+#endif
 }
 
 }  // namespace
@@ -74,28 +122,20 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
   const std::optional<Layout> layout = LayoutFor(width, height);
   if (!layout) return nullptr;
   // Section memory: filled, and refused with an error rather than an
-  // exception when there is none. From the C allocator, which hands the
-  // memory of the last bitmap, already mapped, to the next one of its size:
-  // fresh pages, faulted in one by one, cost more than all the drawing.
-  // Zeroed by calloc, which knows when fresh memory is zero already;
-  // another fill is written once, not over zeros.
-  void* memory = fill == 0 ? std::calloc(1, layout->pixelBytes) : std::malloc(layout->pixelBytes);
-  if (memory == nullptr) return nullptr;
-#if defined(MADV_POPULATE_WRITE)
-  // The first bitmap of a process gets fresh pages: they are faulted in at
-  // once, in one call rather than one fault per page. Later ones mostly get
-  // pages already there, which the call would only walk.
-  static std::atomic<bool> first{true};
-  if (first.exchange(false, std::memory_order_relaxed)) {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + layout->pixelBytes) / page * page;
-    if (end > begin)
-      (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  // exception when there is none.
+  DibSection::Native::Free release;
+  void* memory = FreshMapping(layout->pixelBytes, release.mapped);
+  if (memory == nullptr) {
+    // From the C allocator, which hands the memory of the last bitmap,
+    // already mapped, to the next one of its size. Zeroed by calloc, which
+    // knows when fresh memory is zero already; another fill is written
+    // once, not over zeros.
+    memory = fill == 0 ? std::calloc(1, layout->pixelBytes) : std::malloc(layout->pixelBytes);
+    if (memory == nullptr) return nullptr;
   }
-#endif
-  auto native = std::make_unique<DibSection::Native>(DibSection::Native{
-      std::unique_ptr<std::uint8_t, DibSection::Native::Free>(static_cast<std::uint8_t*>(memory))});
+  auto native = std::make_unique<DibSection::Native>(
+      DibSection::Native{std::unique_ptr<std::uint8_t, DibSection::Native::Free>(
+          static_cast<std::uint8_t*>(memory), release)});
   std::uint8_t* pixels = native->memory.get();
   if (fill != 0) std::fill_n(pixels, layout->pixelBytes, fill);
   return std::make_unique<DibSection>(width, height, *layout, pixels, std::move(native));

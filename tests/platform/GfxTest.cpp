@@ -58,13 +58,21 @@ TEST(DibSection, ScanlinesRunBottomUp) {
 
 TEST(DibSection, StartsAsTheByteAskedForPaddingIncluded) {
   // One after another, as memory given back is handed out again: each starts
-  // as asked, whatever the one before held.
-  for (const std::uint8_t fill : {0xFF, 0x00, 0x7F, 0x00}) {
-    const auto dib = DibSection::Create(3, 2, fill);
-    ASSERT_NE(dib, nullptr);
-    ASSERT_EQ(dib->Pixels().size(), 24u);  // rows of 9 bytes padded to 12
-    EXPECT_TRUE(std::ranges::all_of(dib->Pixels(), [&](std::uint8_t b) { return b == fill; })) << int{fill};
-    std::ranges::fill(dib->Pixels(), std::uint8_t{0x55});
+  // as asked, whatever the one before held. The first large one of a process
+  // gets fresh memory of its own, the others memory given back.
+  struct Size {
+    std::int32_t width, height;
+    std::size_t bytes;
+  };
+  for (const Size size : {Size{640, 480, 921600}, Size{3, 2, 24}}) {  // 3 x 2: rows of 9 padded to 12
+    for (const std::uint8_t fill : {0xFF, 0x00, 0x7F, 0x00}) {
+      const auto dib = DibSection::Create(size.width, size.height, fill);
+      ASSERT_NE(dib, nullptr);
+      ASSERT_EQ(dib->Pixels().size(), size.bytes);
+      EXPECT_TRUE(std::ranges::all_of(dib->Pixels(), [&](std::uint8_t b) { return b == fill; }))
+          << size.width << " x " << size.height << ", " << int{fill};
+      std::ranges::fill(dib->Pixels(), std::uint8_t{0x55});
+    }
   }
 }
 
