@@ -59,6 +59,8 @@ TEST(TextReader, ReadsLinesAsTextMode) {
   EXPECT_EQ(Lines(std::string("a\0b\n", 4)), (L{std::string("a\0b\n", 4)}));
   const std::string longLine(100000, 'x');
   EXPECT_EQ(Lines(longLine + "\r\n"), (L{longLine + "\n"}));  // across buffer refills
+  // A CR as the last byte a refill brings, its LF in the next one.
+  EXPECT_EQ(Lines(std::string(8191, 'x') + "\r\nb"), (L{std::string(8191, 'x') + "\n", "b"}));
 }
 
 TEST(TextReader, CtrlZEndsTheText) {
@@ -79,6 +81,8 @@ TEST(TextReader, SplitsLinesAtMaxChars) {
   EXPECT_EQ(Lines("abcde\n", 3), (L{"abc", "de\n"}));
   EXPECT_EQ(Lines("ab\r\n", 3), (L{"ab\n"}));  // the folded CR LF counts once
   EXPECT_EQ(Lines("abc\n", 3), (L{"abc", "\n"}));
+  EXPECT_EQ(Lines(std::string(10000, 'y') + "\n", 9000),
+            (L{std::string(9000, 'y'), std::string(1000, 'y') + "\n"}));  // across a refill
 }
 
 // UTF-16 of ASCII text, each character with its high byte first (be) or last.
