@@ -86,10 +86,12 @@ void* FreshMapping(std::size_t bytes, std::size_t& mapped) {
   if (const std::uintptr_t tail = begin + kHuge - aligned; tail > 0)
     ::munmap(reinterpret_cast<void*>(aligned + length), tail);
   void* const memory = reinterpret_cast<void*>(aligned);
-  // Both are hints: without huge pages, the small ones are still faulted
-  // in by one call; where the call is refused, by the first writes.
+  // Both are hints. Only the bitmap's own bytes are faulted in: a huge page
+  // comes whole; without huge pages, the small ones under the bitmap come in
+  // one call, and the rest of the mapping is never touched. Where the call
+  // is refused, the first writes fault the pages in.
   (void)::madvise(memory, length, MADV_HUGEPAGE);
-  (void)::madvise(memory, length, MADV_POPULATE_WRITE);
+  (void)::madvise(memory, bytes, MADV_POPULATE_WRITE);
   mapped = length;
   return memory;
 #else
