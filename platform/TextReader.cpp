@@ -85,6 +85,20 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxChars) {
   if (encoding_ == Encoding::Unknown) ReadMark();
   const bool wide = encoding_ != Encoding::Bytes;
   for (std::size_t count = 0; count < maxChars; ++count) {
+    if (!wide && !ended_ && Ensure(1)) {
+      // Bytes up to the next one that Get treats apart (CR, LF, Ctrl-Z) are
+      // taken as they stand, all at once.
+      const char* const begin = buffer_.data() + pos_;
+      const char* const end = begin + std::min(end_ - pos_, maxChars - count);
+      const char* const stop = std::find_if(begin, end, [](char ch) {
+        return ch == '\n' || ch == '\r' || ch == static_cast<char>(kEndOfText);
+      });
+      const auto run = static_cast<std::size_t>(stop - begin);
+      line.append(begin, run);
+      pos_ += run;
+      count += run;
+      if (count == maxChars) break;
+    }
     const std::int32_t c = Get();
     if (c == kEnd) break;
     if (wide) {
