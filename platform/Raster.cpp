@@ -26,17 +26,27 @@ bool AllWhite(const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
-// Copies n bytes; a short row, as a glyph's is, in two overlapping moves
-// of a fixed size rather than through a call.
-void CopyRow(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+// Copies rows of n bytes, `from` moving on by n a row and `to` back by
+// `stride` (bitmap rows lie bottom-up). A glyph's short rows go in two
+// overlapping moves of a fixed size, chosen once for all the rows, rather
+// than through a call each.
+template <std::size_t kChunk>
+void CopyRowsOf(std::uint8_t* to, std::size_t stride, const std::uint8_t* from, std::size_t n,
+                std::size_t rows) {
+  for (; rows > 0; --rows, to -= stride, from += n) {
+    std::memcpy(to, from, kChunk);
+    std::memcpy(to + n - kChunk, from + n - kChunk, kChunk);
+  }
+}
+
+void CopyRows(std::uint8_t* to, std::size_t stride, const std::uint8_t* from, std::size_t n,
+              std::size_t rows) {
   if (n >= 8 && n <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
+    CopyRowsOf<8>(to, stride, from, n, rows);
   } else if (n > 16 && n <= 32) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
+    CopyRowsOf<16>(to, stride, from, n, rows);
   } else {
-    std::memcpy(to, from, n);
+    for (; rows > 0; --rows, to -= stride, from += n) std::memcpy(to, from, n);
   }
 }
 
@@ -60,9 +70,16 @@ void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int6
               std::uint8_t red) {
   const Rect area = ClipRect(left, top, right, bottom, clip, bitmap);
   if (area.Empty()) return;
-  // One row of the colour, copied into each row of the area.
   const std::size_t first = static_cast<std::size_t>(area.left) * 3;
   const std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * 3;
+  // A grey, white as text backgrounds are, is one byte throughout.
+  if (blue == green && green == red) {
+    for (std::int32_t y = area.top; y < area.bottom; ++y) {
+      std::memset(bitmap.Scanline(y).subspan(first, bytes).data(), blue, bytes);
+    }
+    return;
+  }
+  // One row of the colour, copied into each row of the area.
   const std::span<std::uint8_t> pattern = bitmap.Scanline(area.top).subspan(first, bytes);
   for (std::size_t i = 0; i < bytes; i += 3) {
     pattern[i] = blue;
@@ -76,6 +93,19 @@ void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int6
 
 void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64_t y,
                 const CoverageMask& mask, bool onWhite) {
+  if (mask.width <= 0 || mask.rows <= 0) return;
+  const std::size_t stride = bitmap.Stride();
+  // The common glyph: on white, wholly inside the clip and the bitmap, its
+  // look over white at hand. Its rows are plain copies.
+  if (onWhite && !mask.overWhite.empty() && x >= std::max(clip.left, 0) &&
+      y >= std::max(clip.top, 0) && x + mask.width <= std::min(clip.right, bitmap.Width()) &&
+      y + mask.rows <= std::min(clip.bottom, bitmap.Height())) {
+    std::uint8_t* const pixel = bitmap.Pixels().data() + static_cast<std::size_t>(x) * 3 +
+                                static_cast<std::size_t>(bitmap.Height() - 1 - y) * stride;
+    CopyRows(pixel, stride, mask.overWhite.data(), static_cast<std::size_t>(mask.width) * 3,
+             static_cast<std::size_t>(mask.rows));
+    return;
+  }
   const Rect area = ClipRect(x, y, x + mask.width, y + mask.rows, clip, bitmap);
   if (area.Empty()) return;
   const auto columns = static_cast<std::size_t>(area.right - area.left);
@@ -84,7 +114,6 @@ void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64
                                  static_cast<std::size_t>(area.top - y) * maskWidth +
                                  static_cast<std::size_t>(area.left - x);
   // Rows lie bottom-up: row py is this many strides from the start.
-  const std::size_t stride = bitmap.Stride();
   std::uint8_t* const first = bitmap.Pixels().data() + static_cast<std::size_t>(area.left) * 3 +
                               static_cast<std::size_t>(bitmap.Height() - 1 - area.top) * stride;
   const auto rows = static_cast<std::size_t>(area.bottom - area.top);
@@ -95,7 +124,8 @@ void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64
     // becomes keep, without a branch per pixel.
     if (onWhite || AllWhite(pixel, columns * 3)) {
       if (!mask.overWhite.empty()) {
-        CopyRow(pixel, mask.overWhite.data() + (coverage - mask.coverage.data()) * 3, columns * 3);
+        CopyRows(pixel, stride, mask.overWhite.data() + (coverage - mask.coverage.data()) * 3,
+                 columns * 3, 1);
         continue;
       }
       for (std::size_t i = 0; i < columns; ++i) {

@@ -107,6 +107,12 @@ TEST(Raster, FillStaysInsideClipAndBitmap) {
   platform::FillRect(*dib, dib->Bounds(), INT64_MAX - 1, INT64_MIN, INT64_MAX, INT64_MAX, 0, 0, 0);
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"......", ".###..", "......", "......"}));
   EXPECT_EQ(dib->Pixels()[dib->Stride() - 1], 0xFF);  // padding untouched
+  // A colour, not a grey: blue, green, red in each pixel, in every row.
+  platform::FillRect(*dib, dib->Bounds(), 4, 2, 6, 4, 1, 2, 3);
+  for (const std::int32_t y : {2, 3}) {
+    EXPECT_TRUE(std::ranges::equal(dib->Scanline(y).subspan(9, 9),
+                                   std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 1, 2, 3, 1, 2, 3}));
+  }
 }
 
 TEST(Raster, BlendDarkensByCoverageWithinClip) {
@@ -154,15 +160,16 @@ TEST(Raster, BlendScalesEveryChannelExactlyWhateverLiesBeneath) {
 TEST(Raster, BlendCopiesTheMaskOverWhiteAsItWouldScaleIt) {
   // A mask that brings its look over white gives the pixels the coverage
   // alone gives: at row widths of 3 to 60 bytes, shifted and clipped on
-  // every side, on a page partly inked already, told white or not.
+  // every side or wholly inside, on a page partly inked already, told
+  // white or not.
   for (const int width : {1, 2, 3, 5, 6, 8, 11, 12, 20}) {
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * 3);
     for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = static_cast<std::uint8_t>((i * 97 + 13) % 256);
     std::vector<std::uint8_t> overWhite;
     for (const std::uint8_t c : coverage) overWhite.insert(overWhite.end(), 3, 255 - c);
-    for (const int x : {-3, 0, 4, 20}) {
+    for (const auto& [x, y] : {std::pair{-3, 0}, {0, 0}, {4, 0}, {20, 0}, {4, 1}, {1, 2}}) {
       for (const bool onWhite : {false, true}) {
-        SCOPED_TRACE(std::to_string(width) + " wide at " + std::to_string(x));
+        SCOPED_TRACE(std::to_string(width) + " wide at " + std::to_string(x) + ", " + std::to_string(y));
         const platform::Rect clip{1, 1, 24, 5};
         std::unique_ptr<DibSection> plain = DibSection::Create(24, 6, 0xFF);
         std::unique_ptr<DibSection> copied = DibSection::Create(24, 6, 0xFF);
@@ -171,19 +178,19 @@ TEST(Raster, BlendCopiesTheMaskOverWhiteAsItWouldScaleIt) {
           plain->Scanline(2)[3 * 6] = 40;
           copied->Scanline(2)[3 * 6] = 40;
         }
-        platform::BlendBlack(*plain, clip, x, 0, {width, 3, coverage}, onWhite);
-        platform::BlendBlack(*copied, clip, x, 0, {width, 3, coverage, overWhite}, onWhite);
+        platform::BlendBlack(*plain, clip, x, y, {width, 3, coverage}, onWhite);
+        platform::BlendBlack(*copied, clip, x, y, {width, 3, coverage, overWhite}, onWhite);
         EXPECT_TRUE(std::ranges::equal(plain->Pixels(), copied->Pixels()));
         // Not merely alike: the first visible pixel of the mask's row 1 is
         // its coverage's complement.
         const int column = std::max(x, 1);
         if (column < x + width) {
           const std::size_t k = static_cast<std::size_t>(width + column - x);
-          EXPECT_EQ(copied->Scanline(1)[3 * static_cast<std::size_t>(column) + 1], 255 - coverage[k]);
+          EXPECT_EQ(copied->Scanline(y + 1)[3 * static_cast<std::size_t>(column) + 1], 255 - coverage[k]);
         }
         // Again, one row lower: now over ink where the first one drew.
-        platform::BlendBlack(*plain, clip, x + 1, 1, {width, 3, coverage});
-        platform::BlendBlack(*copied, clip, x + 1, 1, {width, 3, coverage, overWhite});
+        platform::BlendBlack(*plain, clip, x + 1, y + 1, {width, 3, coverage});
+        platform::BlendBlack(*copied, clip, x + 1, y + 1, {width, 3, coverage, overWhite});
         EXPECT_TRUE(std::ranges::equal(plain->Pixels(), copied->Pixels()));
       }
     }
