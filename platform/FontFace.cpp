@@ -201,6 +201,13 @@ struct FontFace::Impl {
   // The glyph, from the cache or loaded. Once the budget is spent, an
   // advance alone is loaded without rendering the glyph.
   const Entry& Get(char32_t codePoint, bool needMask) {
+    // Kept small, as every character asks it: a Latin-1 glyph drawn before
+    // is one look into the array.
+    if (codePoint < latin1.size() && latin1[codePoint].loaded) return latin1[codePoint];
+    return Find(codePoint, needMask);
+  }
+
+  const Entry& Find(char32_t codePoint, bool needMask) {
     Entry* slot = nullptr;
     if (codePoint < latin1.size()) {
       slot = &latin1[codePoint];
