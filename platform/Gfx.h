@@ -11,8 +11,8 @@
 // What an object holds of its system (the system's handles, or the font
 // engine and the face realised) is its native part: declared here, defined
 // only by the system's part of the layer (GfxPosix.cpp, GfxWin32.cpp), which
-// also makes and ends the objects. GfxObjects.cpp is what every system
-// shares.
+// also makes the objects and alone destroys native parts (NativeDelete), so
+// that what every system shares needs none of them whole (GfxObjects.cpp).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,17 @@
 namespace platform {
 
 class MemoryContext;
+
+// Owns an object's native part. Its call is defined by the system's part of
+// the layer (GfxNative.h), for each native part there.
+template <class T>
+struct NativeDelete {
+  NativeDelete() = default;
+  NativeDelete(std::default_delete<T>) noexcept {}  // takes what std::make_unique made
+  void operator()(T* native) const noexcept;
+};
+template <class T>
+using NativePtr = std::unique_ptr<T, NativeDelete<T>>;
 
 struct Rect {
   std::int32_t left = 0;
@@ -91,7 +102,7 @@ class DisplayContext {
  private:
   friend class MemoryContext;
   struct Native;
-  std::unique_ptr<Native> native_;
+  NativePtr<Native> native_;
 };
 
 // A 24-bit bitmap, rows stored bottom row first, each row width * 3 bytes
@@ -122,7 +133,7 @@ class DibSection {
  public:
   // Made by Create only: nothing else can name a Native.
   DibSection(std::int32_t width, std::int32_t height, Layout layout, std::uint8_t* pixels,
-             std::unique_ptr<Native> native);
+             NativePtr<Native> native);
   ~DibSection();
   DibSection(const DibSection&) = delete;
   DibSection& operator=(const DibSection&) = delete;
@@ -144,7 +155,7 @@ class DibSection {
   std::int32_t height_;
   Layout layout_;
   std::uint8_t* pixels_;  // owned by native_
-  std::unique_ptr<Native> native_;
+  NativePtr<Native> native_;
   int selections_ = 0;
 };
 
@@ -164,7 +175,7 @@ class Font {
   struct Native;
   LogFont values_;
   int selections_ = 0;
-  std::unique_ptr<Native> native_;  // null until a system needs one
+  NativePtr<Native> native_;  // null until a system needs one
 };
 
 // Keeps an object selected into a memory context; puts the previously
@@ -214,7 +225,7 @@ class MemoryContext {
 
   DibSection* bitmap_ = nullptr;
   Font* font_ = nullptr;
-  std::unique_ptr<Native> native_;
+  NativePtr<Native> native_;
 };
 
 template <class T>

@@ -1,11 +1,32 @@
 // What the graphics objects are on every system: the layout of a DIB
-// section, its rows, and selection. Each system's part makes and ends the
-// objects, with their native parts (GfxPosix.cpp, GfxWin32.cpp).
+// section, its rows, selection, and the objects' ends. Each system's part
+// makes the objects with their native parts (GfxPosix.cpp, GfxWin32.cpp).
 #include <cassert>
+#include <utility>
 
 #include "platform/Gfx.h"
 
 namespace platform {
+
+DisplayContext::~DisplayContext() = default;
+
+DibSection::DibSection(std::int32_t width, std::int32_t height, Layout layout, std::uint8_t* pixels,
+                       NativePtr<Native> native)
+    : width_(width),
+      height_(height),
+      layout_(layout),
+      pixels_(pixels),
+      native_(std::move(native)) {}
+
+DibSection::~DibSection() { assert(selections_ == 0 && "bitmap released while selected"); }
+
+Font::Font(LogFont values) : values_(std::move(values)) {}
+
+Font::~Font() { assert(selections_ == 0 && "font released while selected"); }
+
+MemoryContext::~MemoryContext() {
+  assert(bitmap_ == nullptr && font_ == nullptr && "context released with objects selected");
+}
 
 std::optional<DibSection::Layout> DibSection::LayoutFor(std::int32_t width, std::int32_t height) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return std::nullopt;

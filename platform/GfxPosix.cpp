@@ -2,6 +2,7 @@
 // rasterised by FreeType (FontFace), drawn into bitmaps in memory of the
 // process (the C heap, or a mapping for the first one).
 #include "platform/Gfx.h"
+#include "platform/GfxNative.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +45,11 @@ struct MemoryContext::Native {
   std::shared_ptr<FontEngine> engine;
   std::unique_ptr<FontFace> face;  // the selected font realised
 };
+
+template struct NativeDelete<DisplayContext::Native>;
+template struct NativeDelete<DibSection::Native>;
+template struct NativeDelete<Font::Native>;
+template struct NativeDelete<MemoryContext::Native>;
 
 namespace {
 
@@ -103,22 +109,6 @@ void* FreshMapping(std::size_t bytes, std::size_t& mapped) {
 }  // namespace
 
 DisplayContext::DisplayContext() : native_(std::make_unique<Native>(Native{AcquireFontEngine()})) {}
-DisplayContext::~DisplayContext() = default;
-
-DibSection::DibSection(std::int32_t width, std::int32_t height, Layout layout, std::uint8_t* pixels,
-                       std::unique_ptr<Native> native)
-    : width_(width),
-      height_(height),
-      layout_(layout),
-      pixels_(pixels),
-      native_(std::move(native)) {}
-
-DibSection::~DibSection() { assert(selections_ == 0 && "bitmap released while selected"); }
-
-Font::Font(LogFont values) : values_(std::move(values)) {}
-
-Font::~Font() { assert(selections_ == 0 && "font released while selected"); }
-
 std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height,
                                                std::uint8_t fill) {
   const std::optional<Layout> layout = LayoutFor(width, height);
@@ -145,10 +135,6 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
 
 MemoryContext::MemoryContext(const DisplayContext& display)
     : native_(std::make_unique<Native>(Native{display.native_->engine, nullptr})) {}
-
-MemoryContext::~MemoryContext() {
-  assert(bitmap_ == nullptr && font_ == nullptr && "context released with objects selected");
-}
 
 void MemoryContext::Restore(DibSection* bitmap) {
   if (bitmap_ != nullptr) --bitmap_->selections_;

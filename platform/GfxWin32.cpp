@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform/Gfx.h"
+#include "platform/GfxNative.h"
 #include "platform/Utf.h"
 
 namespace platform {
@@ -51,6 +52,11 @@ struct MemoryContext::Native {
   HGDIOBJ initialBitmap = nullptr;
   HGDIOBJ initialFont = nullptr;
 };
+
+template struct NativeDelete<DisplayContext::Native>;
+template struct NativeDelete<DibSection::Native>;
+template struct NativeDelete<Font::Native>;
+template struct NativeDelete<MemoryContext::Native>;
 
 namespace {
 
@@ -100,22 +106,6 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
 bool FontDraws(const LogFont&, char32_t) { return true; }
 
 DisplayContext::DisplayContext() : native_(std::make_unique<Native>(Native{DisplayDc()})) {}
-DisplayContext::~DisplayContext() = default;
-
-DibSection::DibSection(std::int32_t width, std::int32_t height, Layout layout, std::uint8_t* pixels,
-                       std::unique_ptr<Native> native)
-    : width_(width),
-      height_(height),
-      layout_(layout),
-      pixels_(pixels),
-      native_(std::move(native)) {}
-
-DibSection::~DibSection() { assert(selections_ == 0 && "bitmap released while selected"); }
-
-Font::Font(LogFont values) : values_(std::move(values)) {}
-
-Font::~Font() { assert(selections_ == 0 && "font released while selected"); }
-
 std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height,
                                                std::uint8_t fill) {
   const std::optional<Layout> layout = LayoutFor(width, height);
@@ -146,10 +136,6 @@ MemoryContext::MemoryContext(const DisplayContext& display)
     native_->initialBitmap = ::GetCurrentObject(dc, OBJ_BITMAP);
     native_->initialFont = ::GetCurrentObject(dc, OBJ_FONT);
   }
-}
-
-MemoryContext::~MemoryContext() {
-  assert(bitmap_ == nullptr && font_ == nullptr && "context released with objects selected");
 }
 
 void MemoryContext::Restore(DibSection* bitmap) {

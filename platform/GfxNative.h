@@ -1,0 +1,17 @@
+// For the system's part of the graphics layer only: how its native parts are
+// destroyed. Each system's file instantiates NativeDelete for each of its
+// native parts, once they are defined.
+#pragma once
+
+#include <memory>
+
+#include "platform/Gfx.h"
+
+namespace platform {
+
+template <class T>
+void NativeDelete<T>::operator()(T* native) const noexcept {
+  std::default_delete<T>()(native);
+}
+
+}  // namespace platform
