@@ -98,6 +98,8 @@ std::string TempStem(const std::string& name) {
   std::size_t cut = std::min(name.size(), kMaxNameBytes);
   while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
     --cut;
+  // Appended in steps: GCC 12 takes "." + a string for an overlapping copy
+  // (-Wrestrict) in optimised builds.
   std::string stem;
   stem.reserve(cut + 6);
   stem.append(".").append(name, 0, cut).append(".new.");
