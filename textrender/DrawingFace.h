@@ -1,12 +1,12 @@
 // The logical font that every bitmap is drawn in.
 #pragma once
 
-#include "platform/Gfx.h"
+#include "gfx/Gfx.h"
 
 namespace textrender {
 
-inline platform::LogFont CourierNewBold(int fontHeight) {
-  platform::LogFont font;
+inline gfx::LogFont CourierNewBold(int fontHeight) {
+  gfx::LogFont font;
   font.height = fontHeight;
   font.weight = 700;
   font.faceName = "Courier New";

@@ -29,12 +29,12 @@ bool IsControlByte(unsigned char byte) {
 
 bool DrawingFaceInstalled() {
   // The face resolves alike at every height.
-  return platform::FindFontFile(CourierNewBold(platform::LogFont::kDefaultCellHeight)).has_value();
+  return gfx::FindFontFile(CourierNewBold(gfx::LogFont::kDefaultCellHeight)).has_value();
 }
 
 TextFindings CheckText(const char16_t* textPath) {
   TextFindings findings;
-  const platform::LogFont font = CourierNewBold(platform::LogFont::kDefaultCellHeight);
+  const gfx::LogFont font = CourierNewBold(gfx::LogFont::kDefaultCellHeight);
   platform::TextReader reader(platform::OpenInput(textPath));
   std::string line;
   std::size_t seen = 0, controls = 0;
@@ -44,9 +44,9 @@ TextFindings CheckText(const char16_t* textPath) {
   // drawn, 2 not drawn. Most texts hold little else.
   std::array<std::uint8_t, 256> latin1{};
   const auto draws = [&](char32_t c) {
-    if (c >= latin1.size()) return platform::FontDraws(font, c);
+    if (c >= latin1.size()) return gfx::FontDraws(font, c);
     std::uint8_t& answer = latin1[c];
-    if (answer == 0) answer = platform::FontDraws(font, c) ? 1 : 2;
+    if (answer == 0) answer = gfx::FontDraws(font, c) ? 1 : 2;
     return answer == 1;
   };
   for (int count = 0; count < INKPLATE_MAX_LINES && reader.ReadLine(line, INKPLATE_MAX_LINE_CHARS);

@@ -11,9 +11,9 @@
 
 #include <inkplate.h>
 
+#include "gfx/Gfx.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "platform/Gfx.h"
 #include "platform/ReplacedOutput.h"
 #include "platform/TextReader.h"
 #include "platform/Utf16Path.h"
@@ -21,6 +21,12 @@
 #include "textrender/DrawingFace.h"
 
 namespace {
+
+// The graphics layer keeps limits of its own; they are the ones this export
+// publishes.
+static_assert(gfx::DibSection::kMaxSide == INKPLATE_MAX_SIDE);
+static_assert(gfx::DibSection::kMaxPixelBytes == INKPLATE_MAX_PIXEL_BYTES);
+static_assert(gfx::LogFont::kMaxEmPixels == INKPLATE_MAX_EM_PIXELS);
 
 constexpr int kResult = 999;
 constexpr int kMaxLines = INKPLATE_MAX_LINES;
@@ -36,7 +42,7 @@ std::int32_t Pin(std::int64_t value) {
 
 // Line k of the file goes to the rectangle (1, 1 + k * fontHeight, width,
 // height). Only the lines drawn are read.
-void DrawLines(platform::MemoryContext& memory, const char16_t* textPath, int width, int height,
+void DrawLines(gfx::MemoryContext& memory, const char16_t* textPath, int width, int height,
                int fontHeight) {
   platform::TextReader reader(platform::OpenInput(textPath));
   std::string line;
@@ -72,26 +78,25 @@ extern "C" INKPLATE_API int INKPLATE_CALL Text2BMP(const InkplatePathChar* bmp,
   const char16_t* textPath = textArg.get();
   if (bmpPath == nullptr || textPath == nullptr) return kResult;
   // Sizes without a bitmap (not positive, or past the layer's ceiling) make no file.
-  const std::optional<platform::DibSection::Layout> layout =
-      platform::DibSection::LayoutFor(width, height);
+  const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
   if (!layout) return kResult;
   const auto pixelBytes = static_cast<std::uint32_t>(layout->pixelBytes);
 
-  std::optional<platform::DisplayContext> display(std::in_place);
-  std::optional<platform::MemoryContext> memory(std::in_place, *display);
+  std::optional<gfx::DisplayContext> display(std::in_place);
+  std::optional<gfx::MemoryContext> memory(std::in_place, *display);
   std::vector<std::uint8_t> headers;
   bytes::ByteWriter out(headers);
   textrender::WriteFileHeader(out, pixelBytes);
   textrender::WriteInfoHeader(out, width, height, pixelBytes);
 
   // White, padding included.
-  std::unique_ptr<platform::DibSection> bitmap =
-      platform::DibSection::Create(width, height, std::uint8_t{0xFF});
+  std::unique_ptr<gfx::DibSection> bitmap =
+      gfx::DibSection::Create(width, height, std::uint8_t{0xFF});
   if (!bitmap) return kResult;
-  std::optional<platform::Selection<platform::DibSection>> bitmapSelection(memory->Select(*bitmap));
+  std::optional<gfx::Selection<gfx::DibSection>> bitmapSelection(memory->Select(*bitmap));
 
-  std::optional<platform::Font> font(std::in_place, textrender::CourierNewBold(fontHeight));
-  std::optional<platform::Selection<platform::Font>> fontSelection(memory->Select(*font));
+  std::optional<gfx::Font> font(std::in_place, textrender::CourierNewBold(fontHeight));
+  std::optional<gfx::Selection<gfx::Font>> fontSelection(memory->Select(*font));
   DrawLines(*memory, textPath, width, height, fontHeight);
 
   WriteBmp(bmpPath, headers, bitmap->Pixels());

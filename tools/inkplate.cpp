@@ -7,7 +7,7 @@
 
 #include <inkplate.h>
 
-#include "platform/Gfx.h"
+#include "gfx/Gfx.h"
 #include "textrender/FontCheck.h"
 #include "tools/CliUtil.h"
 
@@ -118,8 +118,7 @@ int cli::HostMain(int argc, char** argv) {
   if (output.empty()) return Fail("no output file given: use -o OUTPUT.bmp (see --help)");
   if (input.empty()) return Fail("no text file given; use - for standard input (see --help)");
   // The library's own layout of the pixels, and its limit.
-  const std::optional<platform::DibSection::Layout> layout =
-      platform::DibSection::LayoutFor(width, height);
+  const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
   if (!layout) {
     return Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
                 " bitmap would take more than " + std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) +

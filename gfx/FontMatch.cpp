@@ -8,7 +8,7 @@
 //   first use: at most kMaxFaces faces with their character sets, and the
 //   answers found so far, one byte per code point in blocks of 256, at most
 //   about 1.1 MiB when every code point has been asked for.
-#include "platform/FontMatch.h"
+#include "gfx/FontMatch.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-namespace platform {
+namespace gfx {
 namespace {
 
 struct PatternDestroy {
@@ -34,10 +34,6 @@ struct CharSetDestroy {
   void operator()(FcCharSet* set) const noexcept { FcCharSetDestroy(set); }
 };
 using CharSetPtr = std::unique_ptr<FcCharSet, CharSetDestroy>;
-
-std::int32_t RequestedWeight(const LogFont& font) {
-  return font.weight == 0 ? 400 : std::clamp(font.weight, 1, 1000);
-}
 
 // Families that fontconfig binds strongly to the request: the name asked for
 // and its same-metric stand-ins. Weak bindings are mere fallbacks.
@@ -122,11 +118,6 @@ Resolution ResolveFont(const LogFont& font) {
   return found;
 }
 
-using RequestKey = std::tuple<std::string, std::int32_t, bool>;
-RequestKey KeyOf(const LogFont& font) {
-  return {font.faceName, RequestedWeight(font), font.italic != 0};
-}
-
 std::atomic<std::size_t> chainsBuilt{0};
 
 // Resolutions for the life of the process: fontconfig's answer does not
@@ -134,7 +125,7 @@ std::atomic<std::size_t> chainsBuilt{0};
 const Resolution& Resolve(const LogFont& font) {
   static std::mutex mutex;
   static std::map<RequestKey, Resolution> cache;
-  const RequestKey key = KeyOf(font);
+  const RequestKey key = RequestKeyOf(font);
   const std::lock_guard<std::mutex> lock(mutex);
   const auto found = cache.find(key);
   if (found != cache.end()) return found->second;
@@ -143,6 +134,14 @@ const Resolution& Resolve(const LogFont& font) {
 }
 
 }  // namespace
+
+std::int32_t RequestedWeight(const LogFont& font) {
+  return font.weight == 0 ? 400 : std::clamp(font.weight, 1, 1000);
+}
+
+RequestKey RequestKeyOf(const LogFont& font) {
+  return {font.faceName, RequestedWeight(font), font.italic != 0};
+}
 
 std::optional<FontMatch> MatchFont(const LogFont& font) { return Resolve(font).match; }
 
@@ -216,7 +215,7 @@ FallbackChain::~FallbackChain() = default;
 std::shared_ptr<const FallbackChain> FallbackChain::For(const LogFont& font) {
   static std::mutex mutex;
   static std::map<RequestKey, std::shared_ptr<const FallbackChain>> cache;
-  const RequestKey key = KeyOf(font);
+  const RequestKey key = RequestKeyOf(font);
   const std::lock_guard<std::mutex> lock(mutex);
   std::shared_ptr<const FallbackChain>& chain = cache[key];
   if (!chain) chain = std::make_shared<const FallbackChain>(font);
@@ -246,6 +245,10 @@ std::optional<std::size_t> FallbackChain::Find(char32_t c) const {
   return answer - 1;
 }
 
+bool FallbackChain::Has(std::size_t k, char32_t codePoint) const {
+  return k < sets_->faces.size() && FcCharSetHasChar(sets_->faces[k].get(), codePoint);
+}
+
 bool FontDraws(const LogFont& font, char32_t codePoint) {
   if (IsControlCharacter(codePoint) || IsFormatCharacter(codePoint)) return true;
   // The primary's own set first: a text it covers builds no chain.
@@ -254,4 +257,4 @@ bool FontDraws(const LogFont& font, char32_t codePoint) {
   return FallbackChain::For(font)->Find(codePoint).has_value();
 }
 
-}  // namespace platform
+}  // namespace gfx

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "platform/FontFace.h"
-#include "platform/FontMatch.h"
-#include "platform/Gfx.h"
-#include "platform/Raster.h"
+#include "gfx/FontFace.h"
+#include "gfx/FontMatch.h"
+#include "gfx/Gfx.h"
+#include "gfx/Raster.h"
 
 namespace {
 
-using platform::DibSection;
+using gfx::DibSection;
 
 TEST(DibSection, LayoutRoundsRowsToFourBytesAndKeepsItsCeilings) {
   const struct {
@@ -101,14 +101,14 @@ std::unique_ptr<DibSection> WhiteDib(std::int32_t width, std::int32_t height) {
 TEST(Raster, FillStaysInsideClipAndBitmap) {
   const auto dib = WhiteDib(6, 4);
   ASSERT_NE(dib, nullptr);
-  platform::FillRect(*dib, {1, 1, 4, 3}, -100, -100, 100, 2, 0, 0, 0);
+  gfx::FillRect(*dib, {1, 1, 4, 3}, -100, -100, 100, 2, gfx::Color{});
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"......", ".###..", "......", "......"}));
   // Far outside every bitmap: nothing, and no overflow on the way.
-  platform::FillRect(*dib, dib->Bounds(), INT64_MAX - 1, INT64_MIN, INT64_MAX, INT64_MAX, 0, 0, 0);
+  gfx::FillRect(*dib, dib->Bounds(), INT64_MAX - 1, INT64_MIN, INT64_MAX, INT64_MAX, gfx::Color{});
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"......", ".###..", "......", "......"}));
   EXPECT_EQ(dib->Pixels()[dib->Stride() - 1], 0xFF);  // padding untouched
   // A colour, not a grey: blue, green, red in each pixel, in every row.
-  platform::FillRect(*dib, dib->Bounds(), 4, 2, 6, 4, 1, 2, 3);
+  gfx::FillRect(*dib, dib->Bounds(), 4, 2, 6, 4, gfx::Color{3, 2, 1});
   for (const std::int32_t y : {2, 3}) {
     EXPECT_TRUE(std::ranges::equal(dib->Scanline(y).subspan(9, 9),
                                    std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 1, 2, 3, 1, 2, 3}));
@@ -120,11 +120,11 @@ TEST(Raster, BlendDarkensByCoverageWithinClip) {
   ASSERT_NE(dib, nullptr);
   const std::uint8_t coverage[] = {255, 128, 0,     //
                                    0,   255, 255};  // 3 x 2 mask
-  const platform::CoverageMask mask{3, 2, coverage};
-  platform::BlendBlack(*dib, {0, 0, 3, 3}, 1, 1, mask);  // the clip cuts off column 3
+  const gfx::CoverageMask mask{3, 2, coverage};
+  gfx::BlendBlack(*dib, {0, 0, 3, 3}, 1, 1, mask);  // the clip cuts off column 3
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"....", ".#?.", "..#."}));
-  EXPECT_EQ(dib->Scanline(1)[2 * 3 + 1], 127);              // 255 * (255 - 128) / 255, rounded
-  platform::BlendBlack(*dib, dib->Bounds(), -2, -1, mask);  // only the mask's bottom-right corner lands
+  EXPECT_EQ(dib->Scanline(1)[2 * 3 + 1], 127);         // 255 * (255 - 128) / 255, rounded
+  gfx::BlendBlack(*dib, dib->Bounds(), -2, -1, mask);  // only the mask's bottom-right corner lands
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"#...", ".#?.", "..#."}));
 }
 
@@ -144,7 +144,7 @@ TEST(Raster, BlendScalesEveryChannelExactlyWhateverLiesBeneath) {
       // Row 0 in the colour, but for one white pixel; row 1 white.
       for (std::size_t i = 3; i < 21; ++i) dib->Scanline(0)[i] = value;
       const std::uint8_t mask[14] = {0, 1, 64, 128, 200, 254, 255, 0, 1, 64, 128, 200, 254, 255};
-      platform::BlendBlack(*dib, dib->Bounds(), 0, 0, {7, 2, mask}, onWhite);
+      gfx::BlendBlack(*dib, dib->Bounds(), 0, 0, {7, 2, mask}, onWhite);
       for (int px = 0; px < 7; ++px) {
         const unsigned keep = 255u - coverage[px];
         const unsigned under = px == 0 ? 255u : value;
@@ -170,7 +170,7 @@ TEST(Raster, BlendCopiesTheMaskOverWhiteAsItWouldScaleIt) {
     for (const auto& [x, y] : {std::pair{-3, 0}, {0, 0}, {4, 0}, {20, 0}, {4, 1}, {1, 2}}) {
       for (const bool onWhite : {false, true}) {
         SCOPED_TRACE(std::to_string(width) + " wide at " + std::to_string(x) + ", " + std::to_string(y));
-        const platform::Rect clip{1, 1, 24, 5};
+        const gfx::Rect clip{1, 1, 24, 5};
         std::unique_ptr<DibSection> plain = DibSection::Create(24, 6, 0xFF);
         std::unique_ptr<DibSection> copied = DibSection::Create(24, 6, 0xFF);
         ASSERT_TRUE(plain && copied);
@@ -178,8 +178,8 @@ TEST(Raster, BlendCopiesTheMaskOverWhiteAsItWouldScaleIt) {
           plain->Scanline(2)[3 * 6] = 40;
           copied->Scanline(2)[3 * 6] = 40;
         }
-        platform::BlendBlack(*plain, clip, x, y, {width, 3, coverage}, onWhite);
-        platform::BlendBlack(*copied, clip, x, y, {width, 3, coverage, overWhite}, onWhite);
+        gfx::BlendBlack(*plain, clip, x, y, {width, 3, coverage}, onWhite);
+        gfx::BlendBlack(*copied, clip, x, y, {width, 3, coverage, overWhite}, onWhite);
         EXPECT_TRUE(std::ranges::equal(plain->Pixels(), copied->Pixels()));
         // Not merely alike: the first visible pixel of the mask's row 1 is
         // its coverage's complement.
@@ -189,16 +189,16 @@ TEST(Raster, BlendCopiesTheMaskOverWhiteAsItWouldScaleIt) {
           EXPECT_EQ(copied->Scanline(y + 1)[3 * static_cast<std::size_t>(column) + 1], 255 - coverage[k]);
         }
         // Again, one row lower: now over ink where the first one drew.
-        platform::BlendBlack(*plain, clip, x + 1, y + 1, {width, 3, coverage});
-        platform::BlendBlack(*copied, clip, x + 1, y + 1, {width, 3, coverage, overWhite});
+        gfx::BlendBlack(*plain, clip, x + 1, y + 1, {width, 3, coverage});
+        gfx::BlendBlack(*copied, clip, x + 1, y + 1, {width, 3, coverage, overWhite});
         EXPECT_TRUE(std::ranges::equal(plain->Pixels(), copied->Pixels()));
       }
     }
   }
 }
 
-platform::LogFont Face(const char* name, std::int32_t weight) {
-  platform::LogFont font;
+gfx::LogFont Face(const char* name, std::int32_t weight) {
+  gfx::LogFont font;
   font.faceName = name;
   font.weight = weight;
   font.height = 16;
@@ -206,38 +206,38 @@ platform::LogFont Face(const char* name, std::int32_t weight) {
 }
 
 TEST(FindFontFile, AcceptsTheFamilyOrItsStandInOnly) {
-  const std::optional<std::string> courier = platform::FindFontFile(Face("Courier New", 700));
+  const std::optional<std::string> courier = gfx::FindFontFile(Face("Courier New", 700));
   ASSERT_TRUE(courier) << "bold Courier New or a same-metric stand-in must be installed";
   EXPECT_TRUE(std::filesystem::is_regular_file(*courier)) << *courier;
-  EXPECT_FALSE(platform::FindFontFile(Face("No Such Family 7f3a", 400)));
+  EXPECT_FALSE(gfx::FindFontFile(Face("No Such Family 7f3a", 400)));
 }
 
 TEST(FontFace, KeepsGlyphsWithinItsBudget) {
   // At one pixel to the em, the code points that the face lacks draw as
   // empty or near-empty masks: only the entries themselves fill the budget.
-  platform::LogFont font = Face("Courier New", 700);
+  gfx::LogFont font = Face("Courier New", 700);
   font.height = -1;
-  const std::unique_ptr<platform::FontFace> face = platform::FontFace::Load(platform::AcquireFontEngine(), font);
+  const std::unique_ptr<gfx::FontFace> face = gfx::FontFace::Load(gfx::AcquireFontEngine(), font);
   ASSERT_NE(face, nullptr);
   for (char32_t c = 0x20000; c < 0x20000 + 200000; ++c) face->Advance(c);
   // An entry holds at least a position, a size and a mask's vector.
   constexpr std::size_t kMinEntryBytes = 4 * sizeof(std::int32_t) + 3 * sizeof(void*);
   EXPECT_GT(face->CachedGlyphs(), 0u);
-  EXPECT_LE(face->CachedGlyphs(), platform::FontFace::kMaxCachedBytes / kMinEntryBytes);
+  EXPECT_LE(face->CachedGlyphs(), gfx::FontFace::kMaxCachedBytes / kMinEntryBytes);
 }
 
 TEST(MemoryContext, SelectionRealisesTheFontAndPutsTheOldOneBack) {
-  const platform::DisplayContext display;
-  platform::MemoryContext memory(display);
+  const gfx::DisplayContext display;
+  gfx::MemoryContext memory(display);
   const auto dib = WhiteDib(40, 20);
   ASSERT_NE(dib, nullptr);
   const auto bitmapSelection = memory.Select(*dib);
-  platform::Font courier(Face("Courier New", 700));
-  platform::Font missing(Face("No Such Family 7f3a", 400));
+  gfx::Font courier(Face("Courier New", 700));
+  gfx::Font missing(Face("No Such Family 7f3a", 400));
   // A full block drawn at the left edge: ink in row 5 only where a face was
   // realised for the font selected.
   const auto draws = [&] {
-    platform::FillRect(*dib, dib->Bounds(), 0, 0, 40, 20, 0xFF, 0xFF, 0xFF);
+    gfx::FillRect(*dib, dib->Bounds(), 0, 0, 40, 20, gfx::kWhite);
     memory.DrawText(u"\u2588", {0, 0, 40, 20});
     return Picture(*dib)[5].substr(0, 2) == "##";
   };
@@ -260,8 +260,8 @@ struct Ink {
   std::vector<std::uint8_t> coverage;
   bool operator==(const Ink&) const = default;
 };
-Ink Draw(platform::FontFace& face, char32_t c) {
-  const platform::FontFace::Glyph g = face.Render(c);
+Ink Draw(gfx::FontFace& face, char32_t c) {
+  const gfx::FontFace::Glyph g = face.Render(c);
   return {g.left, g.top, g.advance, g.mask.width, g.mask.rows, {g.mask.coverage.begin(), g.mask.coverage.end()}};
 }
 
@@ -279,10 +279,10 @@ std::string FontconfigFamilyFor(char32_t c) {
   return family;
 }
 
-std::unique_ptr<platform::FontFace> EmFace(const std::string& family) {
-  platform::LogFont font = Face(family.c_str(), 700);
+std::unique_ptr<gfx::FontFace> EmFace(const std::string& family) {
+  gfx::LogFont font = Face(family.c_str(), 700);
   font.height = -16;  // the same nominal size for every family
-  return platform::FontFace::Load(platform::AcquireFontEngine(), font);
+  return gfx::FontFace::Load(gfx::AcquireFontEngine(), font);
 }
 
 TEST(FontFace, DrawsWhatItLacksFromTheFacesFontconfigSorts) {
@@ -291,7 +291,7 @@ TEST(FontFace, DrawsWhatItLacksFromTheFacesFontconfigSorts) {
   const Ink box = Draw(*courier, 0x10FFFD);  // no installed font has it
   EXPECT_GT(box.width * box.rows, 0);
   EXPECT_EQ(Draw(*courier, 0x01), box) << "a control keeps the missing glyph";
-  EXPECT_FALSE(platform::FontDraws(Face("Courier New", 700), 0x10FFFD));
+  EXPECT_FALSE(gfx::FontDraws(Face("Courier New", 700), 0x10FFFD));
   const struct {
     char32_t c;
     const char* installedBy;
@@ -305,7 +305,7 @@ TEST(FontFace, DrawsWhatItLacksFromTheFacesFontconfigSorts) {
     const Ink ink = Draw(*courier, c.c);
     EXPECT_NE(ink, box);
     EXPECT_EQ(ink, Draw(*source, c.c)) << "drawn as " << family << " draws it";
-    EXPECT_TRUE(platform::FontDraws(Face("Courier New", 700), c.c));
+    EXPECT_TRUE(gfx::FontDraws(Face("Courier New", 700), c.c));
   }
   // An ideograph takes its own advance, about two of Courier's cells.
   const std::int32_t cell = courier->Advance(U'X');
@@ -319,15 +319,15 @@ TEST(FontFace, DrawsWhatItLacksFromTheFacesFontconfigSorts) {
 }
 
 TEST(MemoryContext, TheCharacterAfterAFallbackGlyphFollowsItsAdvance) {
-  const platform::DisplayContext display;
-  platform::MemoryContext memory(display);
+  const gfx::DisplayContext display;
+  gfx::MemoryContext memory(display);
   const auto courier = EmFace("Courier New");
   ASSERT_NE(courier, nullptr);
   const std::int32_t two = courier->Advance(0x4E2D) + courier->Advance(0x6587);
   const auto both = WhiteDib(120, 20), alone = WhiteDib(120, 20);
   ASSERT_TRUE(both && alone);
-  platform::Font font([] {
-    platform::LogFont f = Face("Courier New", 700);
+  gfx::Font font([] {
+    gfx::LogFont f = Face("Courier New", 700);
     f.height = -16;
     return f;
   }());
@@ -350,17 +350,17 @@ TEST(MemoryContext, TheCharacterAfterAFallbackGlyphFollowsItsAdvance) {
 }
 
 TEST(FontFace, ASCIITouchesNoFallbackFace) {
-  platform::LogFont font = Face("Courier New", 700);
+  gfx::LogFont font = Face("Courier New", 700);
   font.italic = 1;  // a request of its own: no chain built for it yet
-  const std::size_t chains = platform::FallbackChain::Built();
-  const auto face = platform::FontFace::Load(platform::AcquireFontEngine(), font);
+  const std::size_t chains = gfx::FallbackChain::Built();
+  const auto face = gfx::FontFace::Load(gfx::AcquireFontEngine(), font);
   ASSERT_NE(face, nullptr);
   for (char32_t c = 0x20; c < 0x7F; ++c) Draw(*face, c);
   EXPECT_EQ(face->FallbackFacesOpened(), 0u);
-  EXPECT_EQ(platform::FallbackChain::Built(), chains);
+  EXPECT_EQ(gfx::FallbackChain::Built(), chains);
   Draw(*face, 0x4E2D);
   EXPECT_EQ(face->FallbackFacesOpened(), 1u);
-  EXPECT_EQ(platform::FallbackChain::Built(), chains + 1);
+  EXPECT_EQ(gfx::FallbackChain::Built(), chains + 1);
 }
 
 }  // namespace

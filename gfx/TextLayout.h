@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace gfx {
 
 struct PlacedLine {
   std::u16string_view text;  // without its line break
@@ -28,4 +28,4 @@ std::vector<PlacedLine> PlaceLines(std::u16string_view text, std::int64_t left, 
 // unpaired surrogate reads as U+FFFD.
 char32_t NextCodePoint(std::u16string_view text, std::size_t& index);
 
-}  // namespace platform
+}  // namespace gfx

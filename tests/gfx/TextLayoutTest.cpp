@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/TextLayout.h"
+#include "gfx/TextLayout.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ TEST(SplitLines, BreaksAtCrLfAndCrLf) {
       {u"\r", {u"", u""}},
       {u"a\tb\f", {u"a\tb\f"}},  // other controls stay in the line
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::SplitLines(c.in), c.out);
+  for (const auto& c : cases) EXPECT_EQ(gfx::SplitLines(c.in), c.out);
 }
 
 TEST(PlaceLines, StacksLinesOneLineHeightApart) {
-  const std::vector<platform::PlacedLine> placed = platform::PlaceLines(u"one\ntwo\r\nthree", 1, 33, 16);
+  const std::vector<gfx::PlacedLine> placed = gfx::PlaceLines(u"one\ntwo\r\nthree", 1, 33, 16);
   ASSERT_EQ(placed.size(), 3u);
   const std::int64_t tops[] = {33, 49, 65};
   const std::u16string_view texts[] = {u"one", u"two", u"three"};
@@ -43,10 +43,10 @@ TEST(PlaceLines, StacksLinesOneLineHeightApart) {
 TEST(PlaceLines, PositionsDoNotOverflow) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-  const auto down = platform::PlaceLines(u"a\nb\nc", kMax, kMax, kMax);
+  const auto down = gfx::PlaceLines(u"a\nb\nc", kMax, kMax, kMax);
   ASSERT_EQ(down.size(), 3u);
   EXPECT_EQ(down[2].top, 3 * kMax);
-  const auto up = platform::PlaceLines(u"a\nb\nc", 1, 1, kMin);
+  const auto up = gfx::PlaceLines(u"a\nb\nc", 1, 1, kMin);
   ASSERT_EQ(up.size(), 3u);
   EXPECT_EQ(up[2].top, 1 + 2 * kMin);
 }
@@ -65,7 +65,7 @@ TEST(NextCodePoint, DecodesUtf16) {
   };
   for (const auto& c : cases) {
     std::vector<char32_t> decoded;
-    for (std::size_t i = 0; i < c.in.size();) decoded.push_back(platform::NextCodePoint(c.in, i));
+    for (std::size_t i = 0; i < c.in.size();) decoded.push_back(gfx::NextCodePoint(c.in, i));
     EXPECT_EQ(decoded, c.out);
   }
 }

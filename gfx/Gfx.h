@@ -24,9 +24,7 @@
 #include <string_view>
 #include <utility>
 
-#include <inkplate.h>
-
-namespace platform {
+namespace gfx {
 
 class MemoryContext;
 
@@ -73,7 +71,7 @@ struct LogFont {
   std::string faceName;  // UTF-8; empty for the system's default face
 
   static constexpr std::int32_t kDefaultCellHeight = 16;
-  static constexpr std::int32_t kMaxEmPixels = INKPLATE_MAX_EM_PIXELS;
+  static constexpr std::int32_t kMaxEmPixels = 4096;
 };
 
 // The font file that the face name, weight and italic flag resolve to: the
@@ -110,8 +108,8 @@ class DisplayContext {
 // starts zeroed, or filled with a byte given.
 class DibSection {
  public:
-  static constexpr std::int32_t kMaxSide = INKPLATE_MAX_SIDE;
-  static constexpr std::size_t kMaxPixelBytes = INKPLATE_MAX_PIXEL_BYTES;
+  static constexpr std::int32_t kMaxSide = 16384;
+  static constexpr std::size_t kMaxPixelBytes = std::size_t{256} << 20;
 
   struct Layout {
     std::size_t stride = 0;      // bytes per row
@@ -148,6 +146,27 @@ class DibSection {
   std::span<const std::uint8_t> Pixels() const { return {pixels_, layout_.pixelBytes}; }
   // Row y counted from the top, width * 3 bytes, no padding. 0 <= y < height.
   std::span<std::uint8_t> Scanline(std::int32_t y);
+
+  // Walks rows downwards from pixel (x, y), 0 <= x < width, 0 <= y < height:
+  // the pixel's address in the current row, one row lower after ++. The one
+  // place beside Scanline that knows rows lie bottom-up, a stride apart.
+  class RowCursor {
+   public:
+    RowCursor(std::uint8_t* pixels, std::size_t offset, std::size_t stride)
+        : pixels_(pixels), offset_(offset), stride_(stride) {}
+    // Only for a row inside the bitmap.
+    std::uint8_t* get() const { return pixels_ + offset_; }
+    RowCursor& operator++() {
+      offset_ -= stride_;  // past the bottom row it wraps, and is not read
+      return *this;
+    }
+
+   private:
+    std::uint8_t* pixels_;
+    std::size_t offset_;
+    std::size_t stride_;
+  };
+  RowCursor Rows(std::int32_t x, std::int32_t y);
 
  private:
   friend class MemoryContext;
@@ -233,4 +252,4 @@ Selection<T>::~Selection() {
   if (context_ != nullptr) context_->Restore(previous_);
 }
 
-}  // namespace platform
+}  // namespace gfx

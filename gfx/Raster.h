@@ -1,13 +1,13 @@
 // Pixel operations on a DIB section. Each clips once to a rectangle and the
-// bitmap, then walks rows through DibSection::Scanline.
+// bitmap, then walks rows through DibSection::Rows.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "platform/Gfx.h"
+#include "gfx/Gfx.h"
 
-namespace platform {
+namespace gfx {
 
 // A coverage mask: rows * width bytes, top row first, 0 = none, 255 = full.
 struct CoverageMask {
@@ -25,10 +25,16 @@ struct CoverageMask {
 Rect ClipRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
               const Rect& clip, const DibSection& bitmap);
 
+struct Color {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+inline constexpr Color kWhite{0xFF, 0xFF, 0xFF};
+
 // Sets every pixel of rect (inside clip) to one colour.
 void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int64_t top,
-              std::int64_t right, std::int64_t bottom, std::uint8_t blue, std::uint8_t green,
-              std::uint8_t red);
+              std::int64_t right, std::int64_t bottom, Color color);
 
 // Darkens the pixels under the mask, its top-left corner at (x, y), towards
 // black by each pixel's coverage. onWhite: the caller knows every pixel
@@ -36,4 +42,4 @@ void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int6
 void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64_t y,
                 const CoverageMask& mask, bool onWhite = false);
 
-}  // namespace platform
+}  // namespace gfx

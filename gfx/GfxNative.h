@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "platform/Gfx.h"
+#include "gfx/Gfx.h"
 
-namespace platform {
+namespace gfx {
 
 template <class T>
 void NativeDelete<T>::operator()(T* native) const noexcept {
   std::default_delete<T>()(native);
 }
 
-}  // namespace platform
+}  // namespace gfx

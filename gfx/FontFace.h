@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "platform/Gfx.h"
-#include "platform/Raster.h"
+#include "gfx/Gfx.h"
+#include "gfx/Raster.h"
 
-namespace platform {
+namespace gfx {
 
 class FontEngine;
 
@@ -45,8 +47,39 @@ class FontFace {
     std::int32_t top = 0;      // mask's top row above the baseline
     std::int32_t advance = 0;  // pen movement
   };
-  // The mask stays valid until the next Render or Advance.
+  // The mask stays valid until the next Render, RenderGlyph or Advance.
   Glyph Render(char32_t codePoint);
+
+  // Shaped text addresses faces by slot: 0 is the font's own face, k + 1
+  // face k of its fallback chain (opened when first needed).
+  static constexpr std::size_t kPrimary = 0;
+  // The slot that Render draws the code point from; nullopt for a format
+  // character that the primary lacks, which draws nothing.
+  std::optional<std::size_t> SlotOf(char32_t codePoint);
+  // Whether the face at the slot opens at this size and has the code point.
+  bool SlotHas(std::size_t slot, char32_t codePoint);
+  // How many slots there are: 1 and the fallback chain's faces.
+  std::size_t Slots();
+  // The face's own glyph for the code point (its cmap); 0 when it has none.
+  std::uint32_t GlyphIndex(std::size_t slot, char32_t codePoint);
+
+  struct ShapedGlyph {
+    std::uint32_t index = 0;   // glyph of the slot's face
+    std::size_t cluster = 0;   // the first code point of text it stands for
+    std::int64_t advance = 0;  // pen movement, 1/64 pixel
+    std::int64_t offsetX = 0;  // from the pen, 1/64 pixel
+    std::int64_t offsetY = 0;  // up from the baseline, 1/64 pixel
+  };
+  // Shapes text[start, start + length) in the slot's face, the rest of text
+  // as context: the OpenType script given (an ISO 15924 tag), right to left
+  // or left to right. Appends the glyphs in visual order, left to right,
+  // their advances those that RenderGlyph draws with. Default-ignorable
+  // characters give no glyph.
+  void Shape(std::size_t slot, std::span<const std::uint32_t> text, std::size_t start,
+             std::size_t length, bool rightToLeft, std::uint32_t script,
+             std::vector<ShapedGlyph>& out);
+  // A glyph by its index in the slot's face; cached as Render's are.
+  Glyph RenderGlyph(std::size_t slot, std::uint32_t index);
 
   // Glyphs are kept for reuse up to kMaxCachedBytes of masks and entries;
   // the rest are drawn again each time. How many are kept now:
@@ -62,4 +95,4 @@ class FontFace {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace platform
+}  // namespace gfx

@@ -1,9 +1,9 @@
-#include "platform/Raster.h"
+#include "gfx/Raster.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace gfx {
 namespace {
 
 // value * factor / 255, rounded to nearest, without a division.
@@ -26,27 +26,26 @@ bool AllWhite(const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
-// Copies rows of n bytes, `from` moving on by n a row and `to` back by
-// `stride` (bitmap rows lie bottom-up). A glyph's short rows go in two
-// overlapping moves of a fixed size, chosen once for all the rows, rather
-// than through a call each.
+// Copies n bytes a row into the rows under `to`, `from` moving on by
+// fromStride a row. A glyph's short rows go in two overlapping moves of a
+// fixed size, chosen once for all the rows, rather than through a call each.
 template <std::size_t kChunk>
-void CopyRowsOf(std::uint8_t* to, std::size_t stride, const std::uint8_t* from, std::size_t n,
-                std::size_t rows) {
-  for (; rows > 0; --rows, to -= stride, from += n) {
-    std::memcpy(to, from, kChunk);
-    std::memcpy(to + n - kChunk, from + n - kChunk, kChunk);
+void CopyRowsOf(DibSection::RowCursor to, const std::uint8_t* from, std::size_t fromStride,
+                std::size_t n, std::size_t rows) {
+  for (; rows > 0; --rows, ++to, from += fromStride) {
+    std::memcpy(to.get(), from, kChunk);
+    std::memcpy(to.get() + n - kChunk, from + n - kChunk, kChunk);
   }
 }
 
-void CopyRows(std::uint8_t* to, std::size_t stride, const std::uint8_t* from, std::size_t n,
-              std::size_t rows) {
+void CopyRows(DibSection::RowCursor to, const std::uint8_t* from, std::size_t fromStride,
+              std::size_t n, std::size_t rows) {
   if (n >= 8 && n <= 16) {
-    CopyRowsOf<8>(to, stride, from, n, rows);
+    CopyRowsOf<8>(to, from, fromStride, n, rows);
   } else if (n > 16 && n <= 32) {
-    CopyRowsOf<16>(to, stride, from, n, rows);
+    CopyRowsOf<16>(to, from, fromStride, n, rows);
   } else {
-    for (; rows > 0; --rows, to -= stride, from += n) std::memcpy(to, from, n);
+    for (; rows > 0; --rows, ++to, from += fromStride) std::memcpy(to.get(), from, n);
   }
 }
 
@@ -66,66 +65,57 @@ Rect ClipRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int6
 }
 
 void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int64_t top,
-              std::int64_t right, std::int64_t bottom, std::uint8_t blue, std::uint8_t green,
-              std::uint8_t red) {
+              std::int64_t right, std::int64_t bottom, Color color) {
   const Rect area = ClipRect(left, top, right, bottom, clip, bitmap);
   if (area.Empty()) return;
-  const std::size_t first = static_cast<std::size_t>(area.left) * 3;
   const std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * 3;
+  DibSection::RowCursor row = bitmap.Rows(area.left, area.top);
   // A grey, white as text backgrounds are, is one byte throughout.
-  if (blue == green && green == red) {
-    for (std::int32_t y = area.top; y < area.bottom; ++y) {
-      std::memset(bitmap.Scanline(y).subspan(first, bytes).data(), blue, bytes);
+  if (color.blue == color.green && color.green == color.red) {
+    for (std::int32_t y = area.top; y < area.bottom; ++y, ++row) {
+      std::memset(row.get(), color.blue, bytes);
     }
     return;
   }
-  // One row of the colour, copied into each row of the area.
-  const std::span<std::uint8_t> pattern = bitmap.Scanline(area.top).subspan(first, bytes);
+  // One row of the colour, copied into each row of the area below it.
+  std::uint8_t* const pattern = row.get();
   for (std::size_t i = 0; i < bytes; i += 3) {
-    pattern[i] = blue;
-    pattern[i + 1] = green;
-    pattern[i + 2] = red;
+    pattern[i] = color.blue;
+    pattern[i + 1] = color.green;
+    pattern[i + 2] = color.red;
   }
-  for (std::int32_t y = area.top + 1; y < area.bottom; ++y) {
-    std::ranges::copy(pattern, bitmap.Scanline(y).subspan(first, bytes).begin());
-  }
+  const auto below = static_cast<std::size_t>(area.bottom - area.top - 1);
+  CopyRows(++row, pattern, 0, bytes, below);
 }
 
 void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64_t y,
                 const CoverageMask& mask, bool onWhite) {
   if (mask.width <= 0 || mask.rows <= 0) return;
-  const std::size_t stride = bitmap.Stride();
-  // The common glyph: on white, wholly inside the clip and the bitmap, its
-  // look over white at hand. Its rows are plain copies.
-  if (onWhite && !mask.overWhite.empty() && x >= std::max(clip.left, 0) &&
-      y >= std::max(clip.top, 0) && x + mask.width <= std::min(clip.right, bitmap.Width()) &&
-      y + mask.rows <= std::min(clip.bottom, bitmap.Height())) {
-    std::uint8_t* const pixel = bitmap.Pixels().data() + static_cast<std::size_t>(x) * 3 +
-                                static_cast<std::size_t>(bitmap.Height() - 1 - y) * stride;
-    CopyRows(pixel, stride, mask.overWhite.data(), static_cast<std::size_t>(mask.width) * 3,
-             static_cast<std::size_t>(mask.rows));
-    return;
-  }
   const Rect area = ClipRect(x, y, x + mask.width, y + mask.rows, clip, bitmap);
   if (area.Empty()) return;
   const auto columns = static_cast<std::size_t>(area.right - area.left);
-  const auto maskWidth = static_cast<std::size_t>(mask.width);
-  const std::uint8_t* coverage = mask.coverage.data() +
-                                 static_cast<std::size_t>(area.top - y) * maskWidth +
-                                 static_cast<std::size_t>(area.left - x);
-  // Rows lie bottom-up: row py is this many strides from the start.
-  std::uint8_t* const first = bitmap.Pixels().data() + static_cast<std::size_t>(area.left) * 3 +
-                              static_cast<std::size_t>(bitmap.Height() - 1 - area.top) * stride;
   const auto rows = static_cast<std::size_t>(area.bottom - area.top);
-  for (std::size_t row = 0; row < rows; ++row, coverage += maskWidth) {
-    std::uint8_t* pixel = first - row * stride;
+  const auto maskWidth = static_cast<std::size_t>(mask.width);
+  const std::size_t first =
+      static_cast<std::size_t>(area.top - y) * maskWidth + static_cast<std::size_t>(area.left - x);
+  DibSection::RowCursor row = bitmap.Rows(area.left, area.top);
+  // On white, with its look over white at hand, the mask's rows are plain
+  // copies: the common glyph, wholly inside, in one go.
+  if (onWhite && !mask.overWhite.empty()) {
+    CopyRows(row, mask.overWhite.data() + first * 3, maskWidth * 3, columns * 3, rows);
+    return;
+  }
+  const std::uint8_t* coverage = mask.coverage.data() + first;
+  for (std::size_t r = 0; r < rows; ++r, ++row, coverage += maskWidth) {
+    std::uint8_t* pixel = row.get();
     // A row still white under the mask, as most are (text on its
     // background), takes the coverage itself: scaling is exact, so white
     // becomes keep, without a branch per pixel.
     if (onWhite || AllWhite(pixel, columns * 3)) {
       if (!mask.overWhite.empty()) {
-        CopyRows(pixel, stride, mask.overWhite.data() + (coverage - mask.coverage.data()) * 3,
-                 columns * 3, 1);
+        const std::uint8_t* const look =
+            mask.overWhite.data() + (coverage - mask.coverage.data()) * 3;
+        CopyRows(row, look, 0, columns * 3, 1);
         continue;
       }
       for (std::size_t i = 0; i < columns; ++i) {
@@ -148,4 +138,4 @@ void BlendBlack(DibSection& bitmap, const Rect& clip, std::int64_t x, std::int64
   }
 }
 
-}  // namespace platform
+}  // namespace gfx

@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "platform/CellMetrics.h"
+#include "gfx/CellMetrics.h"
 
-using platform::FaceMetrics;
+using gfx::FaceMetrics;
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(CellMetricsFor, MapsHeightsToEmAndCell) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "units per em " << c.face.unitsPerEm << ", height " << c.height);
-    const platform::CellMetrics cell = platform::CellMetricsFor(c.height, c.face);
+    const gfx::CellMetrics cell = gfx::CellMetricsFor(c.height, c.face);
     EXPECT_EQ(cell.emPixels64, c.emPixels64);
     EXPECT_EQ(cell.ascent, c.ascent);
     EXPECT_EQ(cell.cellHeight, c.cellHeight);

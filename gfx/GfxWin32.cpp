@@ -9,11 +9,11 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/Gfx.h"
-#include "platform/GfxNative.h"
+#include "gfx/Gfx.h"
+#include "gfx/GfxNative.h"
 #include "platform/Utf.h"
 
-namespace platform {
+namespace gfx {
 namespace {
 
 struct DcDone {
@@ -63,13 +63,14 @@ namespace {
 // Face names in the system's form, through the one codec; ill-formed input
 // gives U+FFFD, as the system's own conversion would.
 std::wstring Wide(std::string_view utf8) {
-  const std::u16string wide = *Utf8ToUtf16(utf8, OnError::Replace);
+  const std::u16string wide = *platform::Utf8ToUtf16(utf8, platform::OnError::Replace);
   return std::wstring(wide.begin(), wide.end());
 }
 
 std::string Utf8(const wchar_t* wide) {
   const std::wstring_view view(wide);
-  return *Utf16ToUtf8(std::u16string(view.begin(), view.end()), OnError::Replace);
+  return *platform::Utf16ToUtf8(std::u16string(view.begin(), view.end()),
+                                platform::OnError::Replace);
 }
 
 // The fourteen values, as the system takes them.
@@ -177,4 +178,4 @@ void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
   ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_NOPREFIX);
 }
 
-}  // namespace platform
+}  // namespace gfx

@@ -1,11 +1,11 @@
-#include "platform/CellMetrics.h"
+#include "gfx/CellMetrics.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Gfx.h"
+#include "gfx/Gfx.h"
 
-namespace platform {
+namespace gfx {
 
 CellMetrics CellMetricsFor(std::int32_t fontHeight, const FaceMetrics& face) {
   double ascentUnits = face.ascender;
@@ -40,4 +40,4 @@ CellMetrics CellMetricsFor(std::int32_t fontHeight, const FaceMetrics& face) {
   return cell;
 }
 
-}  // namespace platform
+}  // namespace gfx

@@ -8,11 +8,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "platform/Gfx.h"
+#include "gfx/Gfx.h"
 
-namespace platform {
+namespace gfx {
+
+// The weight a logical font asks for: 0 is normal (400), the rest held to
+// 1..1000.
+std::int32_t RequestedWeight(const LogFont& font);
+
+// What makes two logical fonts resolve to the same faces: face name,
+// requested weight and italic flag.
+using RequestKey = std::tuple<std::string, std::int32_t, bool>;
+RequestKey RequestKeyOf(const LogFont& font);
 
 struct FontMatch {
   std::string file;
@@ -53,6 +63,8 @@ class FallbackChain {
   // The first face whose character set holds the code point, by its place
   // in Faces(); nullopt when none does. Each answer is found once.
   std::optional<std::size_t> Find(char32_t codePoint) const;
+  // Whether face k's character set holds the code point.
+  bool Has(std::size_t k, char32_t codePoint) const;
 
   struct Sets;
   explicit FallbackChain(const LogFont& font);
@@ -62,4 +74,4 @@ class FallbackChain {
   std::unique_ptr<Sets> sets_;
 };
 
-}  // namespace platform
+}  // namespace gfx

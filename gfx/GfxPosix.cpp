@@ -1,8 +1,8 @@
 // The graphics layer on POSIX systems: fonts found by fontconfig and
 // rasterised by FreeType (FontFace), drawn into bitmaps in memory of the
 // process (the C heap, or a mapping for the first one).
-#include "platform/Gfx.h"
-#include "platform/GfxNative.h"
+#include "gfx/Gfx.h"
+#include "gfx/GfxNative.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,11 +12,12 @@
 #include <limits>
 #include <sys/mman.h>
 
-#include "platform/FontFace.h"
-#include "platform/Raster.h"
-#include "platform/TextLayout.h"
+#include "gfx/ComplexText.h"
+#include "gfx/FontFace.h"
+#include "gfx/Raster.h"
+#include "gfx/TextLayout.h"
 
-namespace platform {
+namespace gfx {
 
 // The font engine that the display's memory contexts realise fonts with.
 struct DisplayContext::Native {
@@ -52,6 +53,11 @@ template struct NativeDelete<Font::Native>;
 template struct NativeDelete<MemoryContext::Native>;
 
 namespace {
+
+// Longer lines than this (65,536 UTF-16 units, far beyond what a text file's
+// line can be) are drawn a character at a time: FriBidi and HarfBuzz count
+// in int.
+constexpr std::size_t kMaxShapedUnits = std::size_t{1} << 16;
 
 // The code point at index, index moved past it: a unit outside the
 // surrogates is one itself, without a call.
@@ -152,37 +158,69 @@ void MemoryContext::Restore(Font* font) {
   }
 }
 
+namespace {
+
+// A line in which every character is simple: a character at a time, left
+// to right, each with its own advance. The opaque background goes under the
+// whole visible line first, so that it never covers a neighbouring glyph's
+// overhang; a glyph inside that background, right of every glyph drawn on
+// it so far, lands on white alone.
+void DrawSimpleLine(DibSection& bitmap, const Rect& clip, FontFace& face, const PlacedLine& line) {
+  const std::int64_t cell = face.CellHeight();
+  const std::int64_t ascent = face.Ascent();
+  std::int64_t right = line.left;
+  for (std::size_t i = 0; i < line.text.size() && right < clip.right;) {
+    right += face.Advance(Next(line.text, i));
+  }
+  FillRect(bitmap, clip, line.left, line.top, right, line.top + cell, kWhite);
+  std::int64_t x = line.left, inked = line.left;
+  for (std::size_t i = 0; i < line.text.size() && x < clip.right;) {
+    const FontFace::Glyph glyph = face.Render(Next(line.text, i));
+    const std::int64_t left = x + glyph.left, top = line.top + ascent - glyph.top;
+    const bool onWhite = left >= inked && left + glyph.mask.width <= right && top >= line.top &&
+                         top + glyph.mask.rows <= line.top + cell;
+    BlendBlack(bitmap, clip, left, top, glyph.mask, onWhite);
+    if (glyph.mask.width > 0 && glyph.mask.rows > 0)
+      inked = std::max(inked, left + glyph.mask.width);
+    x += glyph.advance;
+  }
+}
+
+// 1/64 pixel to the nearest pixel, halves up.
+std::int64_t Pixels(std::int64_t units) { return (units + 32) >> 6; }
+
+// Any other line: shaped, in visual order, on the same background. Glyphs
+// may overlap (marks on their bases), so each is blended.
+void DrawShapedLine(DibSection& bitmap, const Rect& clip, FontFace& face, const PlacedLine& line) {
+  const ShapedLine shaped = ShapeLine(face, line.text);
+  const std::int64_t cell = face.CellHeight();
+  const std::int64_t baseline = line.top + face.Ascent();
+  FillRect(bitmap, clip, line.left, line.top, line.left + Pixels(shaped.width), line.top + cell,
+           kWhite);
+  for (const PlacedGlyph& placed : shaped.glyphs) {
+    const FontFace::Glyph glyph = face.RenderGlyph(placed.slot, placed.index);
+    BlendBlack(bitmap, clip, line.left + Pixels(placed.x) + glyph.left,
+               baseline - Pixels(placed.y) - glyph.top, glyph.mask);
+  }
+}
+
+}  // namespace
+
 void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
   FontFace* const face = native_->face.get();
   if (bitmap_ == nullptr || face == nullptr) return;
   const Rect clip = ClipRect(rect.left, rect.top, rect.right, rect.bottom, rect, *bitmap_);
   if (clip.Empty()) return;
   const std::int64_t cell = face->CellHeight();
-  const std::int64_t ascent = face->Ascent();
   for (const PlacedLine& line : PlaceLines(text, rect.left, rect.top, cell)) {
     if (line.top >= clip.bottom) break;
     if (line.top + cell <= clip.top) continue;
-    // The opaque background goes under the whole visible line first, so that
-    // it never covers a neighbouring glyph's overhang.
-    std::int64_t right = line.left;
-    for (std::size_t i = 0; i < line.text.size() && right < clip.right;) {
-      right += face->Advance(Next(line.text, i));
-    }
-    FillRect(*bitmap_, clip, line.left, line.top, right, line.top + cell, 0xFF, 0xFF, 0xFF);
-    // A glyph inside that background, right of every glyph drawn on it so
-    // far, lands on white alone.
-    std::int64_t x = line.left, inked = line.left;
-    for (std::size_t i = 0; i < line.text.size() && x < clip.right;) {
-      const FontFace::Glyph glyph = face->Render(Next(line.text, i));
-      const std::int64_t left = x + glyph.left, top = line.top + ascent - glyph.top;
-      const bool onWhite = left >= inked && left + glyph.mask.width <= right && top >= line.top &&
-                           top + glyph.mask.rows <= line.top + cell;
-      BlendBlack(*bitmap_, clip, left, top, glyph.mask, onWhite);
-      if (glyph.mask.width > 0 && glyph.mask.rows > 0)
-        inked = std::max(inked, left + glyph.mask.width);
-      x += glyph.advance;
+    if (line.text.size() > kMaxShapedUnits || IsSimpleText(line.text)) {
+      DrawSimpleLine(*bitmap_, clip, *face, line);
+    } else {
+      DrawShapedLine(*bitmap_, clip, *face, line);
     }
   }
 }
 
-}  // namespace platform
+}  // namespace gfx

@@ -4,9 +4,9 @@
 #include <cassert>
 #include <utility>
 
-#include "platform/Gfx.h"
+#include "gfx/Gfx.h"
 
-namespace platform {
+namespace gfx {
 
 DisplayContext::~DisplayContext() = default;
 
@@ -38,10 +38,14 @@ std::optional<DibSection::Layout> DibSection::LayoutFor(std::int32_t width, std:
 }
 
 std::span<std::uint8_t> DibSection::Scanline(std::int32_t y) {
-  assert(y >= 0 && y < height_);
+  return {Rows(0, y).get(), static_cast<std::size_t>(width_) * 3};
+}
+
+DibSection::RowCursor DibSection::Rows(std::int32_t x, std::int32_t y) {
+  assert(x >= 0 && x < width_ && y >= 0 && y < height_);
   // Bottom-up: the top row is the last one in memory.
   const std::size_t row = static_cast<std::size_t>(height_ - 1 - y);
-  return Pixels().subspan(row * layout_.stride, static_cast<std::size_t>(width_) * 3);
+  return {pixels_, row * layout_.stride + static_cast<std::size_t>(x) * 3, layout_.stride};
 }
 
 Selection<DibSection> MemoryContext::Select(DibSection& bitmap) {
@@ -56,4 +60,4 @@ Selection<Font> MemoryContext::Select(Font& font) {
   return {this, previous};
 }
 
-}  // namespace platform
+}  // namespace gfx

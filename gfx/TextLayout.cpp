@@ -1,8 +1,8 @@
-#include "platform/TextLayout.h"
+#include "gfx/TextLayout.h"
 
 #include "platform/Utf.h"
 
-namespace platform {
+namespace gfx {
 
 std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
@@ -29,9 +29,9 @@ std::vector<PlacedLine> PlaceLines(std::u16string_view text, std::int64_t left, 
 }
 
 char32_t NextCodePoint(std::u16string_view text, std::size_t& index) {
-  const Decoded step = DecodeUtf16(text.substr(index));
+  const platform::Decoded step = platform::DecodeUtf16(text.substr(index));
   index += step.length;
-  return step.codePoint.value_or(kReplacement);
+  return step.codePoint.value_or(platform::kReplacement);
 }
 
-}  // namespace platform
+}  // namespace gfx

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace gfx {
 
 // A face's vertical metrics in font units.
 struct FaceMetrics {
@@ -34,4 +34,4 @@ struct CellMetrics {
 // not kept but follows from the capped em.
 CellMetrics CellMetricsFor(std::int32_t height, const FaceMetrics& face);
 
-}  // namespace platform
+}  // namespace gfx

@@ -1,0 +1,481 @@
+// Faces found by fontconfig (FontMatch.cpp) drawn by FreeType.
+//
+// What lives here across calls, for the life of the process, and its bounds:
+// - The FreeType library (AcquireFontEngine): one, shared by every face.
+// - Idle faces (FacePool): at most FacePool::kMaxIdle (4), the longest
+//   unused dropped first. A face in use belongs to its memory context and
+//   goes to the pool when the context lets it go.
+// - Glyphs of each face (FontFace::Impl): the 256 Latin-1 slots, and masks
+//   (each with its look over white, three times its size) and further
+//   entries up to FontFace::kMaxCachedBytes (4 MiB) in all, those drawn
+//   from fallback faces included.
+// - Fallback faces of each face: opened when a character first needs one,
+//   at most FallbackChain::kMaxFaces.
+// So the fonts hold at most, beside fontconfig's own configuration and the
+// fallback chains, about (4 idle + one per context in use) x (4 MiB +
+// FreeType's faces and the mapped font files).
+#include "gfx/FontFace.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include "gfx/CellMetrics.h"
+#include "gfx/FontMatch.h"
+
+namespace gfx {
+
+// The FreeType library of the process. FreeType asks that faces of one
+// library be created and released one at a time; the mutex does that.
+class FontEngine {
+ public:
+  struct LibraryDone {
+    void operator()(FT_Library library) const noexcept { FT_Done_FreeType(library); }
+  };
+  struct FaceDone {
+    FontEngine* engine;
+    void operator()(FT_Face face) const noexcept {
+      const std::lock_guard<std::mutex> lock(engine->mutex_);
+      FT_Done_Face(face);
+    }
+  };
+  using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDone>;
+
+  explicit FontEngine(FT_Library library) : library_(library) {}
+
+  FacePtr OpenFace(const std::string& file, int index) {
+    FT_Face face = nullptr;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (FT_New_Face(library_.get(), file.c_str(), index, &face) != 0) return {nullptr, {this}};
+    return {face, {this}};
+  }
+
+ private:
+  std::unique_ptr<FT_LibraryRec_, LibraryDone> library_;
+  std::mutex mutex_;
+};
+
+std::shared_ptr<FontEngine> AcquireFontEngine() {
+  static const std::shared_ptr<FontEngine> engine = []() -> std::shared_ptr<FontEngine> {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return nullptr;
+    return std::make_shared<FontEngine>(library);
+  }();
+  return engine;
+}
+
+namespace {
+
+// What makes two logical fonts draw alike here: what resolves them, and
+// the height.
+using FontKey = std::pair<RequestKey, std::int32_t>;
+FontKey KeyOf(const LogFont& font) { return {RequestKeyOf(font), font.height}; }
+
+// Every face is drawn at the em size of the font's own face.
+bool RequestNominalSize(FT_Face face, std::int64_t emPixels64) {
+  FT_Size_RequestRec request{};
+  request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+  request.height = static_cast<FT_Long>(emPixels64);
+  return FT_IS_SCALABLE(face) && FT_Request_Size(face, &request) == 0;
+}
+
+// Glyphs are loaded, measured and shaped alike: hinted outlines.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
+
+struct HbFontDestroy {
+  void operator()(hb_font_t* font) const noexcept { hb_font_destroy(font); }
+};
+using HbFontPtr = std::unique_ptr<hb_font_t, HbFontDestroy>;
+struct HbBufferDestroy {
+  void operator()(hb_buffer_t* buffer) const noexcept { hb_buffer_destroy(buffer); }
+};
+
+// A face loaded at the size the font is drawn at, styled as its match says,
+// with its HarfBuzz font once a run is shaped in it (released first).
+struct SizedFace {
+  FontEngine::FacePtr face;
+  FontMatch match;
+  struct {
+    FontFace::Impl* impl = nullptr;
+    std::size_t slot = 0;
+  } shaperData;  // what the shaper's measuring call is handed
+  HbFontPtr shaper;
+};
+
+}  // namespace
+
+struct FontFace::Impl {
+  struct Entry {
+    bool loaded = false;
+    std::int32_t advance = 0;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t rows = 0;
+    std::vector<std::uint8_t> coverage;
+    std::vector<std::uint8_t> overWhite;  // see CoverageMask
+  };
+
+  std::shared_ptr<FontEngine> engine;  // outlives the faces
+  SizedFace primary;
+  FontKey key;
+  LogFont font;
+  std::int64_t emPixels64 = 0;
+  std::int32_t ascent = 0;
+  std::int32_t cellHeight = 0;
+  std::array<Entry, 256> latin1;  // the common case without hashing
+  std::unordered_map<char32_t, Entry> others;
+  // Glyphs of shaped text, by slot and glyph index (IndexKey).
+  std::unordered_map<std::uint64_t, Entry> indexed;
+  std::size_t cachedBytes = 0;
+  bool full = false;  // a glyph did not fit the budget
+  Entry scratch;
+  // The fallback chain, fetched when a character first needs it, and its
+  // faces, each opened when a character first needs it (its face null when
+  // it cannot be loaded at this size).
+  std::shared_ptr<const FallbackChain> chain;
+  std::vector<std::optional<SizedFace>> fallbacks;
+  std::size_t fallbacksOpened = 0;
+
+  // What a glyph in a map costs beside its mask: the map's node with its
+  // link, a bucket slot, and the allocator's headers of node and mask. The
+  // masks of empty or missing glyphs are small or nothing, and without this
+  // share a text of many distinct code points grows the map without bound.
+  static constexpr std::size_t kNodeBytes =
+      sizeof(decltype(others)::value_type) + 4 * sizeof(void*);
+
+  static std::uint64_t IndexKey(std::size_t slot, std::uint32_t index) {
+    return (std::uint64_t{slot} << 32) | index;
+  }
+
+  const FallbackChain& Chain() {
+    if (!chain) chain = FallbackChain::For(font);
+    return *chain;
+  }
+
+  // The face at the slot, opened at the primary's nominal size when first
+  // asked; null if it cannot be.
+  SizedFace* Sized(std::size_t slot) {
+    if (slot == kPrimary) return &primary;
+    const std::size_t k = slot - 1;
+    if (k >= Chain().Faces().size()) return nullptr;
+    if (fallbacks.empty()) fallbacks.resize(chain->Faces().size());
+    std::optional<SizedFace>& sized = fallbacks[k];
+    if (!sized) {
+      ++fallbacksOpened;
+      const FontMatch& match = chain->Faces()[k];
+      sized = SizedFace{engine->OpenFace(match.file, match.index), match, {}, nullptr};
+      if (sized->face && !RequestNominalSize(sized->face.get(), emPixels64)) sized->face.reset();
+    }
+    return sized->face ? &*sized : nullptr;
+  }
+
+  bool SlotHas(std::size_t slot, char32_t codePoint) {
+    if (slot != kPrimary && !Chain().Has(slot - 1, codePoint)) return false;
+    const SizedFace* sized = Sized(slot);
+    return sized != nullptr && FT_Get_Char_Index(sized->face.get(), codePoint) != 0;
+  }
+
+  // The slot a code point is drawn from: the primary when it has it; a
+  // format character it lacks is nothing at all; else the first fallback
+  // face that has it; a control, or what no face has, is the primary's
+  // missing glyph.
+  std::optional<std::size_t> SlotOf(char32_t codePoint) {
+    if (FT_Get_Char_Index(primary.face.get(), codePoint) != 0 || IsControlCharacter(codePoint))
+      return kPrimary;
+    if (IsFormatCharacter(codePoint)) return std::nullopt;
+    if (const std::optional<std::size_t> k = Chain().Find(codePoint);
+        k && SlotHas(*k + 1, codePoint))
+      return *k + 1;
+    return kPrimary;
+  }
+
+  // Loads glyph `index` of the slot's face into entry, and renders it when
+  // asked; on error it stays an empty glyph.
+  void LoadGlyph(std::size_t slot, FT_UInt index, Entry& entry, bool render) {
+    entry = Entry{};
+    entry.loaded = true;
+    const SizedFace* sized = Sized(slot);
+    if (sized == nullptr) return;
+    FT_Face source = sized->face.get();
+    if (FT_Load_Glyph(source, index, kLoadFlags) != 0) return;
+    FT_GlyphSlot glyph = source->glyph;
+    if (sized->match.oblique) FT_GlyphSlot_Oblique(glyph);
+    if (sized->match.embolden) FT_GlyphSlot_Embolden(glyph);
+    entry.advance = static_cast<std::int32_t>((glyph->advance.x + 32) >> 6);
+    if (!render || FT_Render_Glyph(glyph, FT_RENDER_MODE_NORMAL) != 0) return;
+    const FT_Bitmap& bitmap = glyph->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+    entry.left = glyph->bitmap_left;
+    entry.top = glyph->bitmap_top;
+    entry.width = static_cast<std::int32_t>(bitmap.width);
+    entry.rows = static_cast<std::int32_t>(bitmap.rows);
+    entry.coverage.resize(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
+    // Rows go down by pitch, which is negative when the buffer runs upwards.
+    const std::uint8_t* row = bitmap.buffer;
+    if (bitmap.pitch < 0)
+      row -= static_cast<std::ptrdiff_t>(bitmap.pitch) *
+             (static_cast<std::ptrdiff_t>(bitmap.rows) - 1);
+    for (unsigned y = 0; y < bitmap.rows; ++y, row += bitmap.pitch) {
+      std::copy_n(row, bitmap.width,
+                  entry.coverage.begin() + static_cast<std::ptrdiff_t>(y) * bitmap.width);
+    }
+    entry.overWhite.resize(entry.coverage.size() * 3);
+    for (std::size_t i = 0; i < entry.coverage.size(); ++i) {
+      const auto keep = static_cast<std::uint8_t>(255u - entry.coverage[i]);
+      entry.overWhite[3 * i] = entry.overWhite[3 * i + 1] = entry.overWhite[3 * i + 2] = keep;
+    }
+  }
+
+  // The glyph of a code point, loaded into entry.
+  void LoadCodePoint(char32_t codePoint, Entry& entry, bool render) {
+    const std::optional<std::size_t> slot = SlotOf(codePoint);
+    if (!slot) {
+      entry = Entry{};
+      entry.loaded = true;
+      return;
+    }
+    const SizedFace* sized = Sized(*slot);
+    LoadGlyph(*slot, sized ? FT_Get_Char_Index(sized->face.get(), codePoint) : 0, entry, render);
+  }
+
+  // The glyph of a code point, from the cache or loaded. Once the budget is
+  // spent, an advance alone is loaded without rendering the glyph.
+  const Entry& Get(char32_t codePoint, bool needMask) {
+    // Kept small, as every character asks it: a Latin-1 glyph drawn before
+    // is one look into the array.
+    if (codePoint < latin1.size() && latin1[codePoint].loaded) return latin1[codePoint];
+    return Find(codePoint, needMask);
+  }
+
+  const Entry& Find(char32_t codePoint, bool needMask) {
+    const bool inArray = codePoint < latin1.size();
+    Entry* slot = nullptr;
+    if (inArray) {
+      slot = &latin1[codePoint];
+    } else if (const auto found = others.find(codePoint); found != others.end()) {
+      slot = &found->second;
+    }
+    if (slot != nullptr && slot->loaded) return *slot;
+    return Keep(needMask, inArray ? 0 : kNodeBytes, slot, others, codePoint,
+                [&](Entry& entry, bool render) { LoadCodePoint(codePoint, entry, render); });
+  }
+
+  const Entry& GetIndexed(std::size_t slot, std::uint32_t index, bool needMask) {
+    const std::uint64_t key = IndexKey(slot, index);
+    if (const auto found = indexed.find(key); found != indexed.end()) return found->second;
+    return Keep(needMask, kNodeBytes, nullptr, indexed, key,
+                [&](Entry& entry, bool render) { LoadGlyph(slot, index, entry, render); });
+  }
+
+  // Loads a glyph missing from the cache and keeps it, in `slot` or else
+  // under key in map, while the budget lasts; the rest are drawn again when
+  // needed, and only measured when no mask is needed.
+  template <class Map, class Load>
+  const Entry& Keep(bool needMask, std::size_t overhead, Entry* slot, Map& map,
+                    const typename Map::key_type& key, Load load) {
+    if (full && !needMask) {
+      load(scratch, false);
+      return scratch;
+    }
+    load(scratch, true);
+    const std::size_t cost = scratch.coverage.size() + scratch.overWhite.size() + overhead;
+    if (cachedBytes + cost > kMaxCachedBytes) {
+      full = true;
+      return scratch;
+    }
+    cachedBytes += cost;
+    if (slot == nullptr) slot = &map[key];
+    *slot = std::move(scratch);
+    return *slot;
+  }
+
+  // The slot's HarfBuzz font: the face's own tables and outlines at the
+  // face's size, measured with the advances its glyphs are drawn with
+  // (hinted, and emboldened where the face is), so that shaped text and its
+  // glyphs agree.
+  hb_font_t* Shaper(std::size_t slot) {
+    SizedFace* sized = Sized(slot);
+    if (sized == nullptr) return nullptr;
+    if (!sized->shaper) {
+      const HbFontPtr parent(hb_ft_font_create(sized->face.get(), nullptr));
+      hb_ft_font_set_load_flags(parent.get(), kLoadFlags);
+      sized->shaper.reset(hb_font_create_sub_font(parent.get()));
+      // The face, and so its data, lives as long as the shaper.
+      sized->shaperData = {this, slot};
+      hb_font_set_funcs(sized->shaper.get(), AdvanceFuncs(), &sized->shaperData, nullptr);
+    }
+    return sized->shaper.get();
+  }
+
+  // A HarfBuzz font's own functions, but for its advances: the cached ones.
+  static hb_font_funcs_t* AdvanceFuncs() {
+    static hb_font_funcs_t* const funcs = [] {
+      hb_font_funcs_t* made = hb_font_funcs_create();
+      hb_font_funcs_set_glyph_h_advance_func(
+          made,
+          [](hb_font_t*, void* data, hb_codepoint_t glyph, void*) -> hb_position_t {
+            const auto* face = static_cast<const decltype(SizedFace::shaperData)*>(data);
+            return face->impl->GetIndexed(face->slot, glyph, false).advance * 64;
+          },
+          nullptr, nullptr);
+      hb_font_funcs_make_immutable(made);
+      return made;
+    }();
+    return funcs;
+  }
+};
+
+namespace {
+
+// Faces that no context uses at the moment, with the glyphs they have drawn,
+// kept for the next call that realises the same font. Each face is used by
+// one context at a time; the pool hands it over under its lock.
+class FacePool {
+ public:
+  static constexpr std::size_t kMaxIdle = 4;
+
+  std::unique_ptr<FontFace::Impl> Take(const FontKey& key) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = std::find_if(idle_.begin(), idle_.end(),
+                                    [&](const auto& face) { return face->key == key; });
+    if (found == idle_.end()) return nullptr;
+    std::unique_ptr<FontFace::Impl> face = std::move(*found);
+    idle_.erase(found);
+    return face;
+  }
+
+  void Give(std::unique_ptr<FontFace::Impl> face) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (idle_.size() == kMaxIdle) idle_.erase(idle_.begin());  // the longest unused
+    idle_.push_back(std::move(face));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<FontFace::Impl>> idle_;
+};
+
+FacePool& Pool() {
+  static FacePool pool;
+  return pool;
+}
+
+}  // namespace
+
+FontFace::FontFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FontFace::~FontFace() { Pool().Give(std::move(impl_)); }
+
+std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engine,
+                                         const LogFont& font) {
+  if (!engine) return nullptr;
+  if (std::unique_ptr<Impl> pooled = Pool().Take(KeyOf(font))) {
+    return std::make_unique<FontFace>(std::move(pooled));
+  }
+  std::optional<FontMatch> match = MatchFont(font);
+  if (!match) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->engine = engine;
+  impl->key = KeyOf(font);
+  impl->font = font;
+  impl->primary.face = engine->OpenFace(match->file, match->index);
+  impl->primary.match = std::move(*match);
+  FT_Face face = impl->primary.face.get();
+  if (face == nullptr || !FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+
+  FaceMetrics metrics;
+  metrics.unitsPerEm = face->units_per_EM;
+  metrics.ascender = face->ascender;
+  metrics.descender = face->descender;
+  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+      os2 != nullptr && os2->version != 0xFFFF) {
+    metrics.windows = FaceMetrics::Windows{static_cast<double>(os2->usWinAscent),
+                                           static_cast<double>(os2->usWinDescent)};
+  }
+  const CellMetrics cell = CellMetricsFor(font.height, metrics);
+  impl->emPixels64 = cell.emPixels64;
+  impl->ascent = cell.ascent;
+  impl->cellHeight = cell.cellHeight;
+  if (!RequestNominalSize(face, cell.emPixels64)) return nullptr;
+  return std::make_unique<FontFace>(std::move(impl));
+}
+
+std::int32_t FontFace::Ascent() const { return impl_->ascent; }
+std::int32_t FontFace::CellHeight() const { return impl_->cellHeight; }
+
+std::size_t FontFace::CachedGlyphs() const {
+  const auto loaded = [](const Impl::Entry& entry) { return entry.loaded; };
+  return impl_->others.size() + impl_->indexed.size() +
+         static_cast<std::size_t>(std::ranges::count_if(impl_->latin1, loaded));
+}
+
+std::size_t FontFace::FallbackFacesOpened() const { return impl_->fallbacksOpened; }
+
+std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint, false).advance; }
+
+namespace {
+
+FontFace::Glyph GlyphOf(const FontFace::Impl::Entry& entry) {
+  return {{entry.width, entry.rows, entry.coverage, entry.overWhite},
+          entry.left,
+          entry.top,
+          entry.advance};
+}
+
+}  // namespace
+
+FontFace::Glyph FontFace::Render(char32_t codePoint) {
+  return GlyphOf(impl_->Get(codePoint, true));
+}
+
+FontFace::Glyph FontFace::RenderGlyph(std::size_t slot, std::uint32_t index) {
+  return GlyphOf(impl_->GetIndexed(slot, index, true));
+}
+
+std::optional<std::size_t> FontFace::SlotOf(char32_t codePoint) { return impl_->SlotOf(codePoint); }
+
+bool FontFace::SlotHas(std::size_t slot, char32_t codePoint) {
+  return impl_->SlotHas(slot, codePoint);
+}
+
+std::size_t FontFace::Slots() { return 1 + impl_->Chain().Faces().size(); }
+
+std::uint32_t FontFace::GlyphIndex(std::size_t slot, char32_t codePoint) {
+  const SizedFace* sized = impl_->Sized(slot);
+  return sized != nullptr ? FT_Get_Char_Index(sized->face.get(), codePoint) : 0;
+}
+
+void FontFace::Shape(std::size_t slot, std::span<const std::uint32_t> text, std::size_t start,
+                     std::size_t length, bool rightToLeft, std::uint32_t script,
+                     std::vector<ShapedGlyph>& out) {
+  hb_font_t* const shaper = impl_->Shaper(slot);
+  if (shaper == nullptr || length == 0) return;
+  const std::unique_ptr<hb_buffer_t, HbBufferDestroy> buffer(hb_buffer_create());
+  // Lines are far shorter than HarfBuzz's int offsets (999 characters).
+  hb_buffer_add_utf32(buffer.get(), text.data(), static_cast<int>(text.size()),
+                      static_cast<unsigned>(start), static_cast<int>(length));
+  hb_buffer_set_direction(buffer.get(), rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_script(buffer.get(), static_cast<hb_script_t>(script));
+  // No language: the text is shaped alike whatever the process's locale.
+  hb_buffer_set_flags(buffer.get(), HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
+  hb_shape(shaper, buffer.get(), nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
+  const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer.get(), &count);
+  for (unsigned i = 0; i < count; ++i) {
+    out.push_back({info[i].codepoint, info[i].cluster, position[i].x_advance, position[i].x_offset,
+                   position[i].y_offset});
+  }
+}
+
+}  // namespace gfx

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gfx/ComplexText.h"
+#include "gfx/FontFace.h"
+#include "gfx/Gfx.h"
+#include "gfx/Raster.h"
+
+namespace {
+
+TEST(ComplexText, TellsSimpleLinesFromThoseThatNeedShaping) {
+  const struct {
+    std::u16string text;
+    bool simple;
+  } cases[] = {
+      {u"", true},
+      {u"plain ASCII, tabs\tand all", true},
+      {u"caf\u00e9 \u00fcber \u0141\u00f3d\u017a", true},                   // Latin-1 and Latin Extended
+      {u"\u041c\u0438\u0440 \u03ba\u03cc\u03c3\u03bc\u03bf\u03c2", true},   // Cyrillic, Greek
+      {u"\u4e2d\u6587 \u3072\u3089\u304c\u306a \ud55c\uad6d\uc5b4", true},  // CJK, kana, Hangul syllables
+      {u"\U00020000 \u2713 \u200b", true},         // a supplementary ideograph, a symbol, a format character
+      {u"cafe\u0301", false},                      // a combining mark
+      {u"ab \u05e9\u05dc\u05d5\u05dd", false},     // Hebrew
+      {u"\u0645\u0631\u062d\u0628\u0627", false},  // Arabic
+      {u"\u0661\u0662", false},                    // Arabic-Indic digits
+      {u"\u0915\u093f\u0924\u093e\u092c", false},  // Devanagari
+      {u"\u0e20\u0e32\u0e29\u0e32", false},        // Thai
+      {u"\u1100\u1161", false},                    // conjoining jamo
+      {u"a\u202eb", false},                        // a right-to-left override
+      {u"a\u2067b\u2069", false},                  // an isolate
+      {u"a\u200fb", false},                        // the right-to-left mark
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(gfx::IsSimpleText(c.text), c.simple) << testing::PrintToString(c.text);
+  }
+}
+
+// What a shaped line puts where: the clusters in the order they stand,
+// left to right, each once.
+std::vector<std::size_t> ClustersLeftToRight(const gfx::ShapedLine& line) {
+  std::vector<const gfx::PlacedGlyph*> glyphs;
+  for (const gfx::PlacedGlyph& glyph : line.glyphs) glyphs.push_back(&glyph);
+  std::stable_sort(glyphs.begin(), glyphs.end(), [](auto* a, auto* b) { return a->x < b->x; });
+  std::vector<std::size_t> clusters;
+  for (const gfx::PlacedGlyph* glyph : glyphs) {
+    if (std::find(clusters.begin(), clusters.end(), glyph->cluster) == clusters.end())
+      clusters.push_back(glyph->cluster);
+  }
+  return clusters;
+}
+
+std::unique_ptr<gfx::FontFace> Courier() {
+  gfx::LogFont font;
+  font.faceName = "Courier New";
+  font.weight = 700;
+  font.height = 16;
+  return gfx::FontFace::Load(gfx::AcquireFontEngine(), font);
+}
+
+TEST(ComplexText, OrdersEachLineAsALeftToRightParagraph) {
+  const auto face = Courier();
+  ASSERT_NE(face, nullptr);
+  const struct {
+    const char* meaning;
+    std::u16string text;
+    std::vector<std::size_t> clusters;
+  } cases[] = {
+      {"two Hebrew letters inside a Latin line stand in reverse memory order", u"ab\u05d0\u05d1cd", {0, 1, 3, 2, 4, 5}},
+      {"digits after a Hebrew word stand left of it, in their own order",
+       u"\u05e9\u05dc\u05d5\u05dd 123",
+       {5, 6, 7, 4, 3, 2, 1, 0}},
+      {"a line that starts with Hebrew keeps its Latin words left to right, after it",
+       u"\u05d0\u05d1 cd",
+       {1, 0, 2, 3, 4}},
+      {"an Arabic word's first letter in memory stands rightmost", u"\u0645\u0631\u062d\u0628\u0627", {4, 3, 2, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClustersLeftToRight(gfx::ShapeLine(*face, c.text)), c.clusters) << c.meaning;
+  }
+}
+
+TEST(ComplexText, ShapesWithTheFacesOwnTables) {
+  const auto face = Courier();
+  ASSERT_NE(face, nullptr);
+  // The nominal glyph of each letter, as a character-at-a-time drawing
+  // would take it from the face the letter is drawn in.
+  const auto nominal = [&](const gfx::ShapedLine& line, std::u16string_view text) {
+    const std::vector<std::uint32_t> codePoints = gfx::CodePoints(text);
+    std::vector<std::uint32_t> glyphs;
+    for (const gfx::PlacedGlyph& glyph : line.glyphs)
+      glyphs.push_back(face->GlyphIndex(glyph.slot, codePoints[glyph.cluster]));
+    return glyphs;
+  };
+  const auto indices = [](const gfx::ShapedLine& line) {
+    std::vector<std::uint32_t> glyphs;
+    for (const gfx::PlacedGlyph& glyph : line.glyphs) glyphs.push_back(glyph.index);
+    return glyphs;
+  };
+
+  // Arabic letters join: the word is not its letters' isolated forms.
+  const std::u16string arabic = u"\u0645\u0631\u062d\u0628\u0627";
+  const gfx::ShapedLine word = gfx::ShapeLine(*face, arabic);
+  ASSERT_EQ(word.glyphs.size(), 5u);
+  EXPECT_NE(indices(word), nominal(word, arabic));
+  EXPECT_NE(face->GlyphIndex(word.glyphs[0].slot, 0x0645), 0u) << "install fonts-dejavu-core";
+
+  // Devanagari: the vowel sign i stands left of the consonant it follows in
+  // memory, and a virama joins two consonants into one conjunct.
+  const gfx::ShapedLine ki = gfx::ShapeLine(*face, u"\u0915\u093f");
+  ASSERT_EQ(ki.glyphs.size(), 2u) << "install fonts-lohit-deva";
+  const std::uint32_t ka = face->GlyphIndex(ki.glyphs[0].slot, 0x0915);
+  EXPECT_NE(ka, 0u);
+  EXPECT_NE(ki.glyphs[0].index, ka);
+  EXPECT_EQ(ki.glyphs[1].index, ka);
+  EXPECT_LT(gfx::ShapeLine(*face, u"\u0915\u094d\u0937").glyphs.size(), 3u);
+
+  // A bracket in a right-to-left run is drawn mirrored.
+  const gfx::ShapedLine bracket = gfx::ShapeLine(*face, u"\u05d0(\u05d1");
+  const auto open = std::find_if(bracket.glyphs.begin(), bracket.glyphs.end(),
+                                 [](const gfx::PlacedGlyph& glyph) { return glyph.cluster == 1; });
+  ASSERT_NE(open, bracket.glyphs.end());
+  EXPECT_EQ(open->index, face->GlyphIndex(open->slot, U')'));
+
+  // Joiners and other default-ignorable characters draw nothing.
+  const gfx::ShapedLine joined = gfx::ShapeLine(*face, u"\u05d0\u200d\u05d1\ufe0f");
+  EXPECT_EQ(joined.glyphs.size(), 2u);
+  for (const gfx::PlacedGlyph& glyph : joined.glyphs) EXPECT_TRUE(glyph.cluster == 0 || glyph.cluster == 2);
+}
+
+TEST(ComplexText, ACombiningMarkTakesNoCellOfItsOwn) {
+  const auto face = Courier();
+  ASSERT_NE(face, nullptr);
+  const std::int64_t cafe =
+      64 * (face->Advance(U'c') + face->Advance(U'a') + face->Advance(U'f') + face->Advance(U'\u00e9'));
+  EXPECT_EQ(gfx::ShapeLine(*face, u"cafe\u0301").width, cafe);
+}
+
+// A 24-bit page as rows of bytes, top row first.
+std::vector<std::vector<std::uint8_t>> Page(gfx::DibSection& dib) {
+  std::vector<std::vector<std::uint8_t>> rows;
+  for (std::int32_t y = 0; y < dib.Height(); ++y) {
+    const auto row = dib.Scanline(y);
+    rows.emplace_back(row.begin(), row.end());
+  }
+  return rows;
+}
+
+// What a line draws at the left of a white 100 x 24 bitmap.
+std::vector<std::vector<std::uint8_t>> Drawn(std::u16string_view text) {
+  const gfx::DisplayContext display;
+  gfx::MemoryContext memory(display);
+  const auto dib = gfx::DibSection::Create(100, 24, 0xFF);
+  gfx::LogFont values;
+  values.faceName = "Courier New";
+  values.weight = 700;
+  values.height = 16;
+  gfx::Font font(values);
+  const auto bitmapSelection = memory.Select(*dib);
+  const auto fontSelection = memory.Select(font);
+  memory.DrawText(text, dib->Bounds());
+  return Page(*dib);
+}
+
+TEST(ComplexText, DrawsAComposedLetterAsTheFaceHasIt) {
+  // The shaper composes e and the combining acute into the face's own é:
+  // the same pixels as the character-at-a-time drawing of é.
+  EXPECT_TRUE(Drawn(u"cafe\u0301!") == Drawn(u"caf\u00e9!"));
+  EXPECT_FALSE(Drawn(u"cafe\u0301!") == Drawn(u"cafe!"));
+}
+
+TEST(ComplexText, DrawsTheSameFromManyThreads) {
+  const std::u16string mixed =
+      u"ab \u05e9\u05dc\u05d5\u05dd 12 \u0645\u0631\u062d\u0628\u0627 \u0915\u093f\u0924\u093e\u092c \u4e2d";
+  const auto expected = Drawn(mixed);
+  std::vector<int> same(4, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < same.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) same[t] += Drawn(mixed) == expected ? 1 : 0;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(same, std::vector<int>(same.size(), 5));
+}
+
+}  // namespace
