@@ -1,6 +1,8 @@
 // Text2BMP calls per second, in process: a 640 x 480 bitmap with 60 lines of
 // 80 characters, at font heights 8 and 16, and (BM_Text2BMPCjk) 60 lines of
-// 40 CJK ideographs, as wide, drawn from a fallback face. The files live in
+// 40 CJK ideographs, as wide, drawn from a fallback face; BM_Text2BMPArabic
+// and BM_Text2BMPDevanagari draw 60 lines of words in those scripts, each
+// line shaped and (Arabic) put in right-to-left order. The files live in
 // a temporary folder. BM_Text2BMP replaces one output file with every call;
 // BM_Text2BMPNewPath writes a file where there was none (each removed
 // outside the timing). BM_Floor is what any such call must do at least, and
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,10 +50,26 @@ class Files {
       }
       cjk << row << '\n';
     }
+    // Words of the script, cycled, 60 lines of about 60 characters.
+    const auto words = [&](const char* name, std::initializer_list<const char*> list) {
+      std::ofstream out(dir_ / name, std::ios::binary);
+      const std::vector<std::string> all(list.begin(), list.end());
+      for (std::size_t line = 0; line < 60; ++line) {
+        std::string row;
+        for (std::size_t i = line; row.size() < 110; ++i) row += all[i % all.size()] + " ";
+        out << row << '\n';
+      }
+    };
+    words("arabic.txt", {"\u0645\u0631\u062d\u0628\u0627", "\u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+                         "\u0643\u062a\u0627\u0628", "\u0627\u0644\u0644\u063a\u0629", "(123)"});
+    words("devanagari.txt", {"\u0928\u092e\u0938\u094d\u0924\u0947", "\u0926\u0941\u0928\u093f\u092f\u093e",
+                             "\u0915\u093f\u0924\u093e\u092c", "\u0939\u093f\u0928\u094d\u0926\u0940"});
   }
   ~Files() { std::filesystem::remove_all(dir_); }
   std::u16string Text() const { return (dir_ / "text.txt").u16string(); }
   std::u16string Cjk() const { return (dir_ / "cjk.txt").u16string(); }
+  std::u16string Arabic() const { return (dir_ / "arabic.txt").u16string(); }
+  std::u16string Devanagari() const { return (dir_ / "devanagari.txt").u16string(); }
   std::u16string Bmp() const { return (dir_ / "out.bmp").u16string(); }
   const std::filesystem::path& Dir() const { return dir_; }
 
@@ -82,6 +101,16 @@ void BM_Text2BMPCjk(benchmark::State& state) {
   DrawPages(state, Shared().Cjk(), "640x480, 60 lines of 40 CJK ideographs");
 }
 BENCHMARK(BM_Text2BMPCjk)->ArgName("fontHeight")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Text2BMPArabic(benchmark::State& state) {
+  DrawPages(state, Shared().Arabic(), "640x480, 60 lines of Arabic words, shaped right to left");
+}
+BENCHMARK(BM_Text2BMPArabic)->ArgName("fontHeight")->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Text2BMPDevanagari(benchmark::State& state) {
+  DrawPages(state, Shared().Devanagari(), "640x480, 60 lines of Devanagari words, shaped");
+}
+BENCHMARK(BM_Text2BMPDevanagari)->ArgName("fontHeight")->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Floor(benchmark::State& state) {
   const std::u16string bmp = (Shared().Dir() / "floor.bmp").u16string();

@@ -84,9 +84,10 @@ set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_NAME ${RW_DEB_INKPLATE})
 set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_SECTION libs)
 # The bold Courier New stand-in that every bitmap is drawn in.
 set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_DEPENDS fonts-liberation)
-# Faces that draw what Liberation Mono lacks: symbols, more scripts, CJK.
+# Faces that draw what Liberation Mono lacks: symbols, more scripts, CJK,
+# Devanagari.
 set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_RECOMMENDS fonts-dejavu-core)
-set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_SUGGESTS "fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_SUGGESTS "fonts-wqy-microhei | fonts-noto-cjk, fonts-lohit-deva")
 set(CPACK_COMPONENT_LIBINKPLATE_DESCRIPTION
     "library that draws a text file into a BMP image
 Inkplate exports one C function, Text2BMP, that draws up to 60 lines of a

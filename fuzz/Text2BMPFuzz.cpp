@@ -1,7 +1,10 @@
 // Text2BMP end to end, through its C ABI: any text bytes (any encoding, with
-// or without a byte-order mark, NULs, CRs, tabs, long lines) at small sizes
-// and any font height. The call must
-// come back with a whole BMP of the asked size, or no file.
+// or without a byte-order mark, NULs, CRs, tabs, long lines; scripts that
+// are shaped, right-to-left and bidirectional text, combining marks, from
+// the seeds and text2bmp_fuzz.dict) at small sizes and any font height. The
+// call must come back with a whole BMP of the asked size, or no file, and
+// draw nothing left of the text's rectangle, nor above it while the lines
+// go down.
 #include <climits>
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -19,7 +22,7 @@ std::uint32_t U32At(const fuzz::Bytes& b, std::size_t at) {
 }
 std::uint16_t U16At(const fuzz::Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
 
-void CheckBitmap(const fuzz::Bytes& bmp, int width, int height, bool blank) {
+void CheckBitmap(const fuzz::Bytes& bmp, int width, int height, int fontHeight, bool blank) {
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
   const std::size_t pixels = stride * static_cast<std::size_t>(height);
   FUZZ_CHECK(bmp.size() == 54 + pixels, "file size " + std::to_string(bmp.size()));
@@ -32,6 +35,18 @@ void CheckBitmap(const fuzz::Bytes& bmp, int width, int height, bool blank) {
   FUZZ_CHECK(U16At(bmp, 26) == 1 && U16At(bmp, 28) == 24, "biPlanes, biBitCount");
   FUZZ_CHECK(U32At(bmp, 30) == 0 && U32At(bmp, 34) == pixels, "biCompression, biSizeImage");
   for (std::size_t at = 38; at < 54; at += 4) FUZZ_CHECK(U32At(bmp, at) == 0, "header field " + std::to_string(at));
+  // Line k is drawn into (1, 1 + k * fontHeight, width, height): the left
+  // column stays white, and so does the top row (the last in the file)
+  // unless the lines step upwards.
+  if (fontHeight >= 0) {
+    const std::size_t top = 54 + (static_cast<std::size_t>(height) - 1) * stride;
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width) * 3; ++x)
+      FUZZ_CHECK(bmp[top + x] == 0xFF, "white above the text's rectangle");
+  }
+  for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+    for (std::size_t channel = 0; channel < 3; ++channel)
+      FUZZ_CHECK(bmp[54 + row * stride + channel] == 0xFF, "white left of the text's rectangle");
+  }
   if (blank) {
     for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
       for (std::size_t x = 0; x < static_cast<std::size_t>(width) * 3; ++x) {
@@ -81,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!bmp) return 0;
   // A byte-order mark alone is no text either.
   const bool blank = text.empty() || text == "\xEF\xBB\xBF" || text == "\xFF\xFE" || text == "\xFE\xFF";
-  CheckBitmap(*bmp, width, height, blank);
+  CheckBitmap(*bmp, width, height, fontHeight, blank);
   if (text.starts_with("\xEF\xBB\xBF")) {
     // A UTF-8 mark changes nothing: the text without it draws the same.
     fuzz::WriteFile(textPath, text.substr(3));
