@@ -81,6 +81,10 @@ bool IsScriptless(hb_script_t script) {
 // has the result: e and U+0301 are é), and every mark that composes with
 // nothing.
 bool Holds(FontFace& face, std::size_t slot, std::span<const std::uint32_t> cluster) {
+  // Most often every mark is drawn from the base's own face anyway.
+  if (std::all_of(cluster.begin(), cluster.end(),
+                  [&](std::uint32_t c) { return IsIgnorable(c) || face.SlotOf(c) == slot; }))
+    return true;
   hb_codepoint_t composed = cluster.front();
   for (const std::uint32_t c : cluster.subspan(1)) {
     hb_codepoint_t pair = 0;
@@ -128,11 +132,45 @@ std::vector<std::size_t> Slots(FontFace& face, std::span<const std::uint32_t> te
   return slots;
 }
 
+// A stretch of a run that is shaped alone: a word, or a space between
+// words. Nothing joins, reorders or kerns across a plain space, and words
+// recur, so each is shaped once and then found in the face's cache.
+struct Piece {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// A space that a mark or joiner follows is that mark's base, and stays
+// with the word after it.
+bool SplitsAt(std::span<const std::uint32_t> text, std::size_t i, std::size_t end) {
+  return text[i] == U' ' && !(i + 1 < end && (IsMark(text[i + 1]) || IsIgnorable(text[i + 1])));
+}
+
+void Pieces(std::span<const std::uint32_t> text, std::size_t start, std::size_t end,
+            std::vector<Piece>& pieces) {
+  pieces.clear();
+  for (std::size_t i = start; i < end;) {
+    std::size_t next = i + 1;
+    if (!SplitsAt(text, i, end)) {
+      while (next < end && !SplitsAt(text, next, end)) ++next;
+    }
+    pieces.push_back({i, next});
+    i = next;
+  }
+}
+
 }  // namespace
 
 bool IsSimpleText(std::u16string_view line) {
+  // Latin-1 and the Latin letters up to the combining marks, at a glance:
+  // sixteen units a step, without a branch each.
+  constexpr std::size_t kStep = 16;
   std::size_t i = 0;
-  // Latin-1 and the Latin letters up to the combining marks, at a glance.
+  for (; i + kStep <= line.size(); i += kStep) {
+    bool beyond = false;
+    for (std::size_t k = 0; k < kStep; ++k) beyond |= line[i + k] >= 0x0300;
+    if (beyond) break;
+  }
   while (i < line.size() && line[i] < 0x0300) ++i;
   while (i < line.size()) {
     if (!IsSimpleCharacter(NextCodePoint(line, i))) return false;
@@ -148,18 +186,27 @@ std::vector<std::uint32_t> CodePoints(std::u16string_view line) {
 }
 
 std::vector<std::uint8_t> BidiLevels(std::span<const std::uint32_t> text) {
+  std::vector<std::uint8_t> result(text.size(), 0);
   const auto length = static_cast<FriBidiStrIndex>(text.size());
   std::vector<FriBidiCharType> types(text.size());
+  fribidi_get_bidi_types(text.data(), length, types.data());
+  // Without a right-to-left character, an Arabic number or an explicit
+  // embedding, override or isolate, a left-to-right paragraph is level 0
+  // throughout (its European digits follow the paragraph's own L).
+  if (std::none_of(types.begin(), types.end(), [](FriBidiCharType type) {
+        return FRIBIDI_IS_RTL(type) || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) ||
+               type == FRIBIDI_TYPE_AN;
+      }))
+    return result;
   std::vector<FriBidiBracketType> brackets(text.size());
   std::vector<FriBidiLevel> levels(text.size());
-  fribidi_get_bidi_types(text.data(), length, types.data());
   fribidi_get_bracket_types(text.data(), length, types.data(), brackets.data());
   FriBidiParType direction = FRIBIDI_PAR_LTR;
   // 0 when FriBidi runs out of memory: the line then stays left to right.
-  if (text.empty() || fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length,
-                                                          &direction, levels.data()) == 0)
-    return std::vector<std::uint8_t>(text.size(), 0);
-  return {levels.begin(), levels.end()};
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
+                                          levels.data()) != 0)
+    std::copy(levels.begin(), levels.end(), result.begin());
+  return result;
 }
 
 std::vector<std::uint32_t> Scripts(std::span<const std::uint32_t> text) {
@@ -216,15 +263,23 @@ ShapedLine ShapeLine(FontFace& face, std::u16string_view line) {
   const std::vector<std::uint32_t> scripts = Scripts(text);
   const std::vector<std::size_t> slots = Slots(face, text);
   ShapedLine shaped;
-  std::vector<FontFace::ShapedGlyph> run;
+  std::vector<Piece> pieces;
+  std::vector<FontFace::ShapedGlyph> glyphs;
+  const std::span<const std::uint32_t> all(text);
   for (const TextRun& visual : VisualRuns(levels, scripts, slots)) {
-    run.clear();
-    face.Shape(visual.slot, text, visual.start, visual.length, (visual.level & 1) != 0,
-               visual.script, run);
-    for (const FontFace::ShapedGlyph& glyph : run) {
-      shaped.glyphs.push_back(
-          {visual.slot, glyph.index, glyph.cluster, shaped.width + glyph.offsetX, glyph.offsetY});
-      shaped.width += glyph.advance;
+    const bool rightToLeft = (visual.level & 1) != 0;
+    Pieces(all, visual.start, visual.start + visual.length, pieces);
+    // A right-to-left run's last word stands leftmost.
+    if (rightToLeft) std::reverse(pieces.begin(), pieces.end());
+    for (const Piece& piece : pieces) {
+      glyphs.clear();
+      face.Shape(visual.slot, all.subspan(piece.start, piece.end - piece.start), rightToLeft,
+                 visual.script, glyphs);
+      for (const FontFace::ShapedGlyph& glyph : glyphs) {
+        shaped.glyphs.push_back({visual.slot, glyph.index, piece.start + glyph.cluster,
+                                 shaped.width + glyph.offsetX, glyph.offsetY});
+        shaped.width += glyph.advance;
+      }
     }
   }
   return shaped;

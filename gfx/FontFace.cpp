@@ -9,16 +9,20 @@
 //   (each with its look over white, three times its size) and further
 //   entries up to FontFace::kMaxCachedBytes (4 MiB) in all, those drawn
 //   from fallback faces included.
+// - Shaped texts of each face (words, see FontFace::Shape): up to
+//   FontFace::kMaxShapedBytes (1 MiB) of keys, glyphs and entries; and which
+//   face draws each code point asked for: at most about 1.1 MiB.
 // - Fallback faces of each face: opened when a character first needs one,
 //   at most FallbackChain::kMaxFaces.
 // So the fonts hold at most, beside fontconfig's own configuration and the
-// fallback chains, about (4 idle + one per context in use) x (4 MiB +
-// FreeType's faces and the mapped font files).
+// fallback chains, about (4 idle + one per context in use) x (6 MiB +
+// FreeType's and HarfBuzz's faces and the mapped font files).
 #include "gfx/FontFace.h"
 
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,7 +31,6 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include <hb-ft.h>
 #include <hb.h>
 
 #include "gfx/CellMetrics.h"
@@ -99,6 +102,12 @@ using HbFontPtr = std::unique_ptr<hb_font_t, HbFontDestroy>;
 struct HbBufferDestroy {
   void operator()(hb_buffer_t* buffer) const noexcept { hb_buffer_destroy(buffer); }
 };
+struct HbFaceDestroy {
+  void operator()(hb_face_t* face) const noexcept { hb_face_destroy(face); }
+};
+struct HbBlobDestroy {
+  void operator()(hb_blob_t* blob) const noexcept { hb_blob_destroy(blob); }
+};
 
 // A face loaded at the size the font is drawn at, styled as its match says,
 // with its HarfBuzz font once a run is shaped in it (released first).
@@ -146,6 +155,18 @@ struct FontFace::Impl {
   std::shared_ptr<const FallbackChain> chain;
   std::vector<std::optional<SizedFace>> fallbacks;
   std::size_t fallbacksOpened = 0;
+  // SlotOf's answers, per block of 256 code points: 0 not yet asked,
+  // kNoSlot for nothing, else the slot + 1. At most about 1.1 MiB when
+  // every code point has been asked for.
+  static constexpr std::uint8_t kNoSlot = 0xFF;
+  std::vector<std::unique_ptr<std::array<std::uint8_t, 256>>> slotAnswers;
+  // The buffer that texts are shaped in, kept for the next one.
+  std::unique_ptr<hb_buffer_t, HbBufferDestroy> buffer;
+  // Texts shaped so far (see Shape): by slot, direction, script and code
+  // points, up to kMaxShapedBytes.
+  std::unordered_map<std::u32string, std::vector<ShapedGlyph>> shaped;
+  std::size_t shapedBytes = 0;
+  std::u32string shapedKey;  // the key being looked up, kept for its memory
 
   // What a glyph in a map costs beside its mask: the map's node with its
   // link, a bucket slot, and the allocator's headers of node and mask. The
@@ -191,6 +212,21 @@ struct FontFace::Impl {
   // face that has it; a control, or what no face has, is the primary's
   // missing glyph.
   std::optional<std::size_t> SlotOf(char32_t codePoint) {
+    if (codePoint > 0x10FFFF) return FindSlot(codePoint);
+    if (slotAnswers.empty()) slotAnswers.resize(0x110000 / 256);
+    auto& block = slotAnswers[codePoint / 256];
+    if (!block) block = std::make_unique<std::array<std::uint8_t, 256>>();
+    std::uint8_t& answer = (*block)[codePoint % 256];
+    if (answer == 0) {
+      const std::optional<std::size_t> found = FindSlot(codePoint);
+      answer = found ? static_cast<std::uint8_t>(*found + 1) : kNoSlot;
+    }
+    if (answer == kNoSlot) return std::nullopt;
+    return answer - 1;
+  }
+  static_assert(FallbackChain::kMaxFaces + 1 < kNoSlot);
+
+  std::optional<std::size_t> FindSlot(char32_t codePoint) {
     if (FT_Get_Char_Index(primary.face.get(), codePoint) != 0 || IsControlCharacter(codePoint))
       return kPrimary;
     if (IsFormatCharacter(codePoint)) return std::nullopt;
@@ -304,12 +340,27 @@ struct FontFace::Impl {
   // face's size, measured with the advances its glyphs are drawn with
   // (hinted, and emboldened where the face is), so that shaped text and its
   // glyphs agree.
+  // The font file is HarfBuzz's own (mapped, read by its OpenType
+  // functions, which look characters up faster than FreeType's and share
+  // nothing with the FreeType face), scaled to the face's size in 1/64
+  // pixel.
   hb_font_t* Shaper(std::size_t slot) {
     SizedFace* sized = Sized(slot);
     if (sized == nullptr) return nullptr;
     if (!sized->shaper) {
-      const HbFontPtr parent(hb_ft_font_create(sized->face.get(), nullptr));
-      hb_ft_font_set_load_flags(parent.get(), kLoadFlags);
+      const FT_Face ft = sized->face.get();
+      const std::unique_ptr<hb_blob_t, HbBlobDestroy> file(
+          hb_blob_create_from_file(sized->match.file.c_str()));
+      const std::unique_ptr<hb_face_t, HbFaceDestroy> face(
+          hb_face_create(file.get(), static_cast<unsigned>(sized->match.index)));
+      const HbFontPtr parent(hb_font_create(face.get()));
+      const auto scale = [&](FT_Fixed factor) {
+        return static_cast<int>((static_cast<std::int64_t>(factor) * ft->units_per_EM + 0x8000) >>
+                                16);
+      };
+      hb_font_set_scale(parent.get(), scale(ft->size->metrics.x_scale),
+                        scale(ft->size->metrics.y_scale));
+      hb_font_set_ppem(parent.get(), ft->size->metrics.x_ppem, ft->size->metrics.y_ppem);
       sized->shaper.reset(hb_font_create_sub_font(parent.get()));
       // The face, and so its data, lives as long as the shaper.
       sized->shaperData = {this, slot};
@@ -455,26 +506,45 @@ std::uint32_t FontFace::GlyphIndex(std::size_t slot, char32_t codePoint) {
   return sized != nullptr ? FT_Get_Char_Index(sized->face.get(), codePoint) : 0;
 }
 
-void FontFace::Shape(std::size_t slot, std::span<const std::uint32_t> text, std::size_t start,
-                     std::size_t length, bool rightToLeft, std::uint32_t script,
-                     std::vector<ShapedGlyph>& out) {
+void FontFace::Shape(std::size_t slot, std::span<const std::uint32_t> text, bool rightToLeft,
+                     std::uint32_t script, std::vector<ShapedGlyph>& out) {
+  if (text.empty()) return;
+  std::u32string& key = impl_->shapedKey;
+  key.assign(
+      {static_cast<char32_t>(slot), rightToLeft ? U'r' : U'l', static_cast<char32_t>(script)});
+  for (const std::uint32_t c : text) key += static_cast<char32_t>(c);
+  if (const auto found = impl_->shaped.find(key); found != impl_->shaped.end()) {
+    out.insert(out.end(), found->second.begin(), found->second.end());
+    return;
+  }
   hb_font_t* const shaper = impl_->Shaper(slot);
-  if (shaper == nullptr || length == 0) return;
-  const std::unique_ptr<hb_buffer_t, HbBufferDestroy> buffer(hb_buffer_create());
+  if (shaper == nullptr) return;
+  if (!impl_->buffer) impl_->buffer.reset(hb_buffer_create());
+  hb_buffer_t* const buffer = impl_->buffer.get();
+  hb_buffer_clear_contents(buffer);
   // Lines are far shorter than HarfBuzz's int offsets (999 characters).
-  hb_buffer_add_utf32(buffer.get(), text.data(), static_cast<int>(text.size()),
-                      static_cast<unsigned>(start), static_cast<int>(length));
-  hb_buffer_set_direction(buffer.get(), rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  hb_buffer_set_script(buffer.get(), static_cast<hb_script_t>(script));
+  hb_buffer_add_utf32(buffer, text.data(), static_cast<int>(text.size()), 0,
+                      static_cast<int>(text.size()));
+  hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
   // No language: the text is shaped alike whatever the process's locale.
-  hb_buffer_set_flags(buffer.get(), HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
-  hb_shape(shaper, buffer.get(), nullptr, 0);
+  hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
+  hb_shape(shaper, buffer, nullptr, 0);
   unsigned count = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
-  const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer.get(), &count);
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+  const std::size_t first = out.size();
   for (unsigned i = 0; i < count; ++i) {
     out.push_back({info[i].codepoint, info[i].cluster, position[i].x_advance, position[i].x_offset,
                    position[i].y_offset});
+  }
+  // Kept while the budget lasts: the key, the glyphs, and a node's share.
+  const std::size_t cost = (key.size() + 1) * sizeof(char32_t) + count * sizeof(ShapedGlyph) +
+                           sizeof(decltype(impl_->shaped)::value_type) + 4 * sizeof(void*);
+  if (impl_->shapedBytes + cost <= kMaxShapedBytes) {
+    impl_->shapedBytes += cost;
+    impl_->shaped.emplace(
+        key, std::vector<ShapedGlyph>(out.begin() + static_cast<std::ptrdiff_t>(first), out.end()));
   }
 }
 

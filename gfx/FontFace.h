@@ -70,14 +70,15 @@ class FontFace {
     std::int64_t offsetX = 0;  // from the pen, 1/64 pixel
     std::int64_t offsetY = 0;  // up from the baseline, 1/64 pixel
   };
-  // Shapes text[start, start + length) in the slot's face, the rest of text
-  // as context: the OpenType script given (an ISO 15924 tag), right to left
-  // or left to right. Appends the glyphs in visual order, left to right,
-  // their advances those that RenderGlyph draws with. Default-ignorable
-  // characters give no glyph.
-  void Shape(std::size_t slot, std::span<const std::uint32_t> text, std::size_t start,
-             std::size_t length, bool rightToLeft, std::uint32_t script,
-             std::vector<ShapedGlyph>& out);
+  // Shapes the text alone, without context, in the slot's face: the
+  // OpenType script given (an ISO 15924 tag), right to left or left to
+  // right. Appends the glyphs in visual order, left to right, their clusters
+  // counted from the text's start and their advances those that RenderGlyph
+  // draws with. Default-ignorable characters give no glyph. Texts shaped
+  // before are taken from a cache of up to kMaxShapedBytes.
+  static constexpr std::size_t kMaxShapedBytes = std::size_t{1} << 20;
+  void Shape(std::size_t slot, std::span<const std::uint32_t> text, bool rightToLeft,
+             std::uint32_t script, std::vector<ShapedGlyph>& out);
   // A glyph by its index in the slot's face; cached as Render's are.
   Glyph RenderGlyph(std::size_t slot, std::uint32_t index);
 

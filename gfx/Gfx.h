@@ -15,6 +15,7 @@
 // that what every system shares needs none of them whole (GfxObjects.cpp).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -246,6 +247,13 @@ class MemoryContext {
   Font* font_ = nullptr;
   NativePtr<Native> native_;
 };
+
+inline DibSection::RowCursor DibSection::Rows(std::int32_t x, std::int32_t y) {
+  assert(x >= 0 && x < width_ && y >= 0 && y < height_);
+  // Bottom-up: the top row is the last one in memory.
+  const std::size_t row = static_cast<std::size_t>(height_ - 1 - y);
+  return {pixels_, row * layout_.stride + static_cast<std::size_t>(x) * 3, layout_.stride};
+}
 
 template <class T>
 Selection<T>::~Selection() {

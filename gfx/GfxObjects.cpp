@@ -41,13 +41,6 @@ std::span<std::uint8_t> DibSection::Scanline(std::int32_t y) {
   return {Rows(0, y).get(), static_cast<std::size_t>(width_) * 3};
 }
 
-DibSection::RowCursor DibSection::Rows(std::int32_t x, std::int32_t y) {
-  assert(x >= 0 && x < width_ && y >= 0 && y < height_);
-  // Bottom-up: the top row is the last one in memory.
-  const std::size_t row = static_cast<std::size_t>(height_ - 1 - y);
-  return {pixels_, row * layout_.stride + static_cast<std::size_t>(x) * 3, layout_.stride};
-}
-
 Selection<DibSection> MemoryContext::Select(DibSection& bitmap) {
   DibSection* previous = bitmap_;
   Restore(&bitmap);

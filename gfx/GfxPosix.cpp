@@ -189,18 +189,23 @@ void DrawSimpleLine(DibSection& bitmap, const Rect& clip, FontFace& face, const 
 // 1/64 pixel to the nearest pixel, halves up.
 std::int64_t Pixels(std::int64_t units) { return (units + 32) >> 6; }
 
-// Any other line: shaped, in visual order, on the same background. Glyphs
-// may overlap (marks on their bases), so each is blended.
+// Any other line: shaped, in visual order, on the same background. A glyph
+// that overlaps one drawn before (a mark on its base) is blended with it.
 void DrawShapedLine(DibSection& bitmap, const Rect& clip, FontFace& face, const PlacedLine& line) {
   const ShapedLine shaped = ShapeLine(face, line.text);
   const std::int64_t cell = face.CellHeight();
-  const std::int64_t baseline = line.top + face.Ascent();
-  FillRect(bitmap, clip, line.left, line.top, line.left + Pixels(shaped.width), line.top + cell,
-           kWhite);
+  const std::int64_t right = line.left + Pixels(shaped.width);
+  FillRect(bitmap, clip, line.left, line.top, right, line.top + cell, kWhite);
+  std::int64_t inked = line.left;
   for (const PlacedGlyph& placed : shaped.glyphs) {
     const FontFace::Glyph glyph = face.RenderGlyph(placed.slot, placed.index);
-    BlendBlack(bitmap, clip, line.left + Pixels(placed.x) + glyph.left,
-               baseline - Pixels(placed.y) - glyph.top, glyph.mask);
+    const std::int64_t left = line.left + Pixels(placed.x) + glyph.left;
+    const std::int64_t top = line.top + face.Ascent() - Pixels(placed.y) - glyph.top;
+    const bool onWhite = left >= inked && left + glyph.mask.width <= right && top >= line.top &&
+                         top + glyph.mask.rows <= line.top + cell;
+    BlendBlack(bitmap, clip, left, top, glyph.mask, onWhite);
+    if (glyph.mask.width > 0 && glyph.mask.rows > 0)
+      inked = std::max(inked, left + glyph.mask.width);
   }
 }
 

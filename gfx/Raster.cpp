@@ -51,19 +51,6 @@ void CopyRows(DibSection::RowCursor to, const std::uint8_t* from, std::size_t fr
 
 }  // namespace
 
-Rect ClipRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-              const Rect& clip, const DibSection& bitmap) {
-  const Rect bounds = bitmap.Bounds();
-  const auto l = std::max({left, std::int64_t{clip.left}, std::int64_t{bounds.left}});
-  const auto t = std::max({top, std::int64_t{clip.top}, std::int64_t{bounds.top}});
-  const auto r = std::min({right, std::int64_t{clip.right}, std::int64_t{bounds.right}});
-  const auto b = std::min({bottom, std::int64_t{clip.bottom}, std::int64_t{bounds.bottom}});
-  if (l >= r || t >= b) return {};
-  // Inside the bitmap now, so every value fits 32 bits.
-  return {static_cast<std::int32_t>(l), static_cast<std::int32_t>(t), static_cast<std::int32_t>(r),
-          static_cast<std::int32_t>(b)};
-}
-
 void FillRect(DibSection& bitmap, const Rect& clip, std::int64_t left, std::int64_t top,
               std::int64_t right, std::int64_t bottom, Color color) {
   const Rect area = ClipRect(left, top, right, bottom, clip, bitmap);

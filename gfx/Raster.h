@@ -2,6 +2,7 @@
 // bitmap, then walks rows through DibSection::Rows.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -22,8 +23,18 @@ struct CoverageMask {
 
 // rect intersected with the bitmap and with clip; 64-bit input so that
 // positions far outside every bitmap clip to nothing.
-Rect ClipRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
-              const Rect& clip, const DibSection& bitmap);
+inline Rect ClipRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                     const Rect& clip, const DibSection& bitmap) {
+  const std::int64_t l = std::max({left, std::int64_t{clip.left}, std::int64_t{0}});
+  const std::int64_t t = std::max({top, std::int64_t{clip.top}, std::int64_t{0}});
+  const std::int64_t r = std::min({right, std::int64_t{clip.right}, std::int64_t{bitmap.Width()}});
+  const std::int64_t b =
+      std::min({bottom, std::int64_t{clip.bottom}, std::int64_t{bitmap.Height()}});
+  if (l >= r || t >= b) return {};
+  // Inside the bitmap now, so every value fits 32 bits.
+  return {static_cast<std::int32_t>(l), static_cast<std::int32_t>(t), static_cast<std::int32_t>(r),
+          static_cast<std::int32_t>(b)};
+}
 
 struct Color {
   std::uint8_t red = 0;
