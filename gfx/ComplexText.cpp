@@ -111,8 +111,10 @@ std::vector<std::size_t> Slots(FontFace& face, std::span<const std::uint32_t> te
     const std::optional<std::size_t> base = face.SlotOf(text[i]);
     std::optional<std::size_t> whole;
     if (end - i > 1 && base) {
+      // The faces before the base's own lack the base.
       const std::span<const std::uint32_t> cluster = text.subspan(i, end - i);
-      for (std::size_t slot = *base, slots = face.Slots(); slot < slots && !whole; ++slot) {
+      if (Holds(face, *base, cluster)) whole = base;
+      for (std::size_t slot = *base + 1; !whole && slot < face.Slots(); ++slot) {
         if (Holds(face, slot, cluster)) whole = slot;
       }
     }
