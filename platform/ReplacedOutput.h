@@ -13,8 +13,9 @@
 // On Linux the new file has no name while it is written (O_TMPFILE), so a
 // writer killed before its commit leaves nothing behind; the commit names it
 // and exchanges it with the old file. Where the file system cannot hold an
-// unnamed file, and on other systems, it is named ".NAME.XXXXXX" beside NAME
-// (six letters or digits; NAME cut to its first 200 bytes) from the start.
+// unnamed file, and on other systems, it is named ".NAME.new.XXXXXX" beside
+// NAME from the start (six letters or digits; NAME cut on a character
+// boundary, by the rule that ReplacedOutputNative.h states for every system).
 // One is left behind only when its writer was killed; the output never
 // depends on it, so it is safe to delete at any time (deleting one still
 // being written makes that write fail, and the output stays as it was).

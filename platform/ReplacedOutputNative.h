@@ -18,6 +18,15 @@ using OutputPath = std::wstring;
 using OutputPath = std::string;
 #endif
 
+// The one rule for the name of a new file beside an output NAME, on every
+// system: ".NAME.new.XXXXXX", six random letters or digits (FreshName.h)
+// after the stem ".NAME.new." that this gives. NAME is cut to its longest
+// start of whole characters that takes at most 200 bytes in UTF-8 (so at
+// most 200 UTF-16 units too), which leaves room in any name a folder can
+// hold (255 bytes on POSIX, 255 units on Windows). Defined, for both
+// systems, in ReplacedOutput.cpp.
+OutputPath TempStem(const OutputPath& name);
+
 // What stands at an output's path.
 struct OutputInfo {
   bool lookedUp = true;  // false when the path cannot be looked up at all

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -23,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FreshName.h"
 #include "platform/ReplacedOutputNative.h"
 #include "platform/Utf.h"
 
@@ -30,10 +29,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kMaxLinks = 40;               // as the kernel follows them
-constexpr std::size_t kMaxNameBytes = 200;  // of the output's name, in the new file's
-constexpr int kNameAttempts = 100;
-constexpr std::size_t kSuffixBytes = 6;
+constexpr int kMaxLinks = 40;  // as the kernel follows them
 
 #if defined(__linux__) && defined(O_TMPFILE)
 std::atomic<bool> unnamedNewFiles{true};
@@ -76,40 +72,10 @@ bool MayReplace(const std::string& folder, const struct stat& output) {
   return user == 0 || user == output.st_uid || user == info.st_uid;
 }
 
-// Six letters or digits that no other writer can foresee.
-std::string RandomSuffix() {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::uint64_t bits = 0;
-  if (::getentropy(&bits, sizeof bits) != 0) {
-    // Without the system's randomness the name is merely unlikely to clash;
-    // exclusive creation still keeps other files safe.
-    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           (static_cast<std::uint64_t>(::getpid()) << 32);
-  }
-  std::string suffix;
-  for (std::size_t i = 0; i < kSuffixBytes; ++i, bits /= 62) suffix += kAlphabet[bits % 62];
-  return suffix;
-}
-
-// ".NAME.new." that the new file's name starts with, NAME cut between
-// characters; six random letters or digits end it.
-std::string TempStem(const std::string& name) {
-  std::size_t cut = std::min(name.size(), kMaxNameBytes);
-  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-    --cut;
-  // Appended in steps: GCC 12 takes "." + a string for an overlapping copy
-  // (-Wrestrict) in optimised builds.
-  std::string stem;
-  stem.reserve(cut + 6);
-  stem.append(".").append(name, 0, cut).append(".new.");
-  return stem;
-}
-
 // "FOLDER/.NAME.new.commit": the one name that a replacement takes for the
 // instant of its exchange with the output.
 std::string CommitName(const std::string& folder, const std::string& name) {
-  return folder + "/" + TempStem(name) + "commit";
+  return folder + "/" + native::TempStem(name) + "commit";
 }
 
 // A descriptor of the file at path for taking its lock: read-only, or
@@ -144,18 +110,15 @@ bool RemoveUnheld(const std::string& path) {
 // this writer's alone, and never the commit name.
 int CreateNamed(const std::string& folder, const std::string& name, mode_t mode,
                 std::string& created) {
-  const std::string stem = folder + "/" + TempStem(name);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string candidate = stem + RandomSuffix();
-    const int fd =
-        ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      created = std::move(candidate);
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
+  const std::string stem = folder + "/" + native::TempStem(name);
+  int fd = -1;
+  TryFreshNames([&](const std::string& letters) {
+    std::string candidate = stem + letters;
+    fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd >= 0) created = std::move(candidate);
+    return fd >= 0 ? NameTry::Made : errno == EEXIST ? NameTry::Taken : NameTry::Failed;
+  });
+  return fd;
 }
 
 #if defined(__linux__) && defined(O_TMPFILE)
@@ -196,16 +159,15 @@ bool LinkAs(int fd, const std::string& name) {
 // Names the unnamed file ".NAME.new.XXXXXX" beside the output; false when
 // no name could be given.
 bool NameBeside(int fd, const std::string& folder, const std::string& name, std::string& named) {
-  const std::string stem = folder + "/" + TempStem(name);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string candidate = stem + RandomSuffix();
+  const std::string stem = folder + "/" + native::TempStem(name);
+  return TryFreshNames([&](const std::string& letters) {
+    std::string candidate = stem + letters;
     if (LinkAs(fd, candidate)) {
       named = std::move(candidate);
-      return true;
+      return NameTry::Made;
     }
-    if (errno != EEXIST) return false;
-  }
-  return false;
+    return errno == EEXIST ? NameTry::Taken : NameTry::Failed;
+  });
 }
 #endif
 
