@@ -138,6 +138,13 @@ bool ReplacedOutput::Commit(File* readBack) {
     // otherwise a name beside it, then the exchange.
     ok = native::NameUnnamed(stream, state_->target, state_->temp, published);
   }
+  // A file that takes the name of another is on disk before it does, so
+  // that a power cut leaves the old file or the new one: an exchange of
+  // names does not wait for the new data the way ext4 waits for it before a
+  // rename over a file. Where nothing is there, nothing can be lost, and
+  // nothing is synced.
+  if (ok && !published && !state_->inPlace && native::Occupied(state_->target))
+    ok = native::SyncData(stream);
   ok = std::fclose(state_->stream.release()) == 0 && ok;
   if (!ok && published) {
     // Named as the output but not closed cleanly: a file that may lack its
@@ -154,6 +161,12 @@ bool ReplacedOutput::Commit(File* readBack) {
   if (back && std::fseek(back.get(), 0, SEEK_SET) != 0) back.reset();
   if (readBack != nullptr) *readBack = std::move(back);
   return true;
+}
+
+std::string SyncOutput(const char16_t* path) {
+  const std::optional<native::OutputPath> target = native::OutputTarget(path);
+  if (!target) return "names no file";
+  return native::SyncNamed(*target);
 }
 
 void ReplacedOutput::Abandon() noexcept {

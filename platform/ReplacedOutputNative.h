@@ -104,8 +104,19 @@ File ReadBack(std::FILE* written);
 // CreateBeside never makes an unnamed file.
 bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published);
 
+// Whether anything stands at target now, that a commit would replace.
+bool Occupied(const OutputPath& target);
+
+// Forces the data of the file that `stream` writes, flushed already, to
+// disk (fdatasync; FlushFileBuffers on Windows); false when that fails.
+bool SyncData(std::FILE* stream);
+
 // Gives the complete, closed file `temp` the name target, in one step.
 bool Publish(const OutputPath& temp, const OutputPath& target);
+
+// Forces the file at target and its folder's entry for it to disk: empty
+// when done, else the system's words (UTF-8).
+std::string SyncNamed(const OutputPath& target);
 
 // Removes the file at path, if any.
 void Remove(const OutputPath& path) noexcept;

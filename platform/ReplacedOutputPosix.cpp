@@ -315,11 +315,19 @@ bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named,
 #endif
 }
 
+bool Occupied(const OutputPath& target) {
+  struct stat info {};
+  return ::lstat(target.c_str(), &info) == 0;
+}
+
+bool SyncData(std::FILE* stream) { return ::fdatasync(::fileno(stream)) == 0; }
+
 // Gives the complete new file the output's name. Exchanging the two names
-// and then removing the old file spares the file system the flush of the new
-// file's data that a rename over an existing file costs on some (ext4);
-// a plain rename serves where nothing is there yet, or where the exchange is
-// not supported.
+// and then removing the old file lets anything but a regular file that was
+// put at the path meanwhile go back; it also spares ext4 the flush that a
+// rename over a file starts, of data that Commit has synced already. A plain
+// rename serves where nothing is there yet, or where the exchange is not
+// supported.
 bool Publish(const OutputPath& temp, const OutputPath& target) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
@@ -362,6 +370,25 @@ void Claim::Release() noexcept {
 }
 
 void Remove(const OutputPath& path) noexcept { ::unlink(path.c_str()); }
+
+std::string SyncNamed(const OutputPath& target) {
+  // The file by a descriptor of its own (write-only where it may not be
+  // read: fsync takes either), then its folder, which holds its name.
+  constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(target.c_str(), O_RDONLY | kFlags);
+  if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | kFlags);
+  if (fd < 0) return std::strerror(errno);
+  const bool fileSynced = ::fsync(fd) == 0;
+  const int fileError = errno;
+  ::close(fd);
+  if (!fileSynced) return std::strerror(fileError);
+  const int folder = ::open(Split(target).first.c_str(), O_RDONLY | O_DIRECTORY | kFlags);
+  if (folder < 0) return std::strerror(errno);
+  const bool folderSynced = ::fsync(folder) == 0;
+  const int folderError = errno;
+  ::close(folder);
+  return folderSynced ? std::string() : std::strerror(folderError);
+}
 
 }  // namespace native
 }  // namespace platform

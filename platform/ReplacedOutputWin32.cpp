@@ -143,8 +143,28 @@ File ReadBack(std::FILE* written) {
 // CreateBeside always names its file: nothing is left to name.
 bool NameUnnamed(std::FILE*, const OutputPath&, OutputPath&, bool&) { return false; }
 
+bool Occupied(const OutputPath& target) {
+  return ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool SyncData(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  return handle != INVALID_HANDLE_VALUE && ::FlushFileBuffers(handle);
+}
+
+// The change of name reaches the disk before the call returns (write-through),
+// a new name as well as a replaced one.
 bool Publish(const OutputPath& temp, const OutputPath& target) {
-  return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return ::MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Only the file is flushed: every name an output takes was written through
+// (Publish), and in place its name does not change.
+std::string SyncNamed(const OutputPath& target) {
+  const Handle handle = OpenDiskFile(target, GENERIC_WRITE, OPEN_EXISTING);
+  if (!handle || !::FlushFileBuffers(handle.get())) return SystemMessage(::GetLastError());
+  return {};
 }
 
 void Remove(const OutputPath& path) noexcept { ::DeleteFileW(path.c_str()); }
