@@ -84,9 +84,14 @@ def events(trace, output):
     return found
 
 
+# LeakSanitizer (sanitizer builds) stops the process with ptrace at exit,
+# which a traced process cannot have: leaks are other suites' business.
+ENV = dict(os.environ, ASAN_OPTIONS=(os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":"))
+
+
 def run(argv, traced, trace):
     command = [strace, "-f", "-qq", "-s", "4096", "-e", "trace=" + CALLS, "-o", trace] + argv
-    done = subprocess.run(command if traced else argv, capture_output=True, text=True)
+    done = subprocess.run(command if traced else argv, capture_output=True, text=True, env=ENV)
     if done.returncode != 0:
         raise RuntimeError(" ".join(argv) + " failed: " + done.stderr.strip())
 
