@@ -1,13 +1,17 @@
-// The cost of replacing an output whole: a file of a BMP's or a slideshow's
-// size written through platform::ReplacedOutput to a new path, and over the
-// file the previous iteration wrote; and a small file replaced in folders of
-// more and more other files, which a replace looks through for new files
-// that killed writers left.
+// The cost of replacing an output whole: a file of a BMP's size (a 640 x 480
+// page) or a slideshow's (10.8 MB, and 20 JPEGs of 5 MB) written through
+// platform::ReplacedOutput to a new path, and over the file the previous
+// iteration wrote, whose data are synced before the exchange; beside the
+// floor, the same bytes written to a new file by plain system calls and
+// exchanged with the output, synced first or not. And a small file replaced
+// in folders of more and more other files, which a replace does not look
+// through.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -26,6 +30,7 @@ class Folder {
   }
   ~Folder() { std::filesystem::remove_all(dir_); }
   std::filesystem::path operator/(const char* name) const { return dir_ / name; }
+  std::u16string Wide(const char* name) const { return (dir_ / name).u16string(); }
 
  private:
   std::filesystem::path dir_;
@@ -62,6 +67,41 @@ BENCHMARK(BM_ReplaceOutput)
     ->Args({921654, 1})
     ->Args({10800000, 0})
     ->Args({10800000, 1})
+    ->Args({100000000, 0})
+    ->Args({100000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor of a replace: the same bytes written to a new file beside the
+// output with write(), data synced (or not), and the names exchanged, the
+// old file then removed; no stream, no checks, no unnamed file.
+void BM_ReplaceFloor(benchmark::State& state) {
+  static const Folder folder;
+  const std::vector<char> bytes(static_cast<std::size_t>(state.range(0)), 'x');
+  const bool sync = state.range(1) != 0;
+  const std::string path = (folder / "out").string();
+  const std::string temp = (folder / ".out.new.floor").string();
+  Write(folder.Wide("out"), bytes);
+  for (auto _ : state) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        (sync && ::fdatasync(fd) != 0) || ::close(fd) != 0 ||
+        ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0 ||
+        ::unlink(temp.c_str()) != 0) {
+      std::abort();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+  state.SetLabel(sync ? "floor, synced" : "floor, not synced");
+}
+BENCHMARK(BM_ReplaceFloor)
+    ->ArgNames({"bytes", "sync"})
+    ->Args({921654, 0})
+    ->Args({921654, 1})
+    ->Args({10800000, 0})
+    ->Args({10800000, 1})
+    ->Args({100000000, 0})
+    ->Args({100000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -54,10 +54,44 @@ install(TARGETS reelwright inkplate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} 
 # not search, whatever prefix `cmake --install --prefix` gives, and from a
 # prefix moved elsewhere. None where the library folder is one the system
 # searches: under /usr, where Debian's packages must carry no run-time path.
+#
+# In the build tree they find them in the libraries' build folders, and
+# nowhere else: CMake's own rewrite at install pads the build run path with a
+# trailing ':', an empty entry that the loader takes for the current folder
+# (a libc.so.6 there would be loaded). So the hosts are linked with a run
+# path of their own, whole folders only, repeated as needed to leave room
+# for the installed one, and the install rewrites it (file(RPATH_CHANGE),
+# which any `cmake --install` runs).
 file(RELATIVE_PATH rw_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-if(NOT WIN32 AND NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND
-   NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
-  set_target_properties(reelwright inkplate PROPERTIES INSTALL_RPATH "$ORIGIN/${rw_bin_to_lib}")
+if(NOT WIN32)
+  if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND
+     NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
+    set(rw_installed_runpath "$ORIGIN/${rw_bin_to_lib}")
+  else()
+    set(rw_installed_runpath "")
+  endif()
+  foreach(host_and_library reelwright:Reelwright inkplate:Inkplate)
+    string(REPLACE ":" ";" pair ${host_and_library})
+    list(GET pair 0 host)
+    list(GET pair 1 library)
+    get_target_property(folder ${library} BINARY_DIR)
+    set(runpath "${folder}")
+    string(LENGTH "${runpath}" have)
+    string(LENGTH "${rw_installed_runpath}" need)
+    while(have LESS need)
+      string(APPEND runpath ":${folder}")
+      string(LENGTH "${runpath}" have)
+    endwhile()
+    set_target_properties(${host} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${runpath}")
+    set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${host}")
+    if(rw_installed_runpath)
+      string(REPLACE "$" "\\$" new_runpath "${rw_installed_runpath}")  # $ORIGIN, as it stands
+      install(CODE "file(RPATH_CHANGE FILE \"${installed}\" OLD_RPATH \"${runpath}\"
+                         NEW_RPATH \"${new_runpath}\")" COMPONENT tools)
+    else()
+      install(CODE "file(RPATH_REMOVE FILE \"${installed}\")" COMPONENT tools)
+    endif()
+  endforeach()
 endif()
 
 # The licence, beside the installed files (the Debian packages carry it as

@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/FileNative.h"
 #include "platform/FileWin32.h"
+#include "platform/FreshName.h"
 #include "platform/Utf.h"
 
 namespace platform {
@@ -108,21 +108,19 @@ File OpenTemporaryFile() {
   const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
   if (length == 0 || length > folder.size()) return nullptr;
   folder.resize(length);
-  static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::wstring name = folder + L"rw";
-    for (int i = 0; i < 8; ++i)
-      name += kLetters[random() % (sizeof kLetters / sizeof kLetters[0] - 1)];
-    name += L".tmp";
+  File file;
+  TryFreshNames([&](const std::string& letters) {
+    const std::wstring name =
+        folder + L"rw" + std::wstring(letters.begin(), letters.end()) + L".tmp";
     const HANDLE raw =
         ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                       CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (raw != INVALID_HANDLE_VALUE)
-      return native::Adopt(native::Handle(raw), _O_RDWR | _O_BINARY, "w+b");
-    if (::GetLastError() != ERROR_FILE_EXISTS) return nullptr;
-  }
-  return nullptr;
+    if (raw == INVALID_HANDLE_VALUE)
+      return ::GetLastError() == ERROR_FILE_EXISTS ? NameTry::Taken : NameTry::Failed;
+    file = native::Adopt(native::Handle(raw), _O_RDWR | _O_BINARY, "w+b");
+    return file ? NameTry::Made : NameTry::Failed;
+  });
+  return file;
 }
 
 bool Seek(std::FILE* file, std::uint64_t offset) {

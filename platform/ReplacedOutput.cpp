@@ -3,6 +3,7 @@
 // ReplacedOutputPosix.cpp's or ReplacedOutputWin32.cpp's (ReplacedOutputNative.h).
 #include "platform/ReplacedOutput.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/ReplacedOutputNative.h"
@@ -49,6 +50,40 @@ OutputRefusal Rule(const native::OutputInfo& info) {
 }
 
 }  // namespace
+
+namespace native {
+
+OutputPath TempStem(const OutputPath& name) {
+  constexpr std::size_t kMaxNameBytes = 200;
+  std::size_t cut = 0;  // units of name kept
+  if constexpr (sizeof(OutputPath::value_type) == 1) {
+    // UTF-8, or any bytes: never cut before a continuation byte.
+    cut = std::min(name.size(), kMaxNameBytes);
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+      --cut;
+  } else {
+    // UTF-16, well-formed (OutputTarget): a surrogate pair is one character
+    // of four bytes.
+    std::size_t bytes = 0;
+    while (cut < name.size()) {
+      const auto unit = static_cast<char32_t>(name[cut]);
+      const bool pair = unit >= 0xD800 && unit <= 0xDBFF;
+      const std::size_t length = unit < 0x80 ? 1 : unit < 0x800 ? 2 : pair ? 4 : 3;
+      if (bytes + length > kMaxNameBytes) break;
+      bytes += length;
+      cut += pair ? 2 : 1;
+    }
+  }
+  // Appended in steps: GCC 12 takes "." + a string for an overlapping copy
+  // (-Wrestrict) in optimised builds.
+  static constexpr OutputPath::value_type kDot[] = {'.', 0}, kNew[] = {'.', 'n', 'e', 'w', '.', 0};
+  OutputPath stem;
+  stem.reserve(cut + 6);
+  stem.append(kDot).append(name, 0, cut).append(kNew);
+  return stem;
+}
+
+}  // namespace native
 
 OutputCheck CheckOutput(const char16_t* path) {
   const std::optional<native::OutputPath> target = native::OutputTarget(path);
@@ -103,6 +138,13 @@ bool ReplacedOutput::Commit(File* readBack) {
     // otherwise a name beside it, then the exchange.
     ok = native::NameUnnamed(stream, state_->target, state_->temp, published);
   }
+  // A file that takes the name of another is on disk before it does, so
+  // that a power cut leaves the old file or the new one: an exchange of
+  // names does not wait for the new data the way ext4 waits for it before a
+  // rename over a file. Where nothing is there, nothing can be lost, and
+  // nothing is synced.
+  if (ok && !published && !state_->inPlace && native::Occupied(state_->target))
+    ok = native::SyncData(stream);
   ok = std::fclose(state_->stream.release()) == 0 && ok;
   if (!ok && published) {
     // Named as the output but not closed cleanly: a file that may lack its
@@ -119,6 +161,12 @@ bool ReplacedOutput::Commit(File* readBack) {
   if (back && std::fseek(back.get(), 0, SEEK_SET) != 0) back.reset();
   if (readBack != nullptr) *readBack = std::move(back);
   return true;
+}
+
+std::string SyncOutput(const char16_t* path) {
+  const std::optional<native::OutputPath> target = native::OutputTarget(path);
+  if (!target) return "names no file";
+  return native::SyncNamed(*target);
 }
 
 void ReplacedOutput::Abandon() noexcept {

@@ -7,14 +7,18 @@
 // file, exactly as before. A reader opening the path sees the whole old file
 // or the whole new one, never a part, whether the writer fails (disk full,
 // file-size limit), is killed, or races other writers (the last to commit
-// wins). A power cut is not covered: the new file is not forced to disk
-// before it takes the name.
+// wins). Across a power cut too, the path holds the old file or the new one
+// in full: a new file that replaces another is forced to disk (its data)
+// before it takes the name. A new name that held nothing is not synced, as
+// nothing there can be lost; the name itself reaches the disk with the file
+// system's next commit, or with SyncOutput.
 //
 // On Linux the new file has no name while it is written (O_TMPFILE), so a
 // writer killed before its commit leaves nothing behind; the commit names it
 // and exchanges it with the old file. Where the file system cannot hold an
-// unnamed file, and on other systems, it is named ".NAME.XXXXXX" beside NAME
-// (six letters or digits; NAME cut to its first 200 bytes) from the start.
+// unnamed file, and on other systems, it is named ".NAME.new.XXXXXX" beside
+// NAME from the start (six letters or digits; NAME cut on a character
+// boundary, by the rule that ReplacedOutputNative.h states for every system).
 // One is left behind only when its writer was killed; the output never
 // depends on it, so it is safe to delete at any time (deleting one still
 // being written makes that write fail, and the output stays as it was).
@@ -97,5 +101,11 @@ class ReplacedOutput {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Forces an output that has been written, and its folder's entry for it, to
+// disk, so that it outlasts a power cut from then on (on Windows the change
+// of name is written through already, and the file is flushed). Empty when
+// done, else why not (the system's words, UTF-8).
+std::string SyncOutput(const char16_t* path);
 
 }  // namespace platform

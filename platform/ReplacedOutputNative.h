@@ -18,6 +18,15 @@ using OutputPath = std::wstring;
 using OutputPath = std::string;
 #endif
 
+// The one rule for the name of a new file beside an output NAME, on every
+// system: ".NAME.new.XXXXXX", six random letters or digits (FreshName.h)
+// after the stem ".NAME.new." that this gives. NAME is cut to its longest
+// start of whole characters that takes at most 200 bytes in UTF-8 (so at
+// most 200 UTF-16 units too), which leaves room in any name a folder can
+// hold (255 bytes on POSIX, 255 units on Windows). Defined, for both
+// systems, in ReplacedOutput.cpp.
+OutputPath TempStem(const OutputPath& name);
+
 // What stands at an output's path.
 struct OutputInfo {
   bool lookedUp = true;  // false when the path cannot be looked up at all
@@ -95,8 +104,19 @@ File ReadBack(std::FILE* written);
 // CreateBeside never makes an unnamed file.
 bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published);
 
+// Whether anything stands at target now, that a commit would replace.
+bool Occupied(const OutputPath& target);
+
+// Forces the data of the file that `stream` writes, flushed already, to
+// disk (fdatasync; FlushFileBuffers on Windows); false when that fails.
+bool SyncData(std::FILE* stream);
+
 // Gives the complete, closed file `temp` the name target, in one step.
 bool Publish(const OutputPath& temp, const OutputPath& target);
+
+// Forces the file at target and its folder's entry for it to disk: empty
+// when done, else the system's words (UTF-8).
+std::string SyncNamed(const OutputPath& target);
 
 // Removes the file at path, if any.
 void Remove(const OutputPath& path) noexcept;

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -23,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FreshName.h"
 #include "platform/ReplacedOutputNative.h"
 #include "platform/Utf.h"
 
@@ -30,10 +29,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kMaxLinks = 40;               // as the kernel follows them
-constexpr std::size_t kMaxNameBytes = 200;  // of the output's name, in the new file's
-constexpr int kNameAttempts = 100;
-constexpr std::size_t kSuffixBytes = 6;
+constexpr int kMaxLinks = 40;  // as the kernel follows them
 
 #if defined(__linux__) && defined(O_TMPFILE)
 std::atomic<bool> unnamedNewFiles{true};
@@ -76,40 +72,10 @@ bool MayReplace(const std::string& folder, const struct stat& output) {
   return user == 0 || user == output.st_uid || user == info.st_uid;
 }
 
-// Six letters or digits that no other writer can foresee.
-std::string RandomSuffix() {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::uint64_t bits = 0;
-  if (::getentropy(&bits, sizeof bits) != 0) {
-    // Without the system's randomness the name is merely unlikely to clash;
-    // exclusive creation still keeps other files safe.
-    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           (static_cast<std::uint64_t>(::getpid()) << 32);
-  }
-  std::string suffix;
-  for (std::size_t i = 0; i < kSuffixBytes; ++i, bits /= 62) suffix += kAlphabet[bits % 62];
-  return suffix;
-}
-
-// ".NAME.new." that the new file's name starts with, NAME cut between
-// characters; six random letters or digits end it.
-std::string TempStem(const std::string& name) {
-  std::size_t cut = std::min(name.size(), kMaxNameBytes);
-  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-    --cut;
-  // Appended in steps: GCC 12 takes "." + a string for an overlapping copy
-  // (-Wrestrict) in optimised builds.
-  std::string stem;
-  stem.reserve(cut + 6);
-  stem.append(".").append(name, 0, cut).append(".new.");
-  return stem;
-}
-
 // "FOLDER/.NAME.new.commit": the one name that a replacement takes for the
 // instant of its exchange with the output.
 std::string CommitName(const std::string& folder, const std::string& name) {
-  return folder + "/" + TempStem(name) + "commit";
+  return folder + "/" + native::TempStem(name) + "commit";
 }
 
 // A descriptor of the file at path for taking its lock: read-only, or
@@ -144,18 +110,15 @@ bool RemoveUnheld(const std::string& path) {
 // this writer's alone, and never the commit name.
 int CreateNamed(const std::string& folder, const std::string& name, mode_t mode,
                 std::string& created) {
-  const std::string stem = folder + "/" + TempStem(name);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string candidate = stem + RandomSuffix();
-    const int fd =
-        ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      created = std::move(candidate);
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
+  const std::string stem = folder + "/" + native::TempStem(name);
+  int fd = -1;
+  TryFreshNames([&](const std::string& letters) {
+    std::string candidate = stem + letters;
+    fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd >= 0) created = std::move(candidate);
+    return fd >= 0 ? NameTry::Made : errno == EEXIST ? NameTry::Taken : NameTry::Failed;
+  });
+  return fd;
 }
 
 #if defined(__linux__) && defined(O_TMPFILE)
@@ -196,16 +159,15 @@ bool LinkAs(int fd, const std::string& name) {
 // Names the unnamed file ".NAME.new.XXXXXX" beside the output; false when
 // no name could be given.
 bool NameBeside(int fd, const std::string& folder, const std::string& name, std::string& named) {
-  const std::string stem = folder + "/" + TempStem(name);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string candidate = stem + RandomSuffix();
+  const std::string stem = folder + "/" + native::TempStem(name);
+  return TryFreshNames([&](const std::string& letters) {
+    std::string candidate = stem + letters;
     if (LinkAs(fd, candidate)) {
       named = std::move(candidate);
-      return true;
+      return NameTry::Made;
     }
-    if (errno != EEXIST) return false;
-  }
-  return false;
+    return errno == EEXIST ? NameTry::Taken : NameTry::Failed;
+  });
 }
 #endif
 
@@ -353,11 +315,19 @@ bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named,
 #endif
 }
 
+bool Occupied(const OutputPath& target) {
+  struct stat info {};
+  return ::lstat(target.c_str(), &info) == 0;
+}
+
+bool SyncData(std::FILE* stream) { return ::fdatasync(::fileno(stream)) == 0; }
+
 // Gives the complete new file the output's name. Exchanging the two names
-// and then removing the old file spares the file system the flush of the new
-// file's data that a rename over an existing file costs on some (ext4);
-// a plain rename serves where nothing is there yet, or where the exchange is
-// not supported.
+// and then removing the old file lets anything but a regular file that was
+// put at the path meanwhile go back; it also spares ext4 the flush that a
+// rename over a file starts, of data that Commit has synced already. A plain
+// rename serves where nothing is there yet, or where the exchange is not
+// supported.
 bool Publish(const OutputPath& temp, const OutputPath& target) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
@@ -400,6 +370,25 @@ void Claim::Release() noexcept {
 }
 
 void Remove(const OutputPath& path) noexcept { ::unlink(path.c_str()); }
+
+std::string SyncNamed(const OutputPath& target) {
+  // The file by a descriptor of its own (write-only where it may not be
+  // read: fsync takes either), then its folder, which holds its name.
+  constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(target.c_str(), O_RDONLY | kFlags);
+  if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | kFlags);
+  if (fd < 0) return std::strerror(errno);
+  const bool fileSynced = ::fsync(fd) == 0;
+  const int fileError = errno;
+  ::close(fd);
+  if (!fileSynced) return std::strerror(fileError);
+  const int folder = ::open(Split(target).first.c_str(), O_RDONLY | O_DIRECTORY | kFlags);
+  if (folder < 0) return std::strerror(errno);
+  const bool folderSynced = ::fsync(folder) == 0;
+  const int folderError = errno;
+  ::close(folder);
+  return folderSynced ? std::string() : std::strerror(folderError);
+}
 
 }  // namespace native
 }  // namespace platform

@@ -6,10 +6,10 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <random>
 #include <string>
 
 #include "platform/FileWin32.h"
+#include "platform/FreshName.h"
 #include "platform/ReplacedOutput.h"
 #include "platform/ReplacedOutputNative.h"
 #include "platform/Utf.h"
@@ -17,24 +17,11 @@
 namespace platform::native {
 namespace {
 
-constexpr std::size_t kMaxNameUnits = 200;  // of the output's name, in the new file's
-constexpr int kNameAttempts = 100;
-
 // Where the folder part of a path ends (after its last separator); 0 for a
 // bare name.
 std::size_t NameStart(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? 0 : slash + 1;
-}
-
-// Six letters or digits that no other writer can foresee; one case only,
-// as names are compared without case.
-std::wstring RandomSuffix(std::random_device& random) {
-  static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-  std::wstring suffix;
-  for (int i = 0; i < 6; ++i)
-    suffix += kLetters[random() % (sizeof kLetters / sizeof kLetters[0] - 1)];
-  return suffix;
 }
 
 // The system's words for an error, in UTF-8, without the final full stop.
@@ -107,13 +94,11 @@ OutputInfo Inspect(const OutputPath& target) {
 
 NewFile CreateBeside(const OutputPath& target, const OutputInfo&) {
   const std::size_t start = NameStart(target);
-  const std::wstring stem =
-      target.substr(0, start) + L"." + target.substr(start, kMaxNameUnits) + L".";
-  std::random_device random;
+  const std::wstring stem = target.substr(0, start) + TempStem(target.substr(start));
   NewFile created;
   if (start == target.size()) return created;  // a path ending in a separator names no new file
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::wstring name = stem + RandomSuffix(random);
+  TryFreshNames([&](const std::string& letters) {
+    std::wstring name = stem + std::wstring(letters.begin(), letters.end());
     // Readable too, for the read-back through a copy of this handle; shared
     // as any output is, so that a read-back still open keeps no later writer
     // out.
@@ -122,18 +107,18 @@ NewFile CreateBeside(const OutputPath& target, const OutputInfo&) {
                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (raw == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
-      if (error == ERROR_FILE_EXISTS) continue;
+      if (error == ERROR_FILE_EXISTS) return NameTry::Taken;
       created.denied = error == ERROR_ACCESS_DENIED;
-      return created;
+      return NameTry::Failed;
     }
     created.stream = Adopt(Handle(raw), _O_RDWR | _O_BINARY, "wb");
     if (!created.stream) {
       ::DeleteFileW(name.c_str());
-      return created;
+      return NameTry::Failed;
     }
     created.name = std::move(name);
-    return created;
-  }
+    return NameTry::Made;
+  });
   return created;
 }
 
@@ -158,8 +143,28 @@ File ReadBack(std::FILE* written) {
 // CreateBeside always names its file: nothing is left to name.
 bool NameUnnamed(std::FILE*, const OutputPath&, OutputPath&, bool&) { return false; }
 
+bool Occupied(const OutputPath& target) {
+  return ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool SyncData(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  return handle != INVALID_HANDLE_VALUE && ::FlushFileBuffers(handle);
+}
+
+// The change of name reaches the disk before the call returns (write-through),
+// a new name as well as a replaced one.
 bool Publish(const OutputPath& temp, const OutputPath& target) {
-  return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return ::MoveFileExW(temp.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Only the file is flushed: every name an output takes was written through
+// (Publish), and in place its name does not change.
+std::string SyncNamed(const OutputPath& target) {
+  const Handle handle = OpenDiskFile(target, GENERIC_WRITE, OPEN_EXISTING);
+  if (!handle || !::FlushFileBuffers(handle.get())) return SystemMessage(::GetLastError());
+  return {};
 }
 
 void Remove(const OutputPath& path) noexcept { ::DeleteFileW(path.c_str()); }

@@ -33,7 +33,7 @@ rw_windows_suite(swf_tests
 )
 target_link_libraries(swf_tests PRIVATE swf)
 
-rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp)
+rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp platform/TempNameTest.cpp)
 target_link_libraries(platform_tests PRIVATE platform_files)
 
 rw_windows_suite(reelwright_export_tests slideshow/JPEGtoSWFTest.cpp slideshow/SlideshowTest.cpp)

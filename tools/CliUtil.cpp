@@ -134,6 +134,10 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+std::string SyncOutput(const std::string& path) {
+  return platform::SyncOutput(ToUtf16(path).c_str());
+}
+
 std::string CheckWritableOutput(const std::string& path) {
   const std::u16string wide = ToUtf16(path);
   const platform::OutputCheck check = platform::CheckOutput(wide.c_str());

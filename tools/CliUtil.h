@@ -102,6 +102,10 @@ FileStamp StampOf(const struct stat& info);  // of a file already looked at
 bool SameFile(const FileStamp& a, const FileStamp& b);
 bool SameFile(const std::string& a, const std::string& b);
 
+// Forces the output at path and its folder's entry for it to disk
+// (platform::SyncOutput): empty when done, else why not.
+std::string SyncOutput(const std::string& path);
+
 // Size of a regular file, or -1.
 long long FileSize(const std::string& path);
 

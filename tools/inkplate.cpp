@@ -38,12 +38,15 @@ constexpr const char* kUsage =
     "  -f, --font-height PIXELS   font height: the character cell's height and the\n"
     "                             distance from one line to the next, 1 to " RW_STR(INKPLATE_MAX_EM_PIXELS) "\n"
     "                             (default: 16)\n"
+    "  -s, --sync                 once written, force the bitmap and its folder to disk\n"
+    "                             (replacing a file is safe across a power cut without it)\n"
     "  -h, --help                 show this help\n"
     "  -V, --version              show the version\n";
 
 constexpr cli::OptionSpec kOptions[] = {
     {'o', "output", true},      {'W', "width", true}, {'H', "height", true},
-    {'f', "font-height", true}, {'h', "help", false}, {'V', "version", false},
+    {'f', "font-height", true}, {'s', "sync", false}, {'h', "help", false},
+    {'V', "version", false},
 };
 
 // What the library reads at most: 60 lines of 999 characters, each of which
@@ -95,6 +98,7 @@ void WarnAbout(const std::string& name, const textrender::TextFindings& findings
 int cli::HostMain(int argc, char** argv) {
   std::string output, input;
   int width = 640, height = 480, fontHeight = 16;
+  bool sync = false;
 
   const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
   if (!args.error.empty()) return Fail(args.error + " (see --help)");
@@ -105,6 +109,7 @@ int cli::HostMain(int argc, char** argv) {
       case 'h': cli::Print(stdout, kUsage); return 0;
       case 'V': cli::Print(stdout, "inkplate " INKPLATE_VERSION_STRING "\n"); return 0;
       case 'o': output = value; break;
+      case 's': sync = true; break;
       case 'W': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, width); break;
       case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
       case 'f': ok = cli::ParseInt(value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight); break;
@@ -174,6 +179,9 @@ int cli::HostMain(int argc, char** argv) {
   if (bytes != expected) {
     return Fail(output + " has " + std::to_string(bytes) + " bytes instead of " +
                 std::to_string(expected));
+  }
+  if (const std::string why = sync ? cli::SyncOutput(output) : ""; !why.empty()) {
+    return Fail("cannot force " + output + " to disk: " + why);
   }
   cli::Print(stdout, "inkplate: " + cli::Printable(output) + ": " + std::to_string(width) + "x" +
                          std::to_string(height) + ", font height " + std::to_string(fontHeight) +

@@ -35,15 +35,17 @@ constexpr const char* kUsage =
     "  -H, --height PIXELS   stage height, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's height, else 240)\n"
     "  -r, --rate FPS        frame rate in frames per second, 1 to 255 (default: 12)\n"
     "  -k, --frames FRAMES   frames each image is shown, 0 to " RW_STR(REELWRIGHT_MAX_FRAMES) " (default: 12)\n"
+    "  -s, --sync            once written, force the slideshow and its folder to disk\n"
+    "                        (replacing a file is safe across a power cut without it)\n"
     "  -h, --help            show this help\n"
     "  -V, --version         show the version\n"
     "\n"
     "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all.\n";
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true}, {'l', "list", true},   {'a', "angles", true},
-    {'W', "width", true},  {'H', "height", true}, {'r', "rate", true},
-    {'k', "frames", true}, {'h', "help", false},  {'V', "version", false},
+    {'o', "output", true}, {'l', "list", true},     {'a', "angles", true}, {'W', "width", true},
+    {'H', "height", true}, {'r', "rate", true},     {'k', "frames", true}, {'s', "sync", false},
+    {'h', "help", false},  {'V', "version", false},
 };
 
 int Fail(const std::string& message) {
@@ -93,6 +95,7 @@ std::string InputAtOutput(const std::string& output, const std::string& listPath
 int cli::HostMain(int argc, char** argv) {
   std::string output, listPath, anglePath;
   int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
+  bool sync = false;
 
   const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
   if (!args.error.empty()) return Fail(args.error + " (see --help)");
@@ -103,6 +106,7 @@ int cli::HostMain(int argc, char** argv) {
       case 'h': cli::Print(stdout, kUsage); return 0;
       case 'V': cli::Print(stdout, "reelwright " REELWRIGHT_VERSION_STRING "\n"); return 0;
       case 'o': output = value; break;
+      case 's': sync = true; break;
       case 'l': listPath = value; break;
       case 'a': anglePath = value; break;
       case 'W': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width); break;
@@ -205,6 +209,9 @@ int cli::HostMain(int argc, char** argv) {
   const long long bytes = cli::FileSize(output);
   if (bytes <= 0 || cli::StampOf(output) == before) {
     return Fail("the slideshow could not be written to " + output);
+  }
+  if (const std::string why = sync ? cli::SyncOutput(output) : ""; !why.empty()) {
+    return Fail("cannot force " + output + " to disk: " + why);
   }
   cli::Print(stdout, "reelwright: " + cli::Printable(output) + ": " +
                          std::to_string(images.size()) +
