@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <limits>
 #include <string>
-#include <sys/sendfile.h>
+#if defined(__linux__)
+#  include <sys/sendfile.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +125,7 @@ std::size_t native::ReadSome(std::FILE* file, void* buffer, std::size_t size) {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
+#if defined(__linux__)
 std::optional<std::uint64_t> native::CopyInKernel(std::FILE* in, std::uint64_t inOffset,
                                                   std::FILE* out, std::uint64_t length) {
   // The kernel copies file to file at out's position: stdio's buffer goes
@@ -156,5 +159,13 @@ std::optional<std::uint64_t> native::CopyInKernel(std::FILE* in, std::uint64_t i
     return std::nullopt;  // neither call works here
   return copied;
 }
+#else
+// No in-kernel copy elsewhere (the browser's in-memory files): the caller
+// copies through a buffer.
+std::optional<std::uint64_t> native::CopyInKernel(std::FILE*, std::uint64_t, std::FILE*,
+                                                  std::uint64_t) {
+  return std::nullopt;
+}
+#endif
 
 }  // namespace platform

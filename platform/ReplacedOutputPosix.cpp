@@ -73,8 +73,9 @@ bool MayReplace(const std::string& folder, const struct stat& output) {
 }
 
 // "FOLDER/.NAME.new.commit": the one name that a replacement takes for the
-// instant of its exchange with the output.
-std::string CommitName(const std::string& folder, const std::string& name) {
+// instant of its exchange with the output. Linux's alone: elsewhere no file
+// is unnamed and no names are exchanged.
+[[maybe_unused]] std::string CommitName(const std::string& folder, const std::string& name) {
   return folder + "/" + native::TempStem(name) + "commit";
 }
 

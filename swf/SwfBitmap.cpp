@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "bytes/ByteWriter.h"
@@ -17,6 +18,16 @@ constexpr std::size_t kHeaderSize = 6 + 2 + sizeof kLeadingMarkers;  // tag head
 constexpr std::size_t kOverhead = kHeaderSize + sizeof kTrailingMarker;
 // The tag's length must fit its signed 32-bit count.
 constexpr std::uint64_t kMaxJpegSize = std::numeric_limits<std::int32_t>::max() - kOverhead;
+
+// Every byte of a tag is written, so none need be set first: where the
+// standard library can, they are left unset.
+std::unique_ptr<std::uint8_t[]> TagBuffer(std::size_t bytes) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+  return std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+#else
+  return std::make_unique<std::uint8_t[]>(bytes);
+#endif
+}
 
 }  // namespace
 
@@ -41,7 +52,7 @@ void SwfBitmap::SetLength(std::uint64_t jpegBytes) {
 
 const std::uint8_t* SwfBitmap::GetTagBytes() {
   if (tag_ || !jpeg_) return tag_.get();
-  auto tag = std::make_unique_for_overwrite<std::uint8_t[]>(jpegSize_ + kOverhead);
+  auto tag = TagBuffer(jpegSize_ + kOverhead);
   const std::optional<std::size_t> read =
       jpeg_->ReadAt(0, {tag.get() + kHeaderSize, static_cast<std::size_t>(jpegSize_)});
   if (!read) {

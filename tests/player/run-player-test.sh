@@ -6,9 +6,8 @@
 #   tests/player/run-player-test.sh BUILD_DIR
 #
 # Needs node and npm, chromium, ImageMagick and ffmpeg (scripts/install-deps
-# installs them). The harness's npm packages are installed with `npm ci` from
-# package-lock.json into BUILD_DIR/player-node, again only when the lock file
-# changes. Fixtures, movies and the screenshots of failing frames go to
+# installs them). The harness's npm packages go into BUILD_DIR/player-node
+# (install-harness.sh). Fixtures, movies and the screenshots of failing frames go to
 # BUILD_DIR/player-work.
 set -euo pipefail
 
@@ -32,16 +31,7 @@ done
 export CHROMIUM=${CHROMIUM:-/usr/bin/chromium}
 [ -x "$CHROMIUM" ] || fail "$CHROMIUM is not installed (scripts/install-deps installs chromium)"
 
-node_dir="$build/player-node"
-if ! cmp -s "$here/package-lock.json" "$node_dir/installed-lock.json"; then
-  echo "player test: installing the harness's npm packages into $node_dir"
-  rm -rf "$node_dir"
-  mkdir -p "$node_dir"
-  cp "$here/package.json" "$here/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error) ||
-    fail "npm ci failed in $node_dir"
-  cp "$here/package-lock.json" "$node_dir/installed-lock.json"
-fi
+node_dir=$("$here/install-harness.sh" "$build") || fail "the harness's npm packages could not be installed"
 
 work="$build/player-work"
 rm -rf "$work"
