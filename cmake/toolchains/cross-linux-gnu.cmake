@@ -2,7 +2,9 @@
 # RW_CROSS_TRIPLET, tests run under qemu-user, target libraries from
 # multiarch or from a private folder of unpacked target packages.
 #
-# Set by the including file: RW_CROSS_TRIPLET, RW_CROSS_PROCESSOR, RW_CROSS_QEMU.
+# Set by the including file: RW_CROSS_TRIPLET, RW_CROSS_PROCESSOR, RW_CROSS_QEMU,
+# and RW_CROSS_MULTIARCH where Debian's multiarch folder is not named by the
+# compiler's triplet (i386-linux-gnu for i686-linux-gnu).
 #
 # RW_CROSS_TARGET_LIBS (cache, optional): a folder holding target packages
 # unpacked with dpkg-deb -x (usr/include, usr/lib/<triplet>), for targets
@@ -11,7 +13,10 @@
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${RW_CROSS_PROCESSOR})
-set(CMAKE_LIBRARY_ARCHITECTURE ${RW_CROSS_TRIPLET})
+if(NOT RW_CROSS_MULTIARCH)
+  set(RW_CROSS_MULTIARCH ${RW_CROSS_TRIPLET})
+endif()
+set(CMAKE_LIBRARY_ARCHITECTURE ${RW_CROSS_MULTIARCH})
 
 set(CMAKE_C_COMPILER ${RW_CROSS_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${RW_CROSS_TRIPLET}-g++)
@@ -34,7 +39,7 @@ if(RW_CROSS_TARGET_LIBS)
   set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
   set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
   set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-  set(_rw_target_libdir ${RW_CROSS_TARGET_LIBS}/usr/lib/${RW_CROSS_TRIPLET})
+  set(_rw_target_libdir ${RW_CROSS_TARGET_LIBS}/usr/lib/${RW_CROSS_MULTIARCH})
   # The linker resolves the target libraries' own dependencies (libpng,
   # brotli, expat...) from the same folder.
   foreach(_kind EXE SHARED MODULE)
@@ -46,7 +51,7 @@ if(RW_CROSS_TARGET_LIBS)
 else()
   # Multiarch: the target's libraries sit in /usr/lib/<triplet> beside the
   # host's, and CMake looks there through CMAKE_LIBRARY_ARCHITECTURE.
-  set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${RW_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+  set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${RW_CROSS_MULTIARCH}/pkgconfig:/usr/share/pkgconfig")
 endif()
 
 # Tests and test discovery run the target's programs under qemu-user. The

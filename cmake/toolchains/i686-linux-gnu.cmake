@@ -5,6 +5,7 @@
 set(RW_CROSS_TRIPLET i686-linux-gnu)
 set(RW_CROSS_PROCESSOR i686)
 set(RW_CROSS_QEMU qemu-i386)
+set(RW_CROSS_MULTIARCH i386-linux-gnu)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-linux-gnu.cmake)
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
