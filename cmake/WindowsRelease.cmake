@@ -6,6 +6,7 @@
 #             linkers (.dll.a) and Microsoft's linker (.lib), the CMake and
 #             pkg-config files
 #   README.md, LICENSE
+#   docs/     the pages the README links to (Windows among them), with its pictures
 # named reelwright-inkplate-VERSION-win64 or -win32 after the architecture.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(RW_WINDOWS_ARCH win32)
@@ -24,6 +25,7 @@ foreach(lib Reelwright Inkplate)
   install(FILES ${files} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT dev)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs COMPONENT dev FILES_MATCHING PATTERN *.md PATTERN *.png)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME reelwright-inkplate)

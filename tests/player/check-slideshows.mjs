@@ -32,7 +32,7 @@ if (!hostPath || !workDir || !nodeDir) {
 const requireFromNodeDir = createRequire(path.join(path.resolve(nodeDir), 'package.json'));
 const { chromium } = requireFromNodeDir('playwright-core');
 const playerDir = path.dirname(requireFromNodeDir.resolve('@ruffle-rs/ruffle/ruffle.js'));
-// The page that embeds a slideshow, as the README gives it.
+// The page that embeds a slideshow, as docs/browser.md gives it.
 const kPlayerPage = path.join(path.dirname(new URL(import.meta.url).pathname), '..', '..',
   'examples', 'player.html');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -260,7 +260,7 @@ function checkEmbeddedJpegs(c, movie) {
   console.log(`  ffmpeg: ${count} embedded JPEG${count === 1 ? '' : 's'} decoded and checked`);
 }
 
-// Serves the README's page, examples/player.html, as a user would: the player's
+// Serves the documented page, examples/player.html, as a user would: the player's
 // files in ruffle/ beside it, and as example.swf the movie of the case at
 // current.index.
 function startServer(movies, current) {
