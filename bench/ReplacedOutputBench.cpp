@@ -61,14 +61,17 @@ void BM_ReplaceOutput(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
   state.SetLabel(replace ? "replacing" : "new path");
 }
+// The sizes a replace is measured at, each with the case's flag off and on:
+// a 640 x 480 page, 10.8 MB, and a slideshow of 20 JPEGs of 5 MB.
+void SizesOffAndOn(benchmark::internal::Benchmark* benchmark) {
+  for (const std::int64_t bytes : {921654, 10800000, 100000000}) {
+    benchmark->Args({bytes, 0})->Args({bytes, 1});
+  }
+}
+
 BENCHMARK(BM_ReplaceOutput)
     ->ArgNames({"bytes", "replace"})
-    ->Args({921654, 0})
-    ->Args({921654, 1})
-    ->Args({10800000, 0})
-    ->Args({10800000, 1})
-    ->Args({100000000, 0})
-    ->Args({100000000, 1})
+    ->Apply(SizesOffAndOn)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -96,12 +99,7 @@ void BM_ReplaceFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceFloor)
     ->ArgNames({"bytes", "sync"})
-    ->Args({921654, 0})
-    ->Args({921654, 1})
-    ->Args({10800000, 0})
-    ->Args({10800000, 1})
-    ->Args({100000000, 0})
-    ->Args({100000000, 1})
+    ->Apply(SizesOffAndOn)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include "gfx/FontFace.h"
+#include "gfx/FontMatch.h"
 #include "gfx/TextLayout.h"
 
 namespace gfx {
@@ -26,8 +27,7 @@ bool IsMark(std::uint32_t c) {
 // Characters that draw nothing in shaped text (joiners, variation
 // selectors, other format characters): no face need hold them.
 bool IsIgnorable(std::uint32_t c) {
-  return hb_unicode_general_category(Unicode(), c) == HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
-         (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+  return IsFormatCharacter(c) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
 }
 
 // Scripts whose characters each stand in a cell of their own, in order.

@@ -160,28 +160,53 @@ void MemoryContext::Restore(Font* font) {
 
 namespace {
 
+// The glyphs of one line over its opaque background, which goes under the
+// whole line first (from its left edge to `right`), so that it never covers
+// a neighbouring glyph's overhang. A glyph inside that background, right of
+// every glyph drawn on it so far, lands on white alone; one that overlaps
+// another (a mark on its base) is blended with it.
+class InkedLine {
+ public:
+  InkedLine(DibSection& bitmap, const Rect& clip, const PlacedLine& line, std::int64_t right,
+            std::int64_t cell)
+      : bitmap_(bitmap),
+        clip_(clip),
+        top_(line.top),
+        bottom_(line.top + cell),
+        right_(right),
+        inked_(line.left) {
+    FillRect(bitmap, clip, line.left, top_, right, bottom_, kWhite);
+  }
+
+  // The glyph's mask with its top-left corner at (left, top).
+  void Draw(const FontFace::Glyph& glyph, std::int64_t left, std::int64_t top) {
+    const bool onWhite = left >= inked_ && left + glyph.mask.width <= right_ && top >= top_ &&
+                         top + glyph.mask.rows <= bottom_;
+    BlendBlack(bitmap_, clip_, left, top, glyph.mask, onWhite);
+    if (glyph.mask.width > 0 && glyph.mask.rows > 0)
+      inked_ = std::max(inked_, left + glyph.mask.width);
+  }
+
+ private:
+  DibSection& bitmap_;
+  const Rect& clip_;
+  std::int64_t top_, bottom_, right_;
+  std::int64_t inked_;  // right of every glyph drawn so far
+};
+
 // A line in which every character is simple: a character at a time, left
-// to right, each with its own advance. The opaque background goes under the
-// whole visible line first, so that it never covers a neighbouring glyph's
-// overhang; a glyph inside that background, right of every glyph drawn on
-// it so far, lands on white alone.
+// to right, each with its own advance.
 void DrawSimpleLine(DibSection& bitmap, const Rect& clip, FontFace& face, const PlacedLine& line) {
-  const std::int64_t cell = face.CellHeight();
-  const std::int64_t ascent = face.Ascent();
   std::int64_t right = line.left;
   for (std::size_t i = 0; i < line.text.size() && right < clip.right;) {
     right += face.Advance(Next(line.text, i));
   }
-  FillRect(bitmap, clip, line.left, line.top, right, line.top + cell, kWhite);
-  std::int64_t x = line.left, inked = line.left;
+  InkedLine inked(bitmap, clip, line, right, face.CellHeight());
+  const std::int64_t baseline = line.top + face.Ascent();
+  std::int64_t x = line.left;
   for (std::size_t i = 0; i < line.text.size() && x < clip.right;) {
     const FontFace::Glyph glyph = face.Render(Next(line.text, i));
-    const std::int64_t left = x + glyph.left, top = line.top + ascent - glyph.top;
-    const bool onWhite = left >= inked && left + glyph.mask.width <= right && top >= line.top &&
-                         top + glyph.mask.rows <= line.top + cell;
-    BlendBlack(bitmap, clip, left, top, glyph.mask, onWhite);
-    if (glyph.mask.width > 0 && glyph.mask.rows > 0)
-      inked = std::max(inked, left + glyph.mask.width);
+    inked.Draw(glyph, x + glyph.left, baseline - glyph.top);
     x += glyph.advance;
   }
 }
@@ -189,23 +214,15 @@ void DrawSimpleLine(DibSection& bitmap, const Rect& clip, FontFace& face, const 
 // 1/64 pixel to the nearest pixel, halves up.
 std::int64_t Pixels(std::int64_t units) { return (units + 32) >> 6; }
 
-// Any other line: shaped, in visual order, on the same background. A glyph
-// that overlaps one drawn before (a mark on its base) is blended with it.
+// Any other line: shaped, in visual order, on the same background.
 void DrawShapedLine(DibSection& bitmap, const Rect& clip, FontFace& face, const PlacedLine& line) {
   const ShapedLine shaped = ShapeLine(face, line.text);
-  const std::int64_t cell = face.CellHeight();
-  const std::int64_t right = line.left + Pixels(shaped.width);
-  FillRect(bitmap, clip, line.left, line.top, right, line.top + cell, kWhite);
-  std::int64_t inked = line.left;
+  InkedLine inked(bitmap, clip, line, line.left + Pixels(shaped.width), face.CellHeight());
+  const std::int64_t baseline = line.top + face.Ascent();
   for (const PlacedGlyph& placed : shaped.glyphs) {
     const FontFace::Glyph glyph = face.RenderGlyph(placed.slot, placed.index);
-    const std::int64_t left = line.left + Pixels(placed.x) + glyph.left;
-    const std::int64_t top = line.top + face.Ascent() - Pixels(placed.y) - glyph.top;
-    const bool onWhite = left >= inked && left + glyph.mask.width <= right && top >= line.top &&
-                         top + glyph.mask.rows <= line.top + cell;
-    BlendBlack(bitmap, clip, left, top, glyph.mask, onWhite);
-    if (glyph.mask.width > 0 && glyph.mask.rows > 0)
-      inked = std::max(inked, left + glyph.mask.width);
+    inked.Draw(glyph, line.left + Pixels(placed.x) + glyph.left,
+               baseline - Pixels(placed.y) - glyph.top);
   }
 }
 
