@@ -1,4 +1,4 @@
-// Faces found by fontconfig (FontMatch.cpp) drawn by FreeType.
+// Faces found by the font finder (FontMatch.cpp) drawn by FreeType.
 //
 // What lives here across calls, for the life of the process, and its bounds:
 // - The FreeType library (AcquireFontEngine): one, shared by every face.
@@ -14,7 +14,7 @@
 //   face draws each code point asked for: at most about 1.1 MiB.
 // - Fallback faces of each face: opened when a character first needs one,
 //   at most FallbackChain::kMaxFaces.
-// So the fonts hold at most, beside fontconfig's own configuration and the
+// So the fonts hold at most, beside the font finder's own data and the
 // fallback chains, about (4 idle + one per context in use) x (6 MiB +
 // FreeType's and HarfBuzz's faces and the mapped font files).
 #include "gfx/FontFace.h"

@@ -1,6 +1,7 @@
-// Fonts found by fontconfig: the face a logical font resolves to, and the
-// faces that stand behind it for the characters it lacks. Internal to the
-// graphics layer; FontFace loads what is found here with FreeType.
+// Fonts found by the system's font finder (FontFinder.h): the face a logical
+// font resolves to, and the faces that stand behind it for the characters it
+// lacks. Internal to the graphics layer; FontFace loads what is found here
+// with FreeType.
 #pragma once
 
 #include <cstddef>
@@ -41,10 +42,11 @@ std::optional<FontMatch> MatchFont(const LogFont& font);
 bool IsControlCharacter(char32_t codePoint);
 bool IsFormatCharacter(char32_t codePoint);
 
-// The faces fontconfig sorts for the same request as the primary (its
-// substituted pattern through FcFontSort), the primary and faces without
-// outlines left out, at most kMaxFaces of them, each styled as the primary
-// is (emboldened when it has no bold, slanted when it has no italic).
+// The faces the finder puts behind the primary, best first: fontconfig's
+// sorted list for the same request on Linux, the bundled chain in the
+// browser. The primary and faces without outlines are left out, at most
+// kMaxFaces of them, each styled as the primary is (emboldened when it has
+// no bold, slanted when it has no italic).
 class FallbackChain {
  public:
   static constexpr std::size_t kMaxFaces = 24;
