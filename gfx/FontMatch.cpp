@@ -73,7 +73,8 @@ bool IsFormatCharacter(char32_t c) {
       {0xE0020, 0xE007F},
   }};
   const auto after =
-      std::ranges::upper_bound(kRanges, c, {}, &std::pair<char32_t, char32_t>::first);
+      std::upper_bound(kRanges.begin(), kRanges.end(), c,
+                       [](char32_t value, const auto& range) { return value < range.first; });
   return after != kRanges.begin() && c <= std::prev(after)->second;
 }
 

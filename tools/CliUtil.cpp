@@ -45,7 +45,7 @@ Arguments ParseArguments(int argc, const char* const* argv, std::span<const Opti
         attached = arg.substr(eq + 1);
       }
     }
-    const auto match = std::ranges::find_if(known, [&](const OptionSpec& s) {
+    const auto match = std::find_if(known.begin(), known.end(), [&](const OptionSpec& s) {
       return isLong ? spelled.substr(2) == s.longName
                     : spelled.size() == 2 && spelled[1] == s.shortName;
     });

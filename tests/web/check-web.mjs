@@ -1,126 +1,206 @@
-// The browser build of JPEGtoSWF, called in headless Chromium as a page
-// calls it: its files in the module's in-memory file system. Each case's
-// slideshow must be byte for byte what the native reelwright writes from the
-// same files and options, and the page may fetch nothing but its own files.
+// The browser page (out/web), used in headless Chromium as a person uses it:
+// files picked in its inputs, fields filled, buttons pressed, results taken
+// as downloads. Each slideshow and each bitmap must be byte for byte what the
+// native hosts write from the same files and options; the player in the page
+// must show the slide; a PNG picked as an image is refused by name; and the
+// page may fetch nothing but its own files.
 //
-//   node check-web.mjs HOST WEB_DIR WORK_DIR NODE_DIR
+//   node check-web.mjs BIN_DIR WEB_DIR WORK_DIR NODE_DIR
+//   (BIN_DIR holds the native reelwright and inkplate)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
-const [hostPath, webDir, workDir, nodeDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
+import { decodePng } from '../player/png.mjs';
+
 if (process.argv.length !== 6) {
-  console.error('usage: node check-web.mjs HOST WEB_DIR WORK_DIR NODE_DIR');
+  console.error('usage: node check-web.mjs BIN_DIR WEB_DIR WORK_DIR NODE_DIR');
   process.exit(2);
 }
-const { chromium } = createRequire(path.join(path.resolve(nodeDir), 'package.json'))('playwright-core');
+const [binDir, webDir, workDir, nodeDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
+const { chromium } = createRequire(path.join(nodeDir, 'package.json'))('playwright-core');
 const root = path.join(path.dirname(new URL(import.meta.url).pathname), '..', '..');
 const examples = path.join(root, 'examples');
+const fixtures = path.join(root, 'tests', 'fixtures');
 
-// Each case: the images (from examples/), the angle lines or null, and the
-// stage width, height, frame rate and frames per image.
-const cases = [
+// Slideshows: the images (from examples/), an angle per image or null, and
+// the stage width, height, frame rate and frames per image ('' for the
+// field's default).
+const angleLines = fs.readFileSync(path.join(examples, 'angles.txt'), 'latin1').split(/\r?\n/);
+const slideshows = [
   {
     name: 'three images, turned, non-default options',
     images: ['slide1.jpg', 'slide2.jpg', 'slide3.jpg'],
-    angles: fs.readFileSync(path.join(examples, 'angles.txt'), 'latin1'),
-    options: [320, 240, 25, 3],
+    angles: angleLines.slice(0, 3),
+    options: ['400', '300', '25', '3'],
   },
-  { name: 'one image, no angles, one frame', images: ['slide2.jpg'], angles: null, options: [64, 48, 1, 1] },
+  { name: 'one image, every option its default', images: ['slide2.jpg'], angles: null, options: ['', '', '', ''] },
 ];
 
-function native(c, dir) {
+// Text pages: the file's bytes, and width, height and font height. The
+// emboldened CJK face's grey edges may come out one level apart at a few
+// pixels: FreeType built for 32-bit WebAssembly rounds a coverage here and
+// there otherwise than Debian's x86-64 build (measured: 3 pixels of と at 24
+// pixels, one level each). That case allows such pixels and nothing more.
+const utf16 = (text) => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
+const texts = [
+  { name: 'ASCII', bytes: fs.readFileSync(path.join(examples, 'sample.txt')), options: [640, 480, 16] },
+  { name: 'Latin-1 accents, Windows-1252', bytes: Buffer.from('Café crème, naïve façade: 10 €\n', 'latin1'), options: [320, 64, 20] },
+  { name: 'CJK', bytes: Buffer.from('漢字とかな、한국어\n中文文本\n'), options: [300, 80, 24], nearly: true },
+  { name: 'Arabic line', bytes: Buffer.from('Text: مرحبا بالعالم 123\n'), options: [400, 40, 18] },
+  { name: 'UTF-16 with its mark', bytes: utf16('UTF-16: Ünïcödé\r\nΣ λόγος\r\n'), options: [240, 60, 16] },
+];
+
+function runHost(host, args, cwd) {
+  const run = spawnSync(path.join(binDir, host), args.map(String), { cwd, encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`${host} failed: ${run.error ?? run.stderr}`);
+}
+
+function nativeSlideshow(c, dir) {
   fs.mkdirSync(dir, { recursive: true });
   for (const image of c.images) fs.copyFileSync(path.join(examples, image), path.join(dir, image));
-  fs.writeFileSync(path.join(dir, 'list.txt'), c.images.join('\n') + '\n');
-  const args = ['-o', 'out.swf', '-W', c.options[0], '-H', c.options[1], '-r', c.options[2],
-    '-k', c.options[3], '-l', 'list.txt'].map(String);
-  if (c.angles !== null) {
-    fs.writeFileSync(path.join(dir, 'angles.txt'), c.angles, 'latin1');
+  const args = ['-o', 'out.swf', ...c.images];
+  ['-W', '-H', '-r', '-k'].forEach((flag, i) => { if (c.options[i] !== '') args.push(flag, c.options[i]); });
+  if (c.angles) {
+    fs.writeFileSync(path.join(dir, 'angles.txt'), c.angles.join('\n') + '\n', 'latin1');
     args.push('-a', 'angles.txt');
   }
-  const run = spawnSync(hostPath, args, { cwd: dir, encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`reelwright failed: ${run.error ?? run.stderr}`);
+  runHost('reelwright', args, dir);
   return fs.readFileSync(path.join(dir, 'out.swf'));
 }
 
-// Runs in the page: the module loaded as a page loads it, the files written
-// into its file system, JPEGtoSWF called with UTF-16 paths.
-async function inPage({ files, options }) {
-  const { default: Reelwright } = await import('/Reelwright.mjs');
-  const module = await Reelwright();
-  module.FS.mkdir('/work');
-  module.FS.chdir('/work');
-  for (const [name, base64] of Object.entries(files)) {
-    module.FS.writeFile(name, Uint8Array.from(atob(base64), (ch) => ch.charCodeAt(0)));
-  }
-  const wide = (text) => {
-    const bytes = module.lengthBytesUTF16(text) + 2;
-    const pointer = module._malloc(bytes);
-    module.stringToUTF16(text, pointer, bytes);
-    return pointer;
-  };
-  // No angle list is the empty path, as the hosts give it.
-  const paths = [wide('out.swf'), wide('list.txt'), wide('angles.txt' in files ? 'angles.txt' : '')];
-  // Twice: the second call replaces the first one's output, through a new
-  // file beside it that takes its name, and leaves no other file behind.
-  const first = module._JPEGtoSWF(...paths, ...options);
-  const result = first === 999 ? module._JPEGtoSWF(...paths, ...options) : first;
-  for (const pointer of paths) module._free(pointer);
-  const out = module.FS.analyzePath('out.swf').exists ? module.FS.readFile('out.swf') : [];
-  const left = module.FS.readdir('/work').filter((name) => !(name in files) && !['.', '..', 'out.swf'].includes(name));
-  let binary = '';
-  for (const byte of out) binary += String.fromCharCode(byte);
-  return { result, swf: btoa(binary), left };
+function nativePage(c, dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, 'text.txt'), c.bytes);
+  const [width, height, fontHeight] = c.options;
+  runHost('inkplate', ['-o', 'page.bmp', '-W', width, '-H', height, '-f', fontHeight, 'text.txt'], dir);
+  return fs.readFileSync(path.join(dir, 'page.bmp'));
 }
 
+// The page's files, as `python3 -m http.server` would serve them.
+const types = { '.html': 'text/html', '.css': 'text/css', '.mjs': 'text/javascript', '.js': 'text/javascript',
+  '.wasm': 'application/wasm', '.json': 'application/json' };
 const server = http.createServer((request, response) => {
-  const name = new URL(request.url, 'http://localhost').pathname.slice(1);
-  const types = { '': 'text/html', 'Reelwright.mjs': 'text/javascript', 'Reelwright.wasm': 'application/wasm' };
-  if (!(name in types)) {
+  const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/$/, '/index.html');
+  const file = path.join(webDir, path.normalize(name));
+  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     response.writeHead(404);
     response.end();
     return;
   }
-  response.writeHead(200, { 'content-type': types[name] });
-  if (name === '') response.end('<!doctype html><title>web build test</title>');
-  else fs.createReadStream(path.join(webDir, name)).pipe(response);
+  response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
+  fs.createReadStream(file).pipe(response);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
+let checks = 0, failures = 0;
+function report(ok, text) {
+  checks++;
+  if (!ok) failures++;
+  console.log(`  ${ok ? 'ok' : 'FAILED'}: ${text}`);
+}
+
+// Whether two bitmaps of one size differ only by single grey levels in at
+// most 1 in 2,000 of their bytes (headers equal); how many differ.
+function nearlyEqual(a, b) {
+  if (a.length !== b.length || !a.subarray(0, 54).equals(b.subarray(0, 54))) return [false, -1];
+  let differ = 0, far = false;
+  for (let i = 54; i < a.length; i++) {
+    if (a[i] === b[i]) continue;
+    differ++;
+    far ||= Math.abs(a[i] - b[i]) > 1;
+  }
+  return [!far && differ * 2000 <= a.length, differ];
+}
+
+async function download(page, link) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click(link)]);
+  return { name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path()) };
+}
+
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  args: ['--no-sandbox', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--disable-quic'],
 });
-let failures = 0;
 try {
-  const page = await browser.newPage();
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1100, height: 1400 } });
+  const page = await context.newPage();
   const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
+  context.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => report(false, `the page threw: ${error.message}`));
   await page.goto(origin + '/');
-  for (const [index, c] of cases.entries()) {
-    const expected = native(c, path.join(workDir, `case${index}`));
-    const files = { 'list.txt': Buffer.from(c.images.join('\n') + '\n').toString('base64') };
-    for (const image of c.images) files[image] = fs.readFileSync(path.join(examples, image)).toString('base64');
-    if (c.angles !== null) files['angles.txt'] = Buffer.from(c.angles, 'latin1').toString('base64');
-    const { result, swf, left } = await page.evaluate(inPage, { files, options: c.options });
-    const got = Buffer.from(swf, 'base64');
-    const same = result === 999 && got.equals(expected) && left.length === 0;
-    console.log(`  ${same ? 'ok' : 'FAILED'}: ${c.name}: ${got.length} bytes in the page, ${expected.length} native` +
-      (left.length ? `; left behind: ${left.join(' ')}` : ''));
-    if (!same) failures++;
+
+  // A PNG picked as an image is refused by name, and not added.
+  await page.setInputFiles('#image-input', path.join(fixtures, 'red.png'));
+  await page.waitForFunction(() => document.getElementById('image-message').textContent !== '');
+  const refusal = await page.textContent('#image-message');
+  const listed = await page.locator('#images li').count();
+  report(/red\.png/.test(refusal) && /PNG/.test(refusal) && listed === 0, `a PNG is refused by name: "${refusal}"`);
+
+  for (const [index, c] of slideshows.entries()) {
+    const expected = nativeSlideshow(c, path.join(workDir, `slideshow${index}`));
+    await page.evaluate(() => document.querySelectorAll('#images li button').forEach((button) => button.click()));
+    await page.setInputFiles('#image-input', c.images.map((image) => path.join(examples, image)));
+    await page.waitForFunction((n) => document.querySelectorAll('#images li').length === n, c.images.length);
+    if (c.angles) {
+      for (const [i, angle] of c.angles.entries()) await page.fill(`#images li:nth-child(${i + 1}) input`, angle);
+    }
+    for (const [i, id] of ['stage-width', 'stage-height', 'frame-rate', 'frames-per-image'].entries()) {
+      await page.fill(`#${id}`, c.options[i]);
+    }
+    const before = await page.getAttribute('#slideshow-download', 'href');
+    await page.click('#make-slideshow');
+    await page.waitForFunction((old) => {
+      const href = document.getElementById('slideshow-download').getAttribute('href');
+      return (href && href !== old) || document.getElementById('slideshow-message').textContent !== '';
+    }, before, { timeout: 60000 });
+    const { name, bytes } = await download(page, '#slideshow-download');
+    report(name === 'slideshow.swf' && bytes.equals(expected),
+      `slideshow, ${c.name}: ${bytes.length} bytes from the page (${name}), ${expected.length} native`);
   }
-  const foreign = requests.filter((url) => !url.startsWith(origin + '/'));
-  console.log(`  ${foreign.length ? 'FAILED' : 'ok'}: ${requests.length} requests, ${foreign.length} beyond the page's origin`);
-  if (foreign.length) failures++;
+
+  // The last slideshow plays in the page: points of slide2.jpg, shown at its
+  // own size, have its colours.
+  await page.waitForTimeout(3000);
+  const png = await page.locator('#player > *').screenshot();
+  fs.writeFileSync(path.join(workDir, 'player.png'), png);
+  const shot = decodePng(png);
+  const points = [[160, 60], [60, 200], [260, 200]];
+  const wrong = points.filter(([x, y]) => {
+    const want = spawnSync('convert', [path.join(examples, 'slide2.jpg'), '-format', `%[fx:int(255*p{${x},${y}}.r)],%[fx:int(255*p{${x},${y}}.g)],%[fx:int(255*p{${x},${y}}.b)]`, 'info:'], { encoding: 'utf8' })
+      .stdout.split(',').map(Number);
+    const got = shot.pixel(Math.round((x * shot.width) / 320), Math.round((y * shot.height) / 240));
+    return got.some((v, i) => Math.abs(v - want[i]) > 24);
+  });
+  report(wrong.length === 0, `the player shows the slide (${points.length - wrong.length} of ${points.length} points)`);
+
+  await page.click('#tab-text');
+  for (const [index, c] of texts.entries()) {
+    const expected = nativePage(c, path.join(workDir, `page${index}`));
+    for (const [i, id] of ['page-width', 'page-height', 'font-height'].entries()) await page.fill(`#${id}`, String(c.options[i]));
+    const name = `case${index}.txt`;
+    await page.setInputFiles('#text-input', { name, mimeType: 'text/plain', buffer: c.bytes });
+    await page.waitForFunction((wanted) => document.getElementById('page-download').download === wanted,
+      `case${index}.bmp`, { timeout: 60000 });
+    const { bytes } = await download(page, '#page-download');
+    const same = bytes.equals(expected);
+    if (!same) fs.writeFileSync(path.join(workDir, `page${index}`, 'from-page.bmp'), bytes);
+    const [near, differ] = nearlyEqual(bytes, expected);
+    report(same || (c.nearly && near), `text page, ${c.name}: ${bytes.length} bytes from the page, ${expected.length} native` +
+      (same ? '' : `, ${differ} bytes differ`));
+  }
+
+  const foreign = requests.filter((url) => !url.startsWith(origin + '/') && !url.startsWith(`blob:${origin}/`));
+  report(foreign.length === 0, `${requests.length} requests, ${foreign.length} beyond the page's own files` +
+    (foreign.length ? `: ${foreign.slice(0, 3).join(' ')}` : ''));
 } finally {
   await browser.close();
   server.close();
 }
-console.log(failures ? `web test: ${failures} of ${cases.length + 1} checks failed` : `web test: all ${cases.length + 1} checks passed`);
+console.log(failures ? `web test: ${failures} of ${checks} checks failed` : `web test: all ${checks} checks passed`);
 process.exit(failures ? 1 : 0);

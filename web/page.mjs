@@ -1,0 +1,299 @@
+// The page: two tabs, one a slideshow from JPEG files, one a text page as a
+// bitmap. It checks what the command-line hosts check, in plain words next
+// to the input, and leaves the work to the worker.
+import { decodeText } from './decode.mjs';
+
+const $ = (id) => document.getElementById(id);
+
+const worker = new Worker('worker.mjs', { type: 'module' });
+const pending = new Map();
+let nextId = 1;
+worker.onmessage = ({ data }) => {
+  const job = pending.get(data.id);
+  if (!job) return;
+  if ('progress' in data) {
+    job.onProgress?.(data.progress);
+    return;
+  }
+  pending.delete(data.id);
+  if ('error' in data) job.reject(new Error(data.error));
+  else job.resolve(data);
+};
+function ask(kind, message = {}, onProgress = null) {
+  const id = nextId++;
+  return new Promise((resolve, reject) => {
+    pending.set(id, { resolve, reject, onProgress });
+    worker.postMessage({ id, kind, ...message });
+  });
+}
+
+const limits = (await ask('limits')).limits;
+const count = (n) => n.toLocaleString('en');
+
+// Tabs.
+for (const tab of document.querySelectorAll('[role="tab"]')) {
+  tab.addEventListener('click', () => {
+    for (const other of document.querySelectorAll('[role="tab"]')) {
+      const selected = other === tab;
+      other.setAttribute('aria-selected', String(selected));
+      $(other.getAttribute('aria-controls')).hidden = !selected;
+    }
+  });
+}
+
+// A whole number from a field within [low, high], its default when empty;
+// throws a plain sentence naming the field otherwise.
+function fieldNumber(input, name, low, high, fallback) {
+  const text = input.value.trim();
+  if (text === '' && fallback !== undefined) return fallback;
+  const value = Number(text);
+  if (text === '' || !Number.isInteger(value) || value < low || value > high) {
+    throw new Error(`${name} must be a whole number from ${count(low)} to ${count(high)}.`);
+  }
+  return value;
+}
+
+function dropZone(zone, onFiles) {
+  zone.addEventListener('dragover', (event) => {
+    if (!event.dataTransfer.types.includes('Files')) return;
+    event.preventDefault();
+    zone.classList.add('over');
+  });
+  zone.addEventListener('dragleave', () => zone.classList.remove('over'));
+  zone.addEventListener('drop', (event) => {
+    event.preventDefault();
+    zone.classList.remove('over');
+    onFiles([...event.dataTransfer.files]);
+  });
+}
+
+// ---- Slideshow ----------------------------------------------------------
+
+const images = [];  // {file, bytes, width, height, item, angle}, in list order
+const list = $('images');
+let dragged = null;
+
+function defaultStage() {
+  const first = images[0];
+  return [first?.width || 320, first?.height || 240];
+}
+function showDefaults() {
+  const [width, height] = defaultStage();
+  $('stage-width').placeholder = String(width);
+  $('stage-height').placeholder = String(height);
+}
+
+async function addImages(files) {
+  const refused = [];
+  for (const file of files) {
+    if (images.length >= limits.maxImages) {
+      refused.push(`${file.name} is not added: a slideshow holds at most ${count(limits.maxImages)} images.`);
+      continue;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const check = await ask('check', { bytes });
+    if (!check.ok) {
+      refused.push(`${file.name} is refused: it is ${check.problem}, not a baseline or progressive JPEG.`);
+      continue;
+    }
+    if (check.components === 4) {
+      refused.push(`${file.name} is a CMYK or YCCK JPEG: players show it in wrong colours or not at all.`);
+    }
+    const image = { file, bytes, width: check.width, height: check.height };
+    image.item = imageItem(image);
+    images.push(image);
+    list.append(image.item);
+  }
+  $('image-message').textContent = refused.join('\n');
+  showDefaults();
+}
+
+function imageItem(image) {
+  const item = document.createElement('li');
+  item.draggable = true;
+  const thumbnail = document.createElement('img');
+  thumbnail.src = URL.createObjectURL(image.file);
+  thumbnail.alt = '';
+  const name = document.createElement('span');
+  name.className = 'name';
+  name.textContent = `${image.file.name} (${image.width} × ${image.height})`;
+  const angle = document.createElement('label');
+  angle.textContent = 'Angle ';
+  image.angle = document.createElement('input');
+  image.angle.type = 'text';
+  image.angle.inputMode = 'decimal';
+  image.angle.placeholder = '0';
+  image.angle.setAttribute('aria-label', `angle of ${image.file.name} in degrees`);
+  angle.append(image.angle, '°');
+  const remove = document.createElement('button');
+  remove.textContent = 'Remove';
+  remove.addEventListener('click', () => {
+    images.splice(images.indexOf(image), 1);
+    item.remove();
+    URL.revokeObjectURL(thumbnail.src);
+    showDefaults();
+  });
+  item.append(thumbnail, name, angle, remove);
+  item.addEventListener('dragstart', () => {
+    dragged = image;
+    item.classList.add('dragging');
+  });
+  item.addEventListener('dragend', () => {
+    item.classList.remove('dragging');
+    dragged = null;
+    // The list's order is the items' order on the page.
+    const order = [...list.children];
+    images.sort((a, b) => order.indexOf(a.item) - order.indexOf(b.item));
+    showDefaults();
+  });
+  item.addEventListener('dragover', (event) => {
+    if (!dragged || dragged === image) return;
+    event.preventDefault();
+    const box = item.getBoundingClientRect();
+    if (event.clientY < box.top + box.height / 2) item.before(dragged.item);
+    else item.after(dragged.item);
+  });
+  return item;
+}
+
+$('image-input').addEventListener('change', async (event) => {
+  await addImages([...event.target.files]);
+  event.target.value = '';
+});
+dropZone($('image-drop'), addImages);
+
+let slideshowUrl = null;
+$('make-slideshow').addEventListener('click', async () => {
+  const message = $('slideshow-message');
+  message.textContent = '';
+  let options;
+  try {
+    if (images.length === 0) throw new Error('Add at least one JPEG image first.');
+    const [width, height] = defaultStage();
+    options = {
+      width: fieldNumber($('stage-width'), 'The stage width', 1, limits.maxStagePixels, width),
+      height: fieldNumber($('stage-height'), 'The stage height', 1, limits.maxStagePixels, height),
+      rate: fieldNumber($('frame-rate'), 'The frame rate', 1, 255, 12),
+      frames: fieldNumber($('frames-per-image'), 'Frames per image', 0, limits.maxFrames, 12),
+    };
+    const total = options.frames * images.length;
+    if (total > limits.maxFrames) {
+      throw new Error(`${count(total)} frames exceed the format's ${count(limits.maxFrames)}; use fewer frames per image.`);
+    }
+  } catch (error) {
+    message.textContent = error.message;
+    return;
+  }
+  // An angle list only when some image has an angle; the others get 0.
+  const angles = images.some((image) => image.angle.value.trim() !== '')
+    ? images.map((image) => image.angle.value.trim() || '0') : null;
+  const progress = $('slideshow-progress');
+  progress.hidden = false;
+  progress.value = 0;
+  $('make-slideshow').disabled = true;
+  try {
+    const { swf } = await ask('slideshow', { images: images.map((image) => image.bytes), angles, ...options },
+      (done) => { progress.value = done; });
+    if (slideshowUrl) URL.revokeObjectURL(slideshowUrl);
+    slideshowUrl = URL.createObjectURL(new Blob([swf], { type: 'application/x-shockwave-flash' }));
+    $('slideshow-download').href = slideshowUrl;
+    $('slideshow-size').textContent = `slideshow.swf, ${count(swf.length)} bytes.`;
+    $('slideshow-result').hidden = false;
+    play(slideshowUrl, options.width, options.height);
+  } catch (error) {
+    message.textContent = error.message;
+  } finally {
+    progress.hidden = true;
+    $('make-slideshow').disabled = false;
+  }
+});
+
+// The slideshow in the WebAssembly Flash player, from this page's own files.
+window.RufflePlayer = window.RufflePlayer || {};
+window.RufflePlayer.config = {
+  publicPath: 'player/', autoplay: 'on', unmuteOverlay: 'hidden', splashScreen: false,
+  warnOnUnsupportedContent: false, showSwfDownload: false, polyfills: false, openUrlMode: 'deny',
+  allowNetworking: 'none', letterbox: 'on',
+};
+function play(url, width, height) {
+  const holder = $('player');
+  holder.replaceChildren();
+  const player = window.RufflePlayer.newest().createPlayer();
+  const scale = Math.min(1, 800 / width);
+  player.style.width = `${Math.round(width * scale)}px`;
+  player.style.height = `${Math.round(height * scale)}px`;
+  holder.append(player);
+  player.load({ url });
+}
+
+// ---- Text page ------------------------------------------------------------
+
+let fileText = null;  // the dropped file's bytes, until the text is edited
+let textName = 'page.bmp';
+let pageUrl = null;
+let drawing = 0;
+
+async function draw() {
+  const message = $('text-message');
+  let options;
+  try {
+    options = {
+      width: fieldNumber($('page-width'), 'The width', 1, limits.maxSide),
+      height: fieldNumber($('page-height'), 'The height', 1, limits.maxSide),
+      fontHeight: fieldNumber($('font-height'), 'The font height', 1, limits.maxEmPixels),
+    };
+    const rowBytes = Math.ceil((options.width * 3) / 4) * 4;
+    if (rowBytes * options.height > limits.maxPixelBytes) {
+      throw new Error(`A ${options.width} × ${options.height} bitmap is too large: its pixels may take at most 256 MiB.`);
+    }
+  } catch (error) {
+    message.textContent = error.message;
+    return;
+  }
+  message.textContent = '';
+  const bytes = fileText ?? new TextEncoder().encode($('text-box').value);
+  const mine = ++drawing;
+  try {
+    const { bmp } = await ask('text', { bytes, ...options });
+    if (mine !== drawing) return;  // a later drawing is on its way
+    if (pageUrl) URL.revokeObjectURL(pageUrl);
+    pageUrl = URL.createObjectURL(new Blob([bmp], { type: 'image/bmp' }));
+    $('page').src = pageUrl;
+    $('page-download').href = pageUrl;
+    $('page-download').download = textName;
+    $('page-download').textContent = `Download ${textName}`;
+    $('page-size').textContent = `${options.width} × ${options.height}, ${count(bmp.length)} bytes.`;
+    $('text-result').hidden = false;
+  } catch (error) {
+    if (mine === drawing) message.textContent = error.message;
+  }
+}
+
+let timer = 0;
+function drawSoon() {
+  clearTimeout(timer);
+  timer = setTimeout(draw, 300);
+}
+$('text-box').addEventListener('input', () => {
+  fileText = null;
+  drawSoon();
+});
+for (const id of ['page-width', 'page-height', 'font-height']) $(id).addEventListener('input', drawSoon);
+$('draw').addEventListener('click', () => {
+  clearTimeout(timer);
+  draw();
+});
+
+async function openText([file]) {
+  if (!file) return;
+  fileText = new Uint8Array(await file.arrayBuffer());
+  textName = `${file.name.replace(/\.[^.]*$/, '') || 'page'}.bmp`;
+  $('text-box').value = decodeText(fileText);
+  clearTimeout(timer);
+  draw();
+}
+$('text-input').addEventListener('change', async (event) => {
+  await openText([...event.target.files]);
+  event.target.value = '';
+});
+dropZone($('text-drop'), openText);
