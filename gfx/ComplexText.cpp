@@ -242,8 +242,9 @@ std::vector<TextRun> VisualRuns(std::span<const std::uint8_t> levels,
   if (runs.empty()) return runs;
   // From the highest level down to the lowest odd one, every stretch of
   // runs at that level or above is reversed.
-  const auto [lowest, highest] = std::minmax_element(
-      runs.begin(), runs.end(), [](const TextRun& a, const TextRun& b) { return a.level < b.level; });
+  const auto [lowest, highest] =
+      std::minmax_element(runs.begin(), runs.end(),
+                          [](const TextRun& a, const TextRun& b) { return a.level < b.level; });
   const std::uint8_t lowestOdd = static_cast<std::uint8_t>(lowest->level | 1);
   for (unsigned level = highest->level; level >= lowestOdd; --level) {
     for (auto from = runs.begin(); from != runs.end();) {

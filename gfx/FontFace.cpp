@@ -467,7 +467,8 @@ std::int32_t FontFace::CellHeight() const { return impl_->cellHeight; }
 std::size_t FontFace::CachedGlyphs() const {
   const auto loaded = [](const Impl::Entry& entry) { return entry.loaded; };
   return impl_->others.size() + impl_->indexed.size() +
-         static_cast<std::size_t>(std::count_if(impl_->latin1.begin(), impl_->latin1.end(), loaded));
+         static_cast<std::size_t>(
+             std::count_if(impl_->latin1.begin(), impl_->latin1.end(), loaded));
 }
 
 std::size_t FontFace::FallbackFacesOpened() const { return impl_->fallbacksOpened; }

@@ -94,7 +94,8 @@ std::string Lowered(std::string_view text) {
 // Only the bold face is bundled: a lighter request finds nothing.
 std::optional<FoundFace> FindPrimaryFace(const LogFont& font) {
   const std::string name = Lowered(font.faceName);
-  if (!name.empty() && std::find(kPrimaryNames.begin(), kPrimaryNames.end(), name) == kPrimaryNames.end())
+  if (!name.empty() &&
+      std::find(kPrimaryNames.begin(), kPrimaryNames.end(), name) == kPrimaryNames.end())
     return std::nullopt;
   if (RequestedWeight(font) < 600) return std::nullopt;
   return Found(kPrimary, font);
