@@ -27,7 +27,8 @@ function ask(kind, message = {}, onProgress = null) {
   });
 }
 
-const limits = (await ask('limits')).limits;
+// The hosts' limits, asked at once; every handler is in place before they come.
+const limitsReady = ask('limits').then((answer) => answer.limits);
 const count = (n) => n.toLocaleString('en');
 
 // Tabs.
@@ -84,6 +85,7 @@ function showDefaults() {
 }
 
 async function addImages(files) {
+  const limits = await limitsReady;
   const refused = [];
   for (const file of files) {
     if (images.length >= limits.maxImages) {
@@ -164,6 +166,7 @@ dropZone($('image-drop'), addImages);
 
 let slideshowUrl = null;
 $('make-slideshow').addEventListener('click', async () => {
+  const limits = await limitsReady;
   const message = $('slideshow-message');
   message.textContent = '';
   let options;
@@ -234,6 +237,7 @@ let pageUrl = null;
 let drawing = 0;
 
 async function draw() {
+  const limits = await limitsReady;
   const message = $('text-message');
   let options;
   try {

@@ -6,7 +6,8 @@
 // page may fetch nothing but its own files.
 //
 //   node check-web.mjs BIN_DIR WEB_DIR WORK_DIR NODE_DIR
-//   (BIN_DIR holds the native reelwright and inkplate)
+//   (BIN_DIR holds the native reelwright and inkplate; with WEB_SCREENSHOTS
+//   set to a folder, a picture of each tab is saved there)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -128,7 +129,7 @@ const browser = await chromium.launch({
     '--disable-sync', '--disable-quic'],
 });
 try {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1100, height: 1400 } });
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 1000 } });
   const page = await context.newPage();
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
@@ -178,6 +179,8 @@ try {
     return got.some((v, i) => Math.abs(v - want[i]) > 24);
   });
   report(wrong.length === 0, `the player shows the slide (${points.length - wrong.length} of ${points.length} points)`);
+  const pictures = process.env.WEB_SCREENSHOTS;
+  if (pictures) await page.screenshot({ path: path.join(pictures, 'web-slideshow.png'), clip: { x: 0, y: 0, width: 1000, height: 800 } });
 
   await page.click('#tab-text');
   for (const [index, c] of texts.entries()) {
@@ -193,6 +196,13 @@ try {
     const [near, differ] = nearlyEqual(bytes, expected);
     report(same || (c.nearly && near), `text page, ${c.name}: ${bytes.length} bytes from the page, ${expected.length} native` +
       (same ? '' : `, ${differ} bytes differ`));
+  }
+
+  if (pictures) {
+    for (const [id, value] of [['page-width', '640'], ['page-height', '136'], ['font-height', '16']]) await page.fill(`#${id}`, value);
+    await page.setInputFiles('#text-input', path.join(examples, 'scripts.txt'));
+    await page.waitForFunction(() => document.getElementById('page-download').download === 'scripts.bmp');
+    await page.screenshot({ path: path.join(pictures, 'web-text.png'), clip: { x: 0, y: 0, width: 1000, height: 800 } });
   }
 
   const foreign = requests.filter((url) => !url.startsWith(origin + '/') && !url.startsWith(`blob:${origin}/`));
