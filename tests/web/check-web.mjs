@@ -40,17 +40,14 @@ const slideshows = [
   { name: 'one image, every option its default', images: ['slide2.jpg'], angles: null, options: ['', '', '', ''] },
 ];
 
-// Text pages: the file's bytes, and width, height and font height. The
-// emboldened CJK face's grey edges may come out one level apart at a few
-// pixels: FreeType built for 32-bit WebAssembly rounds a coverage here and
-// there otherwise than Debian's x86-64 build (measured: 3 pixels of と at 24
-// pixels, one level each). That case allows such pixels and nothing more.
+// Text pages: the file's bytes, and width, height and font height.
 const utf16 = (text) => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
 const texts = [
   { name: 'ASCII', bytes: fs.readFileSync(path.join(examples, 'sample.txt')), options: [640, 480, 16] },
   { name: 'Latin-1 accents, Windows-1252', bytes: Buffer.from('Café crème, naïve façade: 10 €\n', 'latin1'), options: [320, 64, 20] },
-  { name: 'CJK', bytes: Buffer.from('漢字とかな、한국어\n中文文本\n'), options: [300, 80, 24], nearly: true },
+  { name: 'CJK', bytes: Buffer.from('漢字とかな、한국어\n中文文本\n'), options: [300, 80, 24] },
   { name: 'Arabic line', bytes: Buffer.from('Text: مرحبا بالعالم 123\n'), options: [400, 40, 18] },
+  { name: 'every script of examples/scripts.txt', bytes: fs.readFileSync(path.join(examples, 'scripts.txt')), options: [640, 136, 16] },
   { name: 'UTF-16 with its mark', bytes: utf16('UTF-16: Ünïcödé\r\nΣ λόγος\r\n'), options: [240, 60, 16] },
 ];
 
@@ -102,19 +99,6 @@ function report(ok, text) {
   checks++;
   if (!ok) failures++;
   console.log(`  ${ok ? 'ok' : 'FAILED'}: ${text}`);
-}
-
-// Whether two bitmaps of one size differ only by single grey levels in at
-// most 1 in 2,000 of their bytes (headers equal); how many differ.
-function nearlyEqual(a, b) {
-  if (a.length !== b.length || !a.subarray(0, 54).equals(b.subarray(0, 54))) return [false, -1];
-  let differ = 0, far = false;
-  for (let i = 54; i < a.length; i++) {
-    if (a[i] === b[i]) continue;
-    differ++;
-    far ||= Math.abs(a[i] - b[i]) > 1;
-  }
-  return [!far && differ * 2000 <= a.length, differ];
 }
 
 async function download(page, link) {
@@ -193,9 +177,7 @@ try {
     const { bytes } = await download(page, '#page-download');
     const same = bytes.equals(expected);
     if (!same) fs.writeFileSync(path.join(workDir, `page${index}`, 'from-page.bmp'), bytes);
-    const [near, differ] = nearlyEqual(bytes, expected);
-    report(same || (c.nearly && near), `text page, ${c.name}: ${bytes.length} bytes from the page, ${expected.length} native` +
-      (same ? '' : `, ${differ} bytes differ`));
+    report(same, `text page, ${c.name}: ${bytes.length} bytes from the page, ${expected.length} native`);
   }
 
   if (pictures) {
