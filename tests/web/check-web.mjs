@@ -26,14 +26,16 @@ const root = path.join(path.dirname(new URL(import.meta.url).pathname), '..', '.
 const examples = path.join(root, 'examples');
 const fixtures = path.join(root, 'tests', 'fixtures');
 
-// Slideshows: the images (from examples/), an angle per image or null, and
-// the stage width, height, frame rate and frames per image ('' for the
-// field's default).
+// Slideshows: the images (from examples/) in the slideshow's order, an
+// angle per image or null, and the stage width, height, frame rate and
+// frames per image ('' for the field's default). With `picked`, the images
+// are picked in that order and the first is then dragged to the end.
 const angleLines = fs.readFileSync(path.join(examples, 'angles.txt'), 'latin1').split(/\r?\n/);
 const slideshows = [
   {
     name: 'three images, turned, non-default options',
     images: ['slide1.jpg', 'slide2.jpg', 'slide3.jpg'],
+    picked: ['slide3.jpg', 'slide1.jpg', 'slide2.jpg'],
     angles: angleLines.slice(0, 3),
     options: ['400', '300', '25', '3'],
   },
@@ -130,8 +132,13 @@ try {
   for (const [index, c] of slideshows.entries()) {
     const expected = nativeSlideshow(c, path.join(workDir, `slideshow${index}`));
     await page.evaluate(() => document.querySelectorAll('#images li button').forEach((button) => button.click()));
-    await page.setInputFiles('#image-input', c.images.map((image) => path.join(examples, image)));
+    await page.setInputFiles('#image-input', (c.picked ?? c.images).map((image) => path.join(examples, image)));
     await page.waitForFunction((n) => document.querySelectorAll('#images li').length === n, c.images.length);
+    if (c.picked) {
+      const last = page.locator(`#images li:nth-child(${c.images.length})`);
+      const box = await last.boundingBox();
+      await page.locator('#images li:nth-child(1)').dragTo(last, { targetPosition: { x: 20, y: box.height - 3 } });
+    }
     if (c.angles) {
       for (const [i, angle] of c.angles.entries()) await page.fill(`#images li:nth-child(${i + 1}) input`, angle);
     }
