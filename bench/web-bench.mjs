@@ -7,9 +7,10 @@
 //   node bench/web-bench.mjs BIN_DIR WEB_DIR WORK_DIR NODE_DIR [ROUNDS]
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+
+import { serveFolder } from '../tests/web/serve.mjs';
 
 const [binDir, webDir, workDir, nodeDir] = process.argv.slice(2, 6).map((arg) => path.resolve(arg));
 const rounds = Number(process.argv[6] ?? 5);
@@ -46,22 +47,7 @@ function nativeMs(host, args) {
 }
 
 let served = 0;
-const types = { '.html': 'text/html', '.css': 'text/css', '.mjs': 'text/javascript', '.js': 'text/javascript',
-  '.wasm': 'application/wasm', '.json': 'application/json' };
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/$/, '/index.html');
-  const file = path.join(webDir, path.normalize(name));
-  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file)) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  served += fs.statSync(file).size;
-  response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const { origin, close } = await serveFolder(webDir, (bytes) => { served += bytes; });
 
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
   args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update'] });
@@ -128,5 +114,5 @@ try {
     (nativeCall ? `, ${nativeCall.toFixed(2)} ms a native Text2BMP call in process (x${(inPage.page / nativeCall).toFixed(2)})` : ''));
 } finally {
   await browser.close();
-  server.close();
+  close();
 }

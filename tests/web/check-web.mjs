@@ -10,11 +10,11 @@
 //   set to a folder, a picture of each tab is saved there)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
 import { decodePng } from '../player/png.mjs';
+import { serveFolder } from './serve.mjs';
 
 if (process.argv.length !== 6) {
   console.error('usage: node check-web.mjs BIN_DIR WEB_DIR WORK_DIR NODE_DIR');
@@ -79,22 +79,7 @@ function nativePage(c, dir) {
   return fs.readFileSync(path.join(dir, 'page.bmp'));
 }
 
-// The page's files, as `python3 -m http.server` would serve them.
-const types = { '.html': 'text/html', '.css': 'text/css', '.mjs': 'text/javascript', '.js': 'text/javascript',
-  '.wasm': 'application/wasm', '.json': 'application/json' };
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/$/, '/index.html');
-  const file = path.join(webDir, path.normalize(name));
-  if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const { origin, close } = await serveFolder(webDir);
 
 let checks = 0, failures = 0;
 function report(ok, text) {
@@ -199,7 +184,7 @@ try {
     (foreign.length ? `: ${foreign.slice(0, 3).join(' ')}` : ''));
 } finally {
   await browser.close();
-  server.close();
+  close();
 }
 console.log(failures ? `web test: ${failures} of ${checks} checks failed` : `web test: all ${checks} checks passed`);
 process.exit(failures ? 1 : 0);
