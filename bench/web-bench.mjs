@@ -46,8 +46,12 @@ function nativeMs(host, args) {
   return median(times);
 }
 
-let served = 0;
-const { origin, close } = await serveFolder(webDir, (bytes) => { served += bytes; });
+// Bytes sent, in all and the player's.
+let served = 0, player = 0;
+const { origin, close } = await serveFolder(webDir, (bytes, name) => {
+  served += bytes;
+  if (name.startsWith('/player/')) player += bytes;
+});
 
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
   args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update'] });
@@ -64,7 +68,7 @@ try {
   await page.fill('#text-box', 'Latin text, drawn once.');
   await page.waitForFunction(() => document.getElementById('page-download').getAttribute('href'), null, { timeout: 60000 });
   await page.waitForTimeout(500);
-  const withoutCjk = served;
+  const withoutCjk = served, playerBytes = player;
   const latinPage = await page.getAttribute('#page-download', 'href');
   await page.fill('#text-box', '漢字とかな');
   await page.waitForFunction((old) => document.getElementById('page-download').getAttribute('href') !== old, latinPage,
@@ -107,7 +111,7 @@ try {
     nativeCall = result.real_time * { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[result.time_unit];
   }
   const mib = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
-  console.log(`page fetched: ${mib(withoutCjk)} for a slideshow and a Latin text page, ${mib(withCjk)} with the CJK face`);
+  console.log(`page fetched: ${mib(withoutCjk)} for a slideshow and a Latin text page (${mib(withoutCjk - playerBytes)} without the player's ${mib(playerBytes)}), ${mib(withCjk)} with the CJK face`);
   console.log(`time from opening the page to the first slideshow (3 images): ${firstSlideshow} ms`);
   console.log(`200 JPEGs of 53 KB: ${inPage.slideshow.toFixed(1)} ms in the page's worker, ${nativeSlideshow.toFixed(1)} ms native reelwright process (x${(inPage.slideshow / nativeSlideshow).toFixed(2)})`);
   console.log(`60 lines of 80 characters, 640 x 480: ${inPage.page.toFixed(2)} ms in the page's worker, ${nativePage.toFixed(2)} ms native inkplate process (x${(inPage.page / nativePage).toFixed(2)})` +

@@ -1,5 +1,6 @@
 // The built page's folder served over HTTP on a free loopback port, as
-// `python3 -m http.server` serves it; onFile(bytes) hears of each file sent.
+// `python3 -m http.server` serves it; onFile(bytes, name) hears of each file
+// sent.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -17,7 +18,7 @@ export async function serveFolder(folder, onFile = () => {}) {
       response.end();
       return;
     }
-    onFile(fs.statSync(file).size);
+    onFile(fs.statSync(file).size, name);
     response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream' });
     fs.createReadStream(file).pipe(response);
   });
