@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -310,6 +311,23 @@ TEST(FontFace, SmoothsWhereTheGaspTableAsksWithTheLevelsKept) {
     } else {
       EXPECT_GT(seen.size(), 8u) << "grey, in many of its levels";
     }
+  }
+  // Faces of the fallback chain by their own gasp tables, which ask for grey
+  // at 14 pixels per em, where Courier New's stand-in is bilevel: a
+  // character drawn from one, and a glyph shaped in one, in the same levels.
+  const auto face = gfx::FontFace::Load(gfx::AcquireFontEngine(), Face("Courier New", 700));
+  ASSERT_NE(face, nullptr);
+  const std::optional<std::size_t> arabic = face->SlotOf(0x0645);
+  ASSERT_TRUE(arabic && *arabic != gfx::FontFace::kPrimary) << "install fonts-dejavu-core";
+  // Each mask read before the next glyph is drawn.
+  const std::function<gfx::FontFace::Glyph()> draws[] = {
+      [&] { return face->Render(0x4E2D); }, [&] { return face->Render(0x2713); },
+      [&] { return face->RenderGlyph(*arabic, face->GlyphIndex(*arabic, 0x0645)); }};
+  for (const auto& draw : draws) {
+    const gfx::FontFace::Glyph glyph = draw();
+    const std::set<std::uint8_t> seen(glyph.mask.coverage.begin(), glyph.mask.coverage.end());
+    EXPECT_TRUE(std::ranges::includes(levels, seen));
+    EXPECT_GT(seen.size(), 2u) << "grey";
   }
 }
 
