@@ -25,7 +25,8 @@ CellMetrics CellMetricsFor(std::int32_t fontHeight, const FaceMetrics& face) {
   double em = height > 0 ? static_cast<double>(height) * unitsPerEm / cellUnits
                          : -static_cast<double>(height);
   const bool capped = em > LogFont::kMaxEmPixels;
-  em = std::clamp(em, 1.0, static_cast<double>(LogFont::kMaxEmPixels));
+  // Outlines are scaled to a whole number of pixels per em.
+  em = std::clamp(std::round(em), 1.0, static_cast<double>(LogFont::kMaxEmPixels));
   CellMetrics cell;
   if (height > 0 && !capped) {
     cell.cellHeight = static_cast<std::int32_t>(height);

@@ -29,9 +29,10 @@ struct CellMetrics {
 // The cell is the face's Windows ascent plus descent where they add up to
 // more than 0, else its hhea ascender and descender, else one em above the
 // baseline. height (LogFont::height) > 0 is the cell height, < 0 the em
-// height, 0 the default cell height. The em is drawn at 1 to
-// LogFont::kMaxEmPixels pixels; a cell height whose em would be larger is
-// not kept but follows from the capped em.
+// height, 0 the default cell height. The em is drawn at a whole number of
+// pixels, the nearest, from 1 to LogFont::kMaxEmPixels, as the platform
+// scales outlines; a cell height whose em would be larger is not kept but
+// follows from the capped em.
 CellMetrics CellMetricsFor(std::int32_t height, const FaceMetrics& face);
 
 }  // namespace gfx

@@ -31,10 +31,12 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 #include <hb.h>
 
 #include "gfx/CellMetrics.h"
 #include "gfx/FontMatch.h"
+#include "gfx/Smoothing.h"
 
 namespace gfx {
 
@@ -92,8 +94,19 @@ bool RequestNominalSize(FT_Face face, std::int64_t emPixels64) {
   return FT_IS_SCALABLE(face) && FT_Request_Size(face, &request) == 0;
 }
 
-// Glyphs are loaded, measured and shaped alike: hinted outlines.
+// Glyphs are loaded, measured and shaped alike: hinted outlines, for the
+// target they are rendered to.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
+
+// Whether the face at its size is drawn bilevel: where its gasp table asks
+// for no grey at its pixels per em. A face without one is drawn grey.
+bool DrawsBilevel(FT_Face face) {
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_gasp, 0, nullptr, &length) != 0) return false;
+  std::vector<FT_Byte> table(length);
+  if (FT_Load_Sfnt_Table(face, TTAG_gasp, 0, table.data(), &length) != 0) return false;
+  return !GaspDrawsGrey(table, face->size->metrics.y_ppem);
+}
 
 struct HbFontDestroy {
   void operator()(hb_font_t* font) const noexcept { hb_font_destroy(font); }
@@ -114,6 +127,7 @@ struct HbBlobDestroy {
 struct SizedFace {
   FontEngine::FacePtr face;
   FontMatch match;
+  bool bilevel = false;  // see DrawsBilevel
   struct {
     FontFace::Impl* impl = nullptr;
     std::size_t slot = 0;
@@ -195,8 +209,9 @@ struct FontFace::Impl {
     if (!sized) {
       ++fallbacksOpened;
       const FontMatch& match = chain->Faces()[k];
-      sized = SizedFace{engine->OpenFace(match.file, match.index), match, {}, nullptr};
+      sized = SizedFace{engine->OpenFace(match.file, match.index), match, false, {}, nullptr};
       if (sized->face && !RequestNominalSize(sized->face.get(), emPixels64)) sized->face.reset();
+      if (sized->face) sized->bilevel = DrawsBilevel(sized->face.get());
     }
     return sized->face ? &*sized : nullptr;
   }
@@ -237,21 +252,25 @@ struct FontFace::Impl {
   }
 
   // Loads glyph `index` of the slot's face into entry, and renders it when
-  // asked; on error it stays an empty glyph.
+  // asked: hinted for one bit a pixel and rendered so where the face is
+  // drawn bilevel, else grey. On error it stays an empty glyph.
   void LoadGlyph(std::size_t slot, FT_UInt index, Entry& entry, bool render) {
     entry = Entry{};
     entry.loaded = true;
     const SizedFace* sized = Sized(slot);
     if (sized == nullptr) return;
     FT_Face source = sized->face.get();
-    if (FT_Load_Glyph(source, index, kLoadFlags) != 0) return;
+    const FT_Int32 target = sized->bilevel ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+    if (FT_Load_Glyph(source, index, kLoadFlags | target) != 0) return;
     FT_GlyphSlot glyph = source->glyph;
     if (sized->match.oblique) FT_GlyphSlot_Oblique(glyph);
     if (sized->match.embolden) FT_GlyphSlot_Embolden(glyph);
     entry.advance = static_cast<std::int32_t>((glyph->advance.x + 32) >> 6);
-    if (!render || FT_Render_Glyph(glyph, FT_RENDER_MODE_NORMAL) != 0) return;
+    const FT_Render_Mode mode = sized->bilevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+    if (!render || FT_Render_Glyph(glyph, mode) != 0) return;
     const FT_Bitmap& bitmap = glyph->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
     entry.left = glyph->bitmap_left;
     entry.top = glyph->bitmap_top;
     entry.width = static_cast<std::int32_t>(bitmap.width);
@@ -262,9 +281,14 @@ struct FontFace::Impl {
     if (bitmap.pitch < 0)
       row -= static_cast<std::ptrdiff_t>(bitmap.pitch) *
              (static_cast<std::ptrdiff_t>(bitmap.rows) - 1);
+    // A bilevel pixel is full ink or none; a grey one is laid on as the
+    // platform lays its levels (GreyInk).
+    auto out = entry.coverage.begin();
     for (unsigned y = 0; y < bitmap.rows; ++y, row += bitmap.pitch) {
-      std::copy_n(row, bitmap.width,
-                  entry.coverage.begin() + static_cast<std::ptrdiff_t>(y) * bitmap.width);
+      for (unsigned x = 0; x < bitmap.width; ++x, ++out) {
+        *out = mono ? static_cast<std::uint8_t>((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0)
+                    : GreyInk(row[x]);
+      }
     }
     entry.overWhite.resize(entry.coverage.size() * 3);
     for (std::size_t i = 0; i < entry.coverage.size(); ++i) {
@@ -458,6 +482,7 @@ std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engi
   impl->ascent = cell.ascent;
   impl->cellHeight = cell.cellHeight;
   if (!RequestNominalSize(face, cell.emPixels64)) return nullptr;
+  impl->primary.bilevel = DrawsBilevel(face);
   return std::make_unique<FontFace>(std::move(impl));
 }
 

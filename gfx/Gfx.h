@@ -217,9 +217,10 @@ class [[nodiscard]] Selection {
   T* previous_;
 };
 
-// A memory device context compatible with the display. Draws black,
-// antialiased text on an opaque white background into the selected bitmap
-// with the selected font.
+// A memory device context compatible with the display. Draws black text on
+// an opaque white background into the selected bitmap with the selected
+// font, smoothed as the platform's standard font smoothing smooths a font of
+// default quality (see Smoothing.h).
 class MemoryContext {
  public:
   explicit MemoryContext(const DisplayContext& display);

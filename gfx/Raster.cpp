@@ -6,10 +6,11 @@
 namespace gfx {
 namespace {
 
-// value * factor / 255, rounded to nearest, without a division.
+// value * factor / 255, rounded down as the platform blends, without a
+// division (exact for every product of two bytes).
 std::uint8_t Scale(unsigned value, unsigned factor) {
-  const unsigned product = value * factor + 128;
-  return static_cast<std::uint8_t>((product + (product >> 8)) >> 8);
+  const unsigned product = value * factor;
+  return static_cast<std::uint8_t>((product + 1 + (product >> 8)) >> 8);
 }
 
 // Whether the n bytes at p are all 0xFF: eight at a time.

@@ -26,11 +26,13 @@ TEST(CellMetricsFor, MapsHeightsToEmAndCell) {
     std::int32_t ascent;
     std::int32_t cellHeight;
   } cases[] = {
-      // Cell heights: em = height * 2048 / 2320, ascent = height * 1705 / 2320.
-      {Mono(), 16, 904, 12, 16},   // em 14.124
-      {Mono(), 0, 904, 12, 16},    // the default cell of 16
-      {Mono(), 8, 452, 6, 8},      // em 7.062, ascent 5.879
-      {Mono(), 64, 3616, 47, 64},  // em 56.497, ascent 47.034
+      // Cell heights: em = height * 2048 / 2320 to the nearest pixel,
+      // ascent = height * 1705 / 2320.
+      {Mono(), 16, 896, 12, 16},   // em 14.124
+      {Mono(), 0, 896, 12, 16},    // the default cell of 16
+      {Mono(), 8, 448, 6, 8},      // em 7.062, ascent 5.879
+      {Mono(), 20, 1152, 15, 20},  // em 17.655: up to 18
+      {Mono(), 64, 3584, 47, 64},  // em 56.497, ascent 47.034
       {Mono(), 1, 64, 1, 1},       // em 0.883 drawn at 1, the cell kept
       // Em heights: ascent = em * 1705 / 2048, descent = em * 615 / 2048.
       {Mono(), -16, 1024, 13, 18},  // 13.320 + 4.805

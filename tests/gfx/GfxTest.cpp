@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "gfx/FontFace.h"
 #include "gfx/FontMatch.h"
 #include "gfx/Gfx.h"
 #include "gfx/Raster.h"
+#include "gfx/Smoothing.h"
 
 namespace {
 
@@ -123,13 +126,13 @@ TEST(Raster, BlendDarkensByCoverageWithinClip) {
   const gfx::CoverageMask mask{3, 2, coverage};
   gfx::BlendBlack(*dib, {0, 0, 3, 3}, 1, 1, mask);  // the clip cuts off column 3
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"....", ".#?.", "..#."}));
-  EXPECT_EQ(dib->Scanline(1)[2 * 3 + 1], 127);         // 255 * (255 - 128) / 255, rounded
+  EXPECT_EQ(dib->Scanline(1)[2 * 3 + 1], 127);         // 255 * (255 - 128) / 255
   gfx::BlendBlack(*dib, dib->Bounds(), -2, -1, mask);  // only the mask's bottom-right corner lands
   EXPECT_EQ(Picture(*dib), (std::vector<std::string>{"#...", ".#?.", "..#."}));
 }
 
 TEST(Raster, BlendScalesEveryChannelExactlyWhateverLiesBeneath) {
-  // Each channel becomes value * (255 - coverage) / 255, rounded: over white
+  // Each channel becomes value * (255 - coverage) / 255, rounded down: over white
   // (where it is the coverage's complement), over colours and over ink, with
   // rows partly white and wholly white, and as the caller that knows the
   // area white asks.
@@ -149,7 +152,7 @@ TEST(Raster, BlendScalesEveryChannelExactlyWhateverLiesBeneath) {
         const unsigned keep = 255u - coverage[px];
         const unsigned under = px == 0 ? 255u : value;
         for (int channel = 0; channel < 3; ++channel) {
-          EXPECT_EQ(dib->Scanline(0)[px * 3 + channel], (under * keep + 127) / 255) << px;
+          EXPECT_EQ(dib->Scanline(0)[px * 3 + channel], under * keep / 255) << px;
           EXPECT_EQ(dib->Scanline(1)[px * 3 + channel], keep) << px;
         }
       }
@@ -283,6 +286,49 @@ std::unique_ptr<gfx::FontFace> EmFace(const std::string& family) {
   gfx::LogFont font = Face(family.c_str(), 700);
   font.height = -16;  // the same nominal size for every family
   return gfx::FontFace::Load(gfx::AcquireFontEngine(), font);
+}
+
+TEST(FontFace, SmoothsWhereTheGaspTableAsksWithTheLevelsKept) {
+  // Liberation Mono's gasp table: grey up to 8 pixels per em, bilevel up to
+  // 15, grey above. Cell heights 8, 12, 16 and 20 draw at 7, 11, 14 and 18.
+  std::set<std::uint8_t> levels;
+  for (int coverage = 0; coverage < 256; ++coverage) levels.insert(gfx::GreyInk(static_cast<std::uint8_t>(coverage)));
+  ASSERT_EQ(levels.size(), 16u);  // levels 0 and 1 are both white
+  for (const auto& [height, bilevel] : {std::pair{8, false}, {12, true}, {16, true}, {20, false}, {-16, false}}) {
+    SCOPED_TRACE(height);
+    gfx::LogFont font = Face("Courier New", 700);
+    font.height = height;
+    const auto face = gfx::FontFace::Load(gfx::AcquireFontEngine(), font);
+    ASSERT_NE(face, nullptr);
+    std::set<std::uint8_t> seen;
+    for (char32_t c = U'!'; c <= U'~'; ++c) {
+      const Ink ink = Draw(*face, c);
+      seen.insert(ink.coverage.begin(), ink.coverage.end());
+    }
+    EXPECT_TRUE(std::ranges::includes(levels, seen));
+    if (bilevel) {
+      EXPECT_EQ(seen, (std::set<std::uint8_t>{0, 255}));
+    } else {
+      EXPECT_GT(seen.size(), 8u) << "grey, in many of its levels";
+    }
+  }
+  // Faces of the fallback chain by their own gasp tables, which ask for grey
+  // at 14 pixels per em, where Courier New's stand-in is bilevel: a
+  // character drawn from one, and a glyph shaped in one, in the same levels.
+  const auto face = gfx::FontFace::Load(gfx::AcquireFontEngine(), Face("Courier New", 700));
+  ASSERT_NE(face, nullptr);
+  const std::optional<std::size_t> arabic = face->SlotOf(0x0645);
+  ASSERT_TRUE(arabic && *arabic != gfx::FontFace::kPrimary) << "install fonts-dejavu-core";
+  // Each mask read before the next glyph is drawn.
+  const std::function<gfx::FontFace::Glyph()> draws[] = {
+      [&] { return face->Render(0x4E2D); }, [&] { return face->Render(0x2713); },
+      [&] { return face->RenderGlyph(*arabic, face->GlyphIndex(*arabic, 0x0645)); }};
+  for (const auto& draw : draws) {
+    const gfx::FontFace::Glyph glyph = draw();
+    const std::set<std::uint8_t> seen(glyph.mask.coverage.begin(), glyph.mask.coverage.end());
+    EXPECT_TRUE(std::ranges::includes(levels, seen));
+    EXPECT_GT(seen.size(), 2u) << "grey";
+  }
 }
 
 TEST(FontFace, DrawsWhatItLacksFromTheFacesFontconfigSorts) {

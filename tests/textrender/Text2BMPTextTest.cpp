@@ -1,5 +1,5 @@
 // Text2BMP on text beyond what Courier New holds, through the C ABI: pages
-// of Latin-1 stay as they were drawn before fallback faces came in, files
+// of Latin-1 draw as the Windows build draws them under Wine, files
 // with byte-order marks draw as the same text without one, and faces drawn
 // from concurrently agree. Under Wine, which links no face to Courier New,
 // what Liberation Mono lacks draws as boxes, alike with and without a mark.
@@ -37,11 +37,12 @@ std::string Utf16(std::u16string_view text, bool bigEndian) {
   return out;
 }
 
-// Drawn by the library before it looked beyond the primary face (Liberation
-// Mono Bold of fonts-liberation 1.07.4 standing in for Courier New, FreeType
-// 2.12): every printable Latin-1 character, a tab, a soft hyphen, the
-// Windows-1252 punctuation and controls, which draw the missing glyph.
-TEST(Text2BMPText, Latin1PagesDrawAsBefore) {
+// Drawn by the library as the Windows build draws them under Wine, byte for
+// byte (Liberation Mono Bold of fonts-liberation 1.07.4 standing in for
+// Courier New, FreeType 2.12): every printable Latin-1 character, a tab, a
+// soft hyphen, the Windows-1252 punctuation and controls, which draw the
+// missing glyph; bilevel at 15 and 16, grey at 9 and 27.
+TEST(Text2BMPText, Latin1PagesDrawAsTheWindowsBuildDoes) {
 #ifdef _WIN32
   GTEST_SKIP() << "the system's graphics interface draws pixels of its own";
 #endif
@@ -51,10 +52,10 @@ TEST(Text2BMPText, Latin1PagesDrawAsBefore) {
     int width, height, fontHeight;
     const char* sha256;
   } cases[] = {
-      {"latin1.txt", 320, 200, 16, "0e3b1c9d3ce0693c62887104e30da5bf21ee75e2d2bd019a14c0009bdc2a9343"},
-      {"latin1.txt", 200, 120, 9, "d859d9fc4d10ce6e72a4acd1530bf58715b30518231f6470b0e000d68c226511"},
-      {"latin1.txt", 700, 400, 27, "824c4cdd7c970b5cb22bef16b3d5d1ea598bd95ddfbc673592fbb3d7964d9b53"},
-      {"cp1252.txt", 640, 80, 15, "9209d751a7afe362c295279f21ed69bebd827b175b729446a97db5a8c735578d"},
+      {"latin1.txt", 320, 200, 16, "7959e11b274f5546be15b7350cc5f63c6282b51a38c7bac0cbe645f889ef32c9"},
+      {"latin1.txt", 200, 120, 9, "1f2982e4bc735b72fac1de73a9c31db4e97c0512cd2dd8358b8202523b23c30b"},
+      {"latin1.txt", 700, 400, 27, "db8f4f3f7f885bb7ff2f4a09a27ec6dedc580b362b67528d3acd4f50d3d92220"},
+      {"cp1252.txt", 640, 80, 15, "179cdd84607b1c29d892d099bff609e1482d6bdde483295d8511b10471502a7a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture + (" at " + std::to_string(c.fontHeight)));
