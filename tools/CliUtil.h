@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,8 +42,21 @@ std::string Printable(std::string_view text);
 // Every message and the help of the hosts go out through this.
 void Print(std::FILE* stream, std::string_view text);
 
-// A path given in UTF-8, for the standard library's file calls.
-std::filesystem::path FsPath(std::string_view utf8);
+// A line of a list file as the library takes it (UTF-8 when it is valid,
+// else the ANSI code page), in UTF-8: how messages name it.
+std::string ListLineName(std::string_view line);
+
+// True when the stream is a terminal (on Windows, a console).
+bool IsTerminal(std::FILE* stream);
+
+// The program's name as messages start with it: argv[0] without its folder
+// and without ".exe".
+std::string ProgramName(std::string_view argv0);
+
+// Runs a host's entry: anything it throws becomes one message on standard
+// error ("PROGRAM: unexpected error: ...") and exit status 1, so that no
+// exception leaves a host's main.
+int RunGuarded(std::string_view argv0, const std::function<int()>& body);
 
 // An option as the command line may spell it: -x, --name.
 struct OptionSpec {
@@ -67,6 +80,9 @@ struct Arguments {
 // argument (-k 5, --frames 5) or follows an equals sign (--frames=5); "--"
 // ends the options; "-" alone is an operand.
 Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> known);
+
+// A count with its thousands grouped by commas: 4,294,967,295.
+std::string GroupDigits(unsigned long long value);
 
 // Parses a whole decimal integer within [min, max]; false otherwise.
 bool ParseInt(const char* text, long min, long max, int& out);

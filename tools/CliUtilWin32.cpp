@@ -87,6 +87,8 @@ void Print(std::FILE* stream, std::string_view text) {
   }
 }
 
+bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
+
 std::string CheckReadableFile(const std::string& path) {
   const std::wstring wide = Wide(path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());

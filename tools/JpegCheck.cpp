@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #if defined(_WIN32)
+#  include <filesystem>
 #  include <fstream>
 #  include <utility>
+
+#  include "platform/CodePage.h"
 #else
 #  include <cerrno>
 #  include <cstring>
@@ -161,9 +164,8 @@ JpegCheck CheckJpeg(std::span<const std::uint8_t> data) {
 }
 
 #if defined(_WIN32)
-JpegCheck CheckJpegFile(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  if (std::string why = CheckReadableFile(std::string(name.begin(), name.end())); !why.empty()) {
+JpegCheck CheckJpegFile(const std::string& path) {
+  if (std::string why = CheckReadableFile(path); !why.empty()) {
     JpegCheck result;
     result.unreadable = std::move(why);
     return result;
@@ -172,7 +174,10 @@ JpegCheck CheckJpegFile(const std::filesystem::path& path) {
   // bytes of each segment header, once per seek.
   std::ifstream in;
   in.rdbuf()->pubsetbuf(nullptr, 0);
-  in.open(path, std::ios::binary);
+  // By its UTF-16 name: a path made of the narrow bytes would take them as
+  // UTF-8 and throw on any other code page's text.
+  const std::u16string wide = platform::AnsiToWide(path);
+  in.open(std::filesystem::path(std::wstring(wide.begin(), wide.end())), std::ios::binary);
   if (!in) return {.unreadable = "the file cannot be opened"};
   JpegCheck result =
       CheckJpegWithPrefix([&in](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
@@ -181,11 +186,11 @@ JpegCheck CheckJpegFile(const std::filesystem::path& path) {
         in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
         return static_cast<std::size_t>(in.gcount());
       });
-  result.stamp = StampOf(std::string(name.begin(), name.end()));
+  result.stamp = StampOf(path);
   return result;
 }
 #else
-JpegCheck CheckJpegFile(const std::filesystem::path& path) {
+JpegCheck CheckJpegFile(const std::string& path) {
   // A descriptor, read with pread: a stream costs more to set up than the
   // check itself. Not blocking, so that a FIFO cannot hold the check.
   struct Descriptor {
