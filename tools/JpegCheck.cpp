@@ -2,19 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#if defined(_WIN32)
-#  include <filesystem>
-#  include <fstream>
-#  include <utility>
 
-#  include "platform/CodePage.h"
-#else
-#  include <cerrno>
-#  include <cstring>
-#  include <fcntl.h>
-#  include <sys/stat.h>
-#  include <unistd.h>
-#endif
+#include "platform/File.h"
+#include "platform/Host.h"
 
 namespace cli {
 namespace {
@@ -163,68 +153,26 @@ JpegCheck CheckJpeg(std::span<const std::uint8_t> data) {
   });
 }
 
-#if defined(_WIN32)
 JpegCheck CheckJpegFile(const std::string& path) {
-  if (std::string why = CheckReadableFile(path); !why.empty()) {
-    JpegCheck result;
-    result.unreadable = std::move(why);
-    return result;
-  }
-  // Unbuffered: the stream's own buffer would read far more than the few
-  // bytes of each segment header, once per seek.
-  std::ifstream in;
-  in.rdbuf()->pubsetbuf(nullptr, 0);
-  // By its UTF-16 name: a path made of the narrow bytes would take them as
-  // UTF-8 and throw on any other code page's text.
-  const std::u16string wide = platform::AnsiToWide(path);
-  in.open(std::filesystem::path(std::wstring(wide.begin(), wide.end())), std::ios::binary);
-  if (!in) return {.unreadable = "the file cannot be opened"};
-  JpegCheck result =
-      CheckJpegWithPrefix([&in](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
-        in.clear();
-        if (!in.seekg(static_cast<std::streamoff>(offset))) return 0;
-        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        return static_cast<std::size_t>(in.gcount());
-      });
-  result.stamp = StampOf(path);
-  return result;
-}
-#else
-JpegCheck CheckJpegFile(const std::string& path) {
-  // A descriptor, read with pread: a stream costs more to set up than the
-  // check itself. Not blocking, so that a FIFO cannot hold the check.
-  struct Descriptor {
-    int fd;
-    ~Descriptor() {
-      if (fd >= 0) ::close(fd);
-    }
-  } file{::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  // Whether it can be read is what opening it says.
+  // Opened once, as the library opens it: a regular file only, without
+  // blocking on anything else. Only when it cannot be is the path looked at
+  // again, to say why.
   JpegCheck result;
-  struct stat info {};
-  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
-    result.unreadable = std::strerror(errno);
+  std::uint64_t size = 0;
+  const platform::File file = platform::OpenRegularFile(path.c_str(), size);
+  if (!file) {
+    result.unreadable = CheckReadableFile(path);
+    if (result.unreadable.empty()) result.unreadable = "the file cannot be opened";
     return result;
   }
-  if (!S_ISREG(info.st_mode)) {
-    result.unreadable = "not a regular file";
-    return result;
-  }
-  const FileStamp stamp = StampOf(info);
+  const FileStamp stamp = platform::InfoOf(file.get());
+  // Read at offsets, past the stream's buffer: it would read far more than
+  // the few bytes of each segment header, once per seek.
   result = CheckJpegWithPrefix([&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-    std::size_t got = 0;
-    while (got < out.size()) {
-      const ssize_t n =
-          ::pread(file.fd, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    return got;
+    return platform::ReadAt(file.get(), offset, out);
   });
   result.stamp = stamp;
   return result;
 }
-#endif
 
 }  // namespace cli

@@ -3,17 +3,13 @@
 // library as they are (no CR LF folding, no stop at Ctrl-Z before it).
 // Messages reach a console through cli::Print, whatever its code page: the
 // console's code page, which it shares with the shell, is left as it was.
-#include <windows.h>
-
-#include <fcntl.h>
-#include <io.h>
-
 #include <cstring>
 #include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Host.h"
 #include "platform/Utf.h"
 #include "tools/CliUtil.h"
 
@@ -45,7 +41,7 @@ int Main(int argc, wchar_t** argv) {
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
-  ::_setmode(::_fileno(stdin), _O_BINARY);
+  platform::BinaryStandardInput();
   return cli::HostMain(argc, pointers.data());
 }
 
@@ -54,7 +50,7 @@ int Main(int argc, wchar_t** argv) {
 int wmain(int argc, wchar_t** argv) {
   // argv[0] in ASCII, without allocating: it only names the program in a
   // message about what went wrong.
-  char argv0[MAX_PATH] = {};
+  char argv0[260] = {};
   for (std::size_t i = 0; argc > 0 && argv[0][i] != 0 && i + 1 < sizeof argv0; ++i)
     argv0[i] = argv[0][i] < 0x80 ? static_cast<char>(argv[0][i]) : '?';
   return cli::RunGuarded(argv0, [&] { return Main(argc, argv); });

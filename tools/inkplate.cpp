@@ -236,15 +236,7 @@ int cli::HostMain(int argc, char** argv) {
         !clash.empty())
       return Fail(clash + ": nothing was drawn");
   }
-  if (!textrender::DrawingFaceInstalled()) {
-    return Fail(
-        "no bold Courier New, nor a font with its metrics, is installed "
-#ifdef _WIN32
-        "(Windows installs it as courbd.ttf, \"Courier New Bold\", in its Fonts folder)");
-#else
-        "(on Debian: apt-get install fonts-liberation)");
-#endif
-  }
+  if (!textrender::DrawingFaceInstalled()) return Fail(textrender::MissingDrawingFace());
 
   if (batch) {
     const cli::BatchSettings settings{"inkplate", static_cast<unsigned>(jobs), !quiet};

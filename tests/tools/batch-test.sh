@@ -89,7 +89,7 @@ check "--files-from - with operands" test "$(files out4)" = "n3.bmp n4.bmp n5.bm
 # folder with a non-JPEG named *.jpg are reported, the others made.
 mkdir out5
 expect 1 'folder shows/empty holds no JPEG files' "$reelwright" -d out5 -k 1 --each shows/trip shows/empty shows/bad shows/party/
-expect 1 'cannot use image shows/bad/notes.jpg: it is a text file' "$reelwright" -d out5 -k 1 --each shows/trip shows/empty shows/bad shows/party/
+expect 1 'cannot use image shows/bad[/\\]notes.jpg: it is a text file' "$reelwright" -d out5 -k 1 --each shows/trip shows/empty shows/bad shows/party/
 expect 1 '^reelwright: 2 made, 2 failed, [0-9.]+ s$' "$reelwright" -d out5 -k 1 --each shows/trip shows/empty shows/bad shows/party/
 check "--each names" test "$(files out5)" = "party.swf trip.swf "
 # The show is the one a single run makes of the folder's JPEGs in name order
@@ -116,6 +116,18 @@ for list in one.txt two.list; do
   "$reelwright" -o "single7/${list%.*}.swf" -W 32 -H 24 -l "$list" >/dev/null
   check "-j 2 ${list%.*}.swf as a single run" cmp -s "single7/${list%.*}.swf" "out7/${list%.*}.swf"
 done
+
+# A batch spread with GNU parallel as the README shows it, here over two
+# local job slots: folders to one --each each, text files in chunks of three
+# through --files-from -; the outputs are those of single runs.
+if [ "${PARALLEL:-1}" = 1 ] && command -v parallel >/dev/null; then
+  mkdir out10
+  printf '%s\n' shows/trip shows/party | parallel --will-cite -S 2/: -N 1 -X "$reelwright" -d out10 -q -k 1 --each >/dev/null
+  check "parallel --each" cmp -s single.swf out10/trip.swf
+  printf '%s\n' notes/n*.txt | parallel --will-cite -S 2/: --pipe -N 3 "$inkplate" -d out10 -q -W 80 -H 50 --files-from - >/dev/null
+  check "parallel outputs" test "$(files out10)" = "n1.bmp n2.bmp n3.bmp n4.bmp n5.bmp n6.bmp party.swf trip.swf "
+  for n in 1 2 3 4 5 6; do check "parallel n$n.bmp as a single run" cmp -s "single7/n$n.bmp" "out10/n$n.bmp"; done
+fi
 
 # No progress line when standard error is a pipe: only the summary.
 mkdir out8
