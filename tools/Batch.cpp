@@ -189,6 +189,17 @@ int RunBatch(const BatchSettings& settings, std::size_t count,
   return board.Summary(g_interrupted != 0);
 }
 
+bool BatchOptions::Take(const Arguments::Option& option, bool& valid) {
+  switch (option.name) {
+    case 'd': outputDir = option.value; return true;
+    case 'j': valid = ParseInt(option.value.c_str(), 1, kMaxJobs, jobs); break;
+    case 'q': quiet = true; break;
+    default: return false;
+  }
+  tuned = true;
+  return true;
+}
+
 std::string CheckOutputFolder(const std::string& dir) {
   if (std::string why = CheckUtf8Path(dir); !why.empty()) return why;
   std::error_code error;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/CliUtil.h"
+
 namespace cli {
 
 // What one conversion gives: its warnings, and why it made no output (empty
@@ -29,6 +31,20 @@ struct BatchSettings {
 // most -j takes.
 unsigned DefaultJobs();
 inline constexpr long kMaxJobs = 256;
+
+// The options of a batch that both hosts take: -d, -j and -q.
+struct BatchOptions {
+  std::string outputDir;  // -d: empty for a single run
+  int jobs = static_cast<int>(DefaultJobs());
+  bool quiet = false;
+  bool tuned = false;  // -j or -q given
+
+  // True when option is one of them, taken; valid is false when its value is not.
+  bool Take(const Arguments::Option& option, bool& valid);
+  BatchSettings Settings(std::string program) const {
+    return {std::move(program), static_cast<unsigned>(jobs), !quiet};
+  }
+};
 
 // Empty when dir is a folder, else why not: the -d of a batch.
 std::string CheckOutputFolder(const std::string& dir);

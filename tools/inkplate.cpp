@@ -170,38 +170,36 @@ void PrintWarnings(const cli::Outcome& outcome) {
 }  // namespace
 
 int cli::HostMain(int argc, char** argv) {
-  std::string output, outputDir, filesFrom;
+  std::string output, filesFrom;
   int width = 640, height = 480, fontHeight = 16;
-  int jobs = static_cast<int>(cli::DefaultJobs());
-  bool sync = false, quiet = false, batchOption = false;
+  cli::BatchOptions batchOptions;
+  bool sync = false;
 
   const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
   if (!args.error.empty()) return Fail(args.error + " (see --help)");
   for (const cli::Arguments::Option& option : args.options) {
     const char* value = option.value.c_str();
     bool ok = true;
-    switch (option.name) {
-      case 'h': cli::Print(stdout, kUsage); return 0;
-      case 'V': cli::Print(stdout, "inkplate " INKPLATE_VERSION_STRING "\n"); return 0;
-      case 'o': output = value; break;
-      case 'd': outputDir = value; break;
-      case kFilesFrom: filesFrom = value; break;
-      case 'j':
-        ok = cli::ParseInt(value, 1, cli::kMaxJobs, jobs);
-        batchOption = true;
-        break;
-      case 'q': quiet = batchOption = true; break;
-      case 's': sync = true; break;
-      case 'W': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, width); break;
-      case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
-      case 'f': ok = cli::ParseInt(value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight); break;
+    // -d, -j and -q are every batch's; the rest this host's own.
+    if (!batchOptions.Take(option, ok)) {
+      switch (option.name) {
+        case 'h': cli::Print(stdout, kUsage); return 0;
+        case 'V': cli::Print(stdout, "inkplate " INKPLATE_VERSION_STRING "\n"); return 0;
+        case 'o': output = value; break;
+        case kFilesFrom: filesFrom = value; break;
+        case 's': sync = true; break;
+        case 'W': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, width); break;
+        case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
+        case 'f': ok = cli::ParseInt(value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight); break;
+      }
     }
     if (!ok)
       return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
   }
+  const std::string& outputDir = batchOptions.outputDir;
   const bool batch = !outputDir.empty();
   if (batch && !output.empty()) return Fail("give either -o OUTPUT or -d OUTDIR, not both");
-  if (!batch && (!filesFrom.empty() || batchOption))
+  if (!batch && (!filesFrom.empty() || batchOptions.tuned))
     return Fail("--files-from, -j and -q go with -d OUTDIR (see --help)");
   if (!batch && args.operands.size() > 1)
     return Fail("give one text file, not several, or use -d OUTDIR (see --help)");
@@ -239,7 +237,7 @@ int cli::HostMain(int argc, char** argv) {
   if (!textrender::DrawingFaceInstalled()) return Fail(textrender::MissingDrawingFace());
 
   if (batch) {
-    const cli::BatchSettings settings{"inkplate", static_cast<unsigned>(jobs), !quiet};
+    const cli::BatchSettings settings = batchOptions.Settings("inkplate");
     return cli::RunBatch(settings, inputs.Size(), [&](std::size_t i) {
       const std::string input(inputs[i]);
       Page page{input, input,  cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")),

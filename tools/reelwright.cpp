@@ -288,40 +288,38 @@ cli::Outcome MakeShow(Show& show) {
 }  // namespace
 
 int cli::HostMain(int argc, char** argv) {
-  std::string output, outputDir, listPath, anglePath;
+  std::string output, listPath, anglePath;
   int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
-  int jobs = static_cast<int>(cli::DefaultJobs());
-  bool sync = false, quiet = false, each = false, eachList = false, batchOption = false;
+  cli::BatchOptions batchOptions;
+  bool sync = false, each = false, eachList = false;
 
   const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
   if (!args.error.empty()) return Fail(args.error + " (see --help)");
   for (const cli::Arguments::Option& option : args.options) {
     const char* value = option.value.c_str();
     bool ok = true;
-    switch (option.name) {
-      case 'h': cli::Print(stdout, kUsage); return 0;
-      case 'V': cli::Print(stdout, "reelwright " REELWRIGHT_VERSION_STRING "\n"); return 0;
-      case 'o': output = value; break;
-      case 'd': outputDir = value; break;
-      case kEach: each = true; break;
-      case kEachList: eachList = true; break;
-      case 'j':
-        ok = cli::ParseInt(value, 1, cli::kMaxJobs, jobs);
-        batchOption = true;
-        break;
-      case 'q': quiet = batchOption = true; break;
-      case 's': sync = true; break;
-      case 'l': listPath = value; break;
-      case 'a': anglePath = value; break;
-      case 'W': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width); break;
-      case 'H': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height); break;
-      case 'r': ok = cli::ParseInt(value, 1, 255, frameRate); break;
-      case 'k': ok = cli::ParseInt(value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage); break;
+    // -d, -j and -q are every batch's; the rest this host's own.
+    if (!batchOptions.Take(option, ok)) {
+      switch (option.name) {
+        case 'h': cli::Print(stdout, kUsage); return 0;
+        case 'V': cli::Print(stdout, "reelwright " REELWRIGHT_VERSION_STRING "\n"); return 0;
+        case 'o': output = value; break;
+        case kEach: each = true; break;
+        case kEachList: eachList = true; break;
+        case 's': sync = true; break;
+        case 'l': listPath = value; break;
+        case 'a': anglePath = value; break;
+        case 'W': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width); break;
+        case 'H': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height); break;
+        case 'r': ok = cli::ParseInt(value, 1, 255, frameRate); break;
+        case 'k': ok = cli::ParseInt(value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage); break;
+      }
     }
     if (!ok)
       return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
   }
 
+  const std::string& outputDir = batchOptions.outputDir;
   const bool batch = !outputDir.empty();
   if (batch) {
     if (!output.empty()) return Fail("give either -o OUTPUT or -d OUTDIR, not both");
@@ -341,7 +339,7 @@ int cli::HostMain(int argc, char** argv) {
     };
     if (const std::string clash = cli::FindNameClash(sources, outputName); !clash.empty())
       return Fail(clash + ": nothing was written");
-    const cli::BatchSettings settings{"reelwright", static_cast<unsigned>(jobs), !quiet};
+    const cli::BatchSettings settings = batchOptions.Settings("reelwright");
     return cli::RunBatch(settings, sources.Size(), [&](std::size_t i) {
       const std::string source(sources[i]);
       Show show{cli::JoinPath(outputDir, outputName(source)),
@@ -364,7 +362,7 @@ int cli::HostMain(int argc, char** argv) {
       return MakeShow(show);
     });
   }
-  if (each || eachList || batchOption)
+  if (each || eachList || batchOptions.tuned)
     return Fail("--each, --each-list, -j and -q go with -d OUTDIR (see --help)");
   if (output.empty()) return Fail("no output file given: use -o OUTPUT.swf (see --help)");
   if (!listPath.empty() && !args.operands.empty())

@@ -14,30 +14,9 @@ reelwright=${REELWRIGHT:-$build/tools/reelwright}
 inkplate=${INKPLATE:-$build/tools/inkplate}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passed=0
+# shellcheck source=tests/tools/expect.sh
+. "$(dirname "$0")/expect.sh"
 
-# expect CODE PATTERN COMMAND...: the exit code is CODE and the output
-# (stdout and stderr) matches the extended regular expression PATTERN.
-expect() {
-  local code=$1 pattern=$2
-  shift 2
-  local out
-  out=$("$@" 2>&1)
-  local got=$?
-  if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" <<<"$out"; then
-    echo "FAIL: $* -> exit $got (wanted $code), output: $out"
-    failures=$((failures + 1))
-  else
-    passed=$((passed + 1))
-  fi
-}
-# check WHAT CONDITION...: the condition (a command) holds.
-check() {
-  local what=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 # files DIR: the names in DIR, sorted, on one line.
 files() { (cd "$1" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' '); }
 

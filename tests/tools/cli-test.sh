@@ -8,24 +8,8 @@ reelwright=$build/tools/reelwright
 inkplate=$build/tools/inkplate
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passed=0
-
-# expect CODE PATTERN COMMAND...: the exit code is CODE and the output
-# (stdout and stderr) matches the extended regular expression PATTERN.
-expect() {
-  local code=$1 pattern=$2
-  shift 2
-  local out
-  out=$("$@" 2>&1)
-  local got=$?
-  if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" <<<"$out"; then
-    echo "FAIL: $* -> exit $got (wanted $code), output: $out"
-    failures=$((failures + 1))
-  else
-    passed=$((passed + 1))
-  fi
-}
+# shellcheck source=tests/tools/expect.sh
+. "$(dirname "$0")/expect.sh"
 
 jpg=$source/tests/fixtures/red.jpg
 printf '%s\n%s\n' "$jpg" "$source/tests/fixtures/blue.jpg" >"$work/list.txt"
