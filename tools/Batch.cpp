@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/File.h"
 #include "platform/TextReader.h"
@@ -217,28 +218,60 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return path + std::string(name);
 }
 
-void PathList::Add(std::string_view path) {
-  text_ += path;
-  ends_.push_back(text_.size());
-}
-
-std::string_view PathList::operator[](std::size_t i) const {
-  const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-  return std::string_view(text_).substr(begin, ends_[i] - begin);
-}
-
-std::string ReadPathLines(const std::string& file, PathList& paths) {
-  // Standard input is read to its end and closed: nothing else reads it.
-  platform::File input =
-      file == "-" ? platform::File(stdin) : platform::OpenInput(ToUtf16(file).c_str());
-  if (!input) return "cannot read " + file + (file == "-" ? "" : ": " + CheckReadableFile(file));
-  platform::TextReader reader(std::move(input));
-  std::string line;
-  while (reader.ReadLine(line)) {
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty()) paths.Add(ListLineName(line));
+std::string PathStream::Open() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (list_ == "-") {
+    // Saved whole, as it comes: only a file can be read twice.
+    saved_.emplace("batch-list");
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+      if (!saved_->Write(buffer, got)) return "cannot save standard input to a temporary file";
+    }
+    if (std::ferror(stdin) || !saved_->Close()) return "cannot read standard input";
+  } else if (!list_.empty()) {
+    if (std::string why = CheckReadableFile(list_); !why.empty())
+      return "cannot read " + list_ + ": " + why;
   }
+  count_ = 0;
+  next_ = 0;
+  reader_.reset();
+  for (std::string path; NextLine(path);) ++count_;
+  next_ = 0;
+  reader_.reset();
   return {};
+}
+
+bool PathStream::NextLine(std::string& path) {
+  if (next_ < operands_.size()) {
+    path = operands_[next_++];
+    return true;
+  }
+  const std::string& file = saved_ ? saved_->Path() : list_;
+  if (file.empty()) return false;
+  if (!reader_) reader_.emplace(platform::OpenInput(ToUtf16(file).c_str()));
+  std::string line;
+  while (reader_->ReadLine(line)) {
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty()) {
+      path = ListLineName(line);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> PathStream::Next() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::string path;
+  if (!NextLine(path)) return std::nullopt;
+  return path;
+}
+
+void PathStream::Rewind() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  next_ = 0;
+  reader_.reset();
 }
 
 std::string BaseName(std::string_view path) {
@@ -254,20 +287,42 @@ std::string OutputName(std::string_view input, std::string_view extension) {
   return name + std::string(extension);
 }
 
-std::string FindNameClash(const PathList& inputs,
+std::string FindNameClash(PathStream& inputs,
                           const std::function<std::string(std::string_view)>& outputName) {
-  std::vector<std::uint32_t> order(inputs.Size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  const auto name = [&](std::uint32_t i) { return outputName(inputs[i]); };
-  std::ranges::stable_sort(order,
-                           [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); });
-  for (std::size_t k = 1; k < order.size(); ++k) {
-    if (name(order[k - 1]) == name(order[k])) {
-      return std::string(inputs[order[k - 1]]) + " and " + std::string(inputs[order[k]]) +
-             " would both be written to " + name(order[k]);
+  // A hash a name, sorted: two alike are looked for by name on a second pass.
+  const std::hash<std::string> hash;
+  std::vector<std::size_t> hashes;
+  hashes.reserve(inputs.Size());
+  inputs.Rewind();
+  while (const std::optional<std::string> input = inputs.Next())
+    hashes.push_back(hash(outputName(*input)));
+  std::ranges::sort(hashes);
+  std::vector<std::size_t> repeated;
+  for (std::size_t k = 1; k < hashes.size(); ++k) {
+    if (hashes[k] == hashes[k - 1] && (repeated.empty() || repeated.back() != hashes[k]))
+      repeated.push_back(hashes[k]);
+  }
+  std::vector<std::size_t>().swap(hashes);
+  std::string clash;
+  if (!repeated.empty()) {
+    // Only the inputs whose names share a hash are kept.
+    std::vector<std::pair<std::string, std::string>> named;  // output name, input
+    inputs.Rewind();
+    while (const std::optional<std::string> input = inputs.Next()) {
+      std::string name = outputName(*input);
+      if (std::ranges::binary_search(repeated, hash(name)))
+        named.emplace_back(std::move(name), *input);
+    }
+    std::ranges::stable_sort(named, {}, &std::pair<std::string, std::string>::first);
+    for (std::size_t k = 1; k < named.size() && clash.empty(); ++k) {
+      if (named[k].first == named[k - 1].first) {
+        clash = named[k - 1].second + " and " + named[k].second + " would both be written to " +
+                named[k].first;
+      }
     }
   }
-  return {};
+  inputs.Rewind();
+  return clash;
 }
 
 }  // namespace cli

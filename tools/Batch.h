@@ -6,10 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/TextReader.h"
 #include "tools/CliUtil.h"
 
 namespace cli {
@@ -61,22 +65,34 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 int RunBatch(const BatchSettings& settings, std::size_t count,
              const std::function<Outcome(std::size_t)>& convert);
 
-// The paths of a batch, kept in one block: the memory a run takes grows by
-// the bytes of its names, not by an allocation per name.
-class PathList {
+// The inputs of a batch: the command line's, then one a line from a list
+// file (LF or CR LF, empty lines skipped, each taken as a list line: UTF-8
+// when valid, else the ANSI code page). The list is read as the run goes,
+// never held whole, so that a run's memory does not grow with its files;
+// standard input ("-") is first saved to a temporary file, to be read again.
+class PathStream {
  public:
-  void Add(std::string_view path);
-  std::size_t Size() const { return ends_.size(); }
-  std::string_view operator[](std::size_t i) const;
+  PathStream(std::span<const std::string> operands, std::string list)
+      : operands_(operands), list_(std::move(list)) {}
+  // Counts the inputs: empty when the list can be read, else why not.
+  std::string Open();
+  std::size_t Size() const { return count_; }
+  // The next input, from any thread; nothing past the last.
+  std::optional<std::string> Next();
+  // Back to the first input.
+  void Rewind();
 
  private:
-  std::string text_;
-  std::vector<std::size_t> ends_;
-};
+  bool NextLine(std::string& path);  // under mutex_
 
-// Reads one path a line (LF or CR LF; empty lines skipped) from a file, or
-// from standard input for "-", into paths: empty when done, else why not.
-std::string ReadPathLines(const std::string& file, PathList& paths);
+  std::span<const std::string> operands_;
+  std::string list_;
+  std::optional<TempFile> saved_;  // standard input, saved
+  std::mutex mutex_;
+  std::size_t next_ = 0;  // the next operand
+  std::optional<platform::TextReader> reader_;
+  std::size_t count_ = 0;
+};
 
 // The last part of a path, trailing slashes passed over: "a/b/" -> "b".
 std::string BaseName(std::string_view path);
@@ -87,8 +103,9 @@ std::string BaseName(std::string_view path);
 std::string OutputName(std::string_view input, std::string_view extension);
 
 // Empty when no two inputs give the same output name, else a message naming
-// the two inputs and the name: asked before anything is written.
-std::string FindNameClash(const PathList& inputs,
+// two inputs and the name: asked before anything is written. It keeps a
+// hash of each name, not the name; the stream is left rewound.
+std::string FindNameClash(PathStream& inputs,
                           const std::function<std::string(std::string_view)>& outputName);
 
 }  // namespace cli

@@ -215,20 +215,14 @@ int cli::HostMain(int argc, char** argv) {
                 " MiB: make it smaller");
   }
 
-  cli::PathList inputs;
+  cli::PathStream inputs(args.operands, filesFrom);
   if (batch) {
-    for (const std::string& operand : args.operands) inputs.Add(operand);
-    if (!filesFrom.empty()) {
-      if (const std::string why = cli::ReadPathLines(filesFrom, inputs); !why.empty())
-        return Fail(why);
-    }
+    if (const std::string why = inputs.Open(); !why.empty()) return Fail(why);
     if (inputs.Size() == 0) return Fail("no text files given (see --help)");
     if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())
       return Fail("cannot write to " + outputDir + ": " + why);
-    for (std::size_t i = 0; i < inputs.Size(); ++i) {
-      if (inputs[i] == "-")
-        return Fail("standard input cannot be one of many inputs; use --files-from -");
-    }
+    if (std::ranges::find(args.operands, "-") != args.operands.end())
+      return Fail("standard input cannot be one of many inputs; use --files-from -");
     if (const std::string clash = cli::FindNameClash(
             inputs, [](std::string_view input) { return cli::OutputName(input, ".bmp"); });
         !clash.empty())
@@ -238,8 +232,8 @@ int cli::HostMain(int argc, char** argv) {
 
   if (batch) {
     const cli::BatchSettings settings = batchOptions.Settings("inkplate");
-    return cli::RunBatch(settings, inputs.Size(), [&](std::size_t i) {
-      const std::string input(inputs[i]);
+    return cli::RunBatch(settings, inputs.Size(), [&](std::size_t) {
+      const std::string input = inputs.Next().value_or("");
       Page page{input, input,  cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")),
                 width, height, fontHeight,
                 sync};

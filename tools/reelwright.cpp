@@ -330,8 +330,8 @@ int cli::HostMain(int argc, char** argv) {
       return Fail(each ? "no folders given (see --help)" : "no lists given (see --help)");
     if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())
       return Fail("cannot write to " + outputDir + ": " + why);
-    cli::PathList sources;
-    for (const std::string& operand : args.operands) sources.Add(operand);
+    cli::PathStream sources(args.operands, {});
+    sources.Open();
     // A folder's show takes the folder's whole name, a list's its name
     // without the last extension.
     const auto outputName = [&](std::string_view source) {
@@ -340,8 +340,8 @@ int cli::HostMain(int argc, char** argv) {
     if (const std::string clash = cli::FindNameClash(sources, outputName); !clash.empty())
       return Fail(clash + ": nothing was written");
     const cli::BatchSettings settings = batchOptions.Settings("reelwright");
-    return cli::RunBatch(settings, sources.Size(), [&](std::size_t i) {
-      const std::string source(sources[i]);
+    return cli::RunBatch(settings, sources.Size(), [&](std::size_t) {
+      const std::string source = sources.Next().value_or("");
       Show show{cli::JoinPath(outputDir, outputName(source)),
                 {},
                 {},
