@@ -22,11 +22,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Set by the first Ctrl-C of a run; the handler then gives Ctrl-C back to
-// the system, so that a second one ends the process.
-volatile std::sig_atomic_t g_interrupted = 0;
+// the system, so that a second one ends the process. Lock-free, so that the
+// handler may set it and the workers read it.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnInterrupt(int) {
-  g_interrupted = 1;
+  g_interrupted = true;
   std::signal(SIGINT, SIG_DFL);
 }
 
@@ -35,7 +37,7 @@ extern "C" void OnInterrupt(int) {
 class InterruptScope {
  public:
   InterruptScope() : previous_(std::signal(SIGINT, OnInterrupt)) {
-    g_interrupted = 0;
+    g_interrupted = false;
     if (previous_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
   }
   ~InterruptScope() {
@@ -168,7 +170,7 @@ int RunBatch(const BatchSettings& settings, std::size_t count,
     workers.reserve(jobs);
     for (unsigned j = 0; j < jobs; ++j) {
       workers.emplace_back([&] {
-        while (g_interrupted == 0) {
+        while (!g_interrupted) {
           const std::size_t i = next++;
           if (i >= count) break;
           Outcome outcome;
@@ -187,7 +189,7 @@ int RunBatch(const BatchSettings& settings, std::size_t count,
     }
     board.Watch([&] { return running == 0; });
   }
-  return board.Summary(g_interrupted != 0);
+  return board.Summary(g_interrupted);
 }
 
 bool BatchOptions::Take(const Arguments::Option& option, bool& valid) {

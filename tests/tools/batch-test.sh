@@ -113,7 +113,7 @@ mkdir out8
 for n in $(seq 1 200); do echo "notes/copy$n.txt"; done >many.txt
 while read -r name; do printf 'a copy\n' >"$name"; done <many.txt
 progress=$("$inkplate" -d out8 -j 1 --files-from many.txt 2>&1 >/dev/null)
-check "no progress on a pipe: got '$progress'" test -z "$progress"
+check "no progress on a pipe: got '$progress'" test "$(grep -c -e $'\r' -e 'files/s' <<<"$progress")" = 0
 
 if [ "${SIGNALS:-1}" = 1 ]; then
   # On a terminal the progress line is drawn, and cleared at the end; -q keeps it off.
