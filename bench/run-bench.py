@@ -8,7 +8,12 @@ Then, in process, Text2BMP's calls against their floor (the same bytes
 through the same replacing output, nothing drawn: bench/text2bmp_bench) and
 against Pillow's ImageDraw.text drawing the same page (bench/pillow-page.py,
 with a Python that has Debian's python3-pil), interleaved round after round.
-Usage: bench/run-bench.py BUILD_DIR [--rounds N] [--data DIR] [--only swf|bmp|page]
+The batch set converts 2,000 small text files and 100 folders of 10 small
+JPEGs three ways, interleaved round after round: (a) a shell loop of single
+runs, (b) one batch run (-d) with -j 1, (c) one batch run on every core; it
+prints the ratios a/c and b/c, and the peak RSS of a batch run over 2,000
+and over 20,000 text files.
+Usage: bench/run-bench.py BUILD_DIR [--rounds N] [--data DIR] [--only swf|bmp|page|batch]
                           [--output new|replace|both]
 With --output new (the default) every command writes a file where there was
 none; with replace it writes over the file its previous run left, and the
@@ -130,6 +135,92 @@ def run_once(argv, out, outputs=(), replace=False):
         return run(argv, stdout=f)
 
 
+def make_notes(data, count):
+    folder = os.path.join(data, f"notes{count}")
+    os.makedirs(folder, exist_ok=True)
+    paths = [os.path.join(folder, f"note{i:05d}.txt") for i in range(count)]
+    for i, path in enumerate(paths):
+        if not os.path.exists(path):
+            with open(path, "w") as f:
+                f.write(f"Note {i}\nThe quick brown fox jumps over the lazy dog.\n0123456789\n")
+    listing = os.path.join(data, f"notes{count}.txt")
+    with open(listing, "w") as f:
+        f.write("".join(p + "\n" for p in paths))
+    return paths, listing
+
+
+def make_shows(data, count, per_show):
+    root = os.path.join(data, "shows")
+    sources = [os.path.join(data, f"small-source{i}.jpg") for i in range(2)]
+    for i, src in enumerate(sources):
+        make_jpeg(src, 160, 120, 80, 200 + i)
+    folders = []
+    for s in range(count):
+        folder = os.path.join(root, f"show{s:03d}")
+        os.makedirs(folder, exist_ok=True)
+        for i in range(per_show):
+            image = os.path.join(folder, f"image{i:02d}.jpg")
+            if not os.path.exists(image):
+                shutil.copyfile(sources[(s + i) % len(sources)], image)
+        folders.append(folder)
+    return folders
+
+
+def batch(build, data, rounds):
+    """Batch runs against a shell loop of single runs, and batch memory."""
+    reelwright = os.path.join(build, "tools", "reelwright")
+    inkplate = os.path.join(build, "tools", "inkplate")
+    cores = os.cpu_count() or 1
+    notes, notes_list = make_notes(data, 2000)
+    folders = make_shows(data, 100, 10)
+    out = os.path.join(data, "batch-out")
+    loop_pages = ('out=$1; shift; for f; do n=${f##*/}; "$0" -o "$out/${n%.*}.bmp" "$f" >/dev/null || exit 1; done')
+    loop_shows = ('out=$1; shift; for d; do "$0" -o "$out/${d##*/}.swf" -k 1 "$d"/*.jpg >/dev/null || exit 1; done')
+    sets = [
+        ("2,000 text files to BMP pages", [
+            ("a: loop", ["sh", "-c", loop_pages, inkplate, out, *notes]),
+            ("b: -j 1", [inkplate, "-d", out, "-j", "1", "-q", "--files-from", notes_list]),
+            (f"c: -j {cores}", [inkplate, "-d", out, "-j", str(cores), "-q", "--files-from", notes_list]),
+        ]),
+        ("100 folders of 10 JPEGs to slideshows", [
+            ("a: loop", ["sh", "-c", loop_shows, reelwright, out, *folders]),
+            ("b: -j 1", [reelwright, "-d", out, "-j", "1", "-q", "-k", "1", "--each", *folders]),
+            (f"c: -j {cores}", [reelwright, "-d", out, "-j", str(cores), "-q", "-k", "1", "--each", *folders]),
+        ]),
+    ]
+    for title, commands in sets:
+        results = {label: [] for label, _ in commands}
+        for r in range(rounds + 1):  # the first round warms the caches, uncounted
+            for label, argv in commands:
+                shutil.rmtree(out, ignore_errors=True)
+                os.makedirs(out)
+                measured = run(argv)
+                if r > 0:
+                    results[label].append(measured)
+        med = {label: statistics.median(m[0] for m in rs) for label, rs in results.items()}
+        a, b, c = (med[label] for label, _ in commands)
+        print(f"\n{title} (median of {rounds} interleaved rounds, {cores} cores)")
+        print(f"{'command':<12}{'wall ms':>10}{'peak RSS MiB':>14}")
+        for label, rs in results.items():
+            print(f"{label:<12}{med[label] * 1000:>10.1f}{max(m[2] for m in rs) / 1024:>14.1f}")
+        print(f"a/c {a / c:.1f}x, b/c {b / c:.2f}x")
+
+    # Memory flat in the number of files: the same batch over 2,000 and over
+    # 20,000 files.
+    _, big_list = make_notes(data, 20000)
+    peaks = {}
+    for count, listing in ((2000, notes_list), (20000, big_list)):
+        rss = []
+        for _ in range(rounds):
+            shutil.rmtree(out, ignore_errors=True)
+            os.makedirs(out)
+            rss.append(run([inkplate, "-d", out, "-q", "--files-from", listing])[2])
+        peaks[count] = statistics.median(rss)
+    shutil.rmtree(out, ignore_errors=True)
+    print(f"\nPeak RSS of one batch run (median of {rounds}): 2,000 files {peaks[2000] / 1024:.1f} MiB, "
+          f"20,000 files {peaks[20000] / 1024:.1f} MiB, ratio {peaks[20000] / peaks[2000]:.3f}")
+
+
 def pillow_python():
     """A Python that imports PIL: this one, or the system's."""
     for python in (sys.executable, "/usr/bin/python3"):
@@ -181,7 +272,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--data", default=None)
-    parser.add_argument("--only", choices=["swf", "bmp", "page"], default=None)
+    parser.add_argument("--only", choices=["swf", "bmp", "page", "batch"], default=None)
     parser.add_argument("--output", choices=["new", "replace", "both"], default="new")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -233,6 +324,9 @@ def main():
 
     if args.only in (None, "page"):
         in_process(build, data, args.rounds)
+
+    if args.only in (None, "batch"):
+        batch(build, data, args.rounds)
 
 
 if __name__ == "__main__":

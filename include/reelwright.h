@@ -14,11 +14,15 @@
  *   2n + 2 to 3n + 1, all 16-bit, so 3n + 1 <= 65535;
  * - frames in all (images x framesPerImage): the header's 16-bit count;
  * - a list line is kept up to this many bytes (more than any path the
- *   system opens) and the rest of it passed over.
+ *   system opens) and the rest of it passed over;
+ * - bytes in the file (4 GiB - 1): the header's 32-bit file length. The
+ *   export stops writing as soon as a show passes it, leaving the output
+ *   as it was.
  */
 #define REELWRIGHT_MAX_IMAGES 21844
 #define REELWRIGHT_MAX_FRAMES 65535
 #define REELWRIGHT_MAX_LIST_LINE_BYTES 4096
+#define REELWRIGHT_MAX_FILE_BYTES 4294967295u
 
 /*
  * Stage sides, in pixels, run from 1 to this: the range the command-line

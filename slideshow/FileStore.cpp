@@ -19,7 +19,14 @@ std::optional<std::size_t> JpegFile::ReadAt(std::uint64_t offset, std::span<std:
   return read;
 }
 
+bool FileStore::WithinLimit(std::uint64_t more) {
+  if (tagsStart_ + size_ + more > maxFileBytes_) failed_ = true;
+  return !failed_;
+}
+
 bool FileStore::Write(std::span<const std::uint8_t> bytes) {
+  // Appended bytes are counted in size_ before they are written.
+  if (!WithinLimit(0)) return false;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_.Stream()) != bytes.size()) {
     failed_ = true;
     return false;
@@ -39,6 +46,12 @@ void FileStore::Append(std::span<const std::uint8_t> bytes) {
 void FileStore::AppendSource(swf::ByteSource& source, std::uint64_t length) {
   if (!out_) {
     swf::ReadSourceInto(pending_, source, length);
+    size_ += length;
+    return;
+  }
+  // A file given up already, or one this source would take past the limit,
+  // reads nothing more: its size is counted, and Close gives it up.
+  if (!WithinLimit(length)) {
     size_ += length;
     return;
   }
@@ -70,8 +83,9 @@ bool FileStore::Open(const char16_t* path, std::span<const std::uint8_t> header)
   tagsStart_ = header.size();
   headerFailed_ = !Write(header);
   // From here on, everything appended so far lives in the open file.
-  if (archive_ && platform::CopyInto(archive_.get(), archiveOffset_, out_.Stream(), archiveSize_) !=
-                      archiveSize_) {
+  if (archive_ &&
+      (!WithinLimit(0) || platform::CopyInto(archive_.get(), archiveOffset_, out_.Stream(),
+                                             archiveSize_) != archiveSize_)) {
     failed_ = true;
   }
   Write(pending_);
@@ -84,7 +98,7 @@ bool FileStore::Open(const char16_t* path, std::span<const std::uint8_t> header)
 void FileStore::Close(std::span<const std::uint8_t> header, std::span<const std::uint8_t> end,
                       bool ok) {
   if (!out_) return;
-  ok = ok && !failed_ && !headerFailed_ && Write(end);
+  ok = ok && !failed_ && !headerFailed_ && WithinLimit(end.size()) && Write(end);
   ok = ok && platform::Seek(out_.Stream(), 0) && Write(header);
   // The tags stay readable from the file just written, for the next one.
   platform::File readBack;

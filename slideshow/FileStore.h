@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include <reelwright.h>
+
 #include "platform/File.h"
 #include "platform/ReplacedOutput.h"
 #include "swf/TagSink.h"
@@ -39,8 +41,14 @@ class JpegFile final : public swf::ByteSource {
 // when it fails, the path shows what it showed before. Tags already written
 // to a file that has since been closed stay readable from it, so that they
 // can be written again to the next file.
+// A file that would pass maxFileBytes (the format's limit) is given up as
+// soon as it would: nothing more is written to it, and Close leaves the path
+// as it was.
 class FileStore final : public swf::MovieStore {
  public:
+  explicit FileStore(std::uint64_t maxFileBytes = REELWRIGHT_MAX_FILE_BYTES)
+      : maxFileBytes_(maxFileBytes) {}
+
   void Append(std::span<const std::uint8_t> bytes) override;
   // A JPEG file is copied file to file, in the kernel where it can be.
   void AppendSource(swf::ByteSource& source, std::uint64_t length) override;
@@ -52,8 +60,12 @@ class FileStore final : public swf::MovieStore {
   void Clear() override;
 
  private:
-  // Writes to the open file; false (and failed_) when the write fell short.
+  // Writes to the open file; false (and failed_) when the write fell short,
+  // or when the file has failed already or passed the limit.
   bool Write(std::span<const std::uint8_t> bytes);
+  // False (and failed_) when the file has failed, or would pass the limit
+  // with the bytes appended so far and `more`.
+  bool WithinLimit(std::uint64_t more);
   // Stops writing to the file; readBack reads it, its tags starting at
   // offset: later files copy them from there.
   void Detach(platform::File readBack, std::uint64_t offset);
@@ -61,6 +73,7 @@ class FileStore final : public swf::MovieStore {
   // own, so that the closed file may be replaced.
   void Preserve();
 
+  std::uint64_t maxFileBytes_;
   platform::ReplacedOutput out_;       // the open output
   std::uint64_t tagsStart_ = 0;        // where its tags begin: the header's length
   bool headerFailed_ = false;          // this file's header could not be written

@@ -17,14 +17,18 @@ class MemorySource final : public swf::ByteSource {
 
   std::uint64_t Size() const override { return size_; }
   std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    ++reads_;
     if (fails_) return std::nullopt;
     if (offset >= bytes_.size()) return 0;
     const std::size_t n = std::min<std::size_t>(out.size(), bytes_.size() - offset);
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
     return n;
   }
+  // How many reads were asked of it.
+  int Reads() const { return reads_; }
 
  private:
+  int reads_ = 0;
   Bytes bytes_;
   std::uint64_t size_;
   bool fails_;

@@ -32,6 +32,15 @@ bool DrawingFaceInstalled() {
   return gfx::FindFontFile(CourierNewBold(gfx::LogFont::kDefaultCellHeight)).has_value();
 }
 
+std::string MissingDrawingFace() {
+  return "no bold Courier New, nor a font with its metrics, is installed "
+#ifdef _WIN32
+         "(Windows installs it as courbd.ttf, \"Courier New Bold\", in its Fonts folder)";
+#else
+         "(on Debian: apt-get install fonts-liberation)";
+#endif
+}
+
 TextFindings CheckText(const char16_t* textPath) {
   TextFindings findings;
   const gfx::LogFont font = CourierNewBold(gfx::LogFont::kDefaultCellHeight);

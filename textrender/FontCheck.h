@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace textrender {
@@ -11,6 +12,9 @@ namespace textrender {
 // True when bold Courier New, or a font that stands in for it with the same
 // metrics, is installed.
 bool DrawingFaceInstalled();
+// What to say when it is not: that it is missing, and how this system
+// installs it.
+std::string MissingDrawingFace();
 
 struct TextFindings {
   // NUL bytes, or mostly control bytes, in the first block of the text.

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 
+#include "platform/CodePage.h"
 #include "platform/ReplacedOutput.h"
 #include "platform/Utf.h"
 
@@ -70,6 +72,12 @@ Arguments ParseArguments(int argc, const char* const* argv, std::span<const Opti
     result.options.push_back(std::move(option));
   }
   return result;
+}
+
+std::string GroupDigits(unsigned long long value) {
+  std::string digits = std::to_string(value);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
 }
 
 bool ParseInt(const char* text, long min, long max, int& out) {
@@ -158,8 +166,35 @@ std::string CheckWritableOutput(const std::string& path) {
   return check.reason;
 }
 
-std::filesystem::path FsPath(std::string_view utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+std::string ListLineName(std::string_view line) {
+  return *platform::Utf16ToUtf8(platform::AnsiToWide(line), platform::OnError::Replace);
+}
+
+std::string ProgramName(std::string_view argv0) {
+  std::string_view name = argv0.substr(argv0.find_last_of("\\/") + 1);
+  if (name.size() > 4) {
+    std::string tail(name.substr(name.size() - 4));
+    std::ranges::transform(tail, tail.begin(), [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    if (tail == ".exe") name.remove_suffix(4);
+  }
+  return std::string(name);
+}
+
+int RunGuarded(std::string_view argv0, const std::function<int()>& body) {
+  std::string what;
+  try {
+    return body();
+  } catch (const std::exception& error) {
+    what = error.what();
+  } catch (...) {
+    what = "an exception of unknown type";
+  }
+  // Standard output may hold a line begun; the message goes on a line of its own.
+  std::fflush(stdout);
+  Print(stderr, ProgramName(argv0) + ": unexpected error: " + Printable(what) + "\n");
+  return 1;
 }
 
 }  // namespace cli

@@ -3,15 +3,13 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#if !defined(_WIN32)
-struct stat;
-#endif
+#include "platform/Host.h"
 
 namespace cli {
 
@@ -36,14 +34,26 @@ std::basic_string<Char> ToPathString(std::string_view utf8) {
 // \u{FEFF}, bytes that are not UTF-8 as \xff; all else as it is.
 std::string Printable(std::string_view text);
 
-// Writes the UTF-8 text to stream (stdout or stderr) as it stands. On
-// Windows, a stream that is a console gets it through the wide console call,
-// whatever the console's code page; a pipe or a file gets the UTF-8 bytes.
-// Every message and the help of the hosts go out through this.
-void Print(std::FILE* stream, std::string_view text);
+// The system's side of the hosts (platform/Host.h). Every message and the
+// help of the hosts go out through Print.
+using platform::CheckReadableFile;
+using platform::FileSize;
+using platform::IsTerminal;
+using platform::Print;
+using platform::TempFile;
 
-// A path given in UTF-8, for the standard library's file calls.
-std::filesystem::path FsPath(std::string_view utf8);
+// A line of a list file as the library takes it (UTF-8 when it is valid,
+// else the ANSI code page), in UTF-8: how messages name it.
+std::string ListLineName(std::string_view line);
+
+// The program's name as messages start with it: argv[0] without its folder
+// and without ".exe".
+std::string ProgramName(std::string_view argv0);
+
+// Runs a host's entry: anything it throws becomes one message on standard
+// error ("PROGRAM: unexpected error: ...") and exit status 1, so that no
+// exception leaves a host's main.
+int RunGuarded(std::string_view argv0, const std::function<int()>& body);
 
 // An option as the command line may spell it: -x, --name.
 struct OptionSpec {
@@ -68,11 +78,11 @@ struct Arguments {
 // ends the options; "-" alone is an operand.
 Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> known);
 
+// A count with its thousands grouped by commas: 4,294,967,295.
+std::string GroupDigits(unsigned long long value);
+
 // Parses a whole decimal integer within [min, max]; false otherwise.
 bool ParseInt(const char* text, long min, long max, int& out);
-
-// Empty when path names a regular file this process can read; otherwise why not.
-std::string CheckReadableFile(const std::string& path);
 
 // Empty when a file can be created at path, or a regular file there replaced;
 // otherwise why not: the libraries' own rule (platform::CheckOutput). Anything
@@ -83,16 +93,8 @@ std::string CheckWritableOutput(const std::string& path);
 // again: compared before and after a call, it shows whether the call wrote
 // the output (the libraries report nothing, and leave an old file in place
 // when they fail).
-struct FileStamp {
-  bool exists = false;
-  unsigned long long device = 0, inode = 0;
-  long long size = 0, modifiedNs = 0, changedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-FileStamp StampOf(const std::string& path);
-#if !defined(_WIN32)
-FileStamp StampOf(const struct stat& info);  // of a file already looked at
-#endif
+using FileStamp = platform::FileInfo;
+inline FileStamp StampOf(const std::string& path) { return platform::InfoOf(path); }
 
 // True when both paths name one existing file, told by its identity (device
 // and file number; on Windows the volume and file index), so that a symbolic
@@ -105,31 +107,6 @@ bool SameFile(const std::string& a, const std::string& b);
 // Forces the output at path and its folder's entry for it to disk
 // (platform::SyncOutput): empty when done, else why not.
 std::string SyncOutput(const std::string& path);
-
-// Size of a regular file, or -1.
-long long FileSize(const std::string& path);
-
-// A new file in the temporary folder ($TMPDIR, else /tmp; on Windows the
-// system's temporary folder), open for writing
-// and removed when the object goes. Fd() is -1 when it could not be made.
-class TempFile {
- public:
-  explicit TempFile(const std::string& prefix);
-  ~TempFile();
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  int Fd() const { return fd_; }
-  const std::string& Path() const { return path_; }
-  // Writes all the bytes; false on error.
-  bool Write(const void* data, std::size_t size);
-  // Closes the descriptor, keeping the file; false on error.
-  bool Close();
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
 
 // The host's own entry, with the command line in UTF-8: main calls it on
 // POSIX systems, wmain on Windows.

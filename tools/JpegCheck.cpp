@@ -2,16 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#if defined(_WIN32)
-#  include <fstream>
-#  include <utility>
-#else
-#  include <cerrno>
-#  include <cstring>
-#  include <fcntl.h>
-#  include <sys/stat.h>
-#  include <unistd.h>
-#endif
 
 namespace cli {
 namespace {
@@ -130,27 +120,6 @@ JpegCheck CheckJpeg(const ReadAt& read) {
   return result;
 }
 
-namespace {
-
-// Checks a file read by `read`: its first 4 KiB in one read, where the frame
-// header of most files lies, and the file again only past them.
-JpegCheck CheckJpegWithPrefix(const ReadAt& read) {
-  std::array<std::uint8_t, 4096> prefix;
-  const std::size_t have = read(0, prefix);
-  const bool whole = have < prefix.size();
-  return CheckJpeg([&](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
-    if (whole || offset + out.size() <= have) {
-      if (offset >= have) return 0;
-      const std::size_t n = std::min<std::uint64_t>(out.size(), have - offset);
-      std::copy_n(prefix.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
-      return n;
-    }
-    return read(offset, out);
-  });
-}
-
-}  // namespace
-
 JpegCheck CheckJpeg(std::span<const std::uint8_t> data) {
   return CheckJpeg([data](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
     if (offset >= data.size()) return 0;
@@ -159,67 +128,5 @@ JpegCheck CheckJpeg(std::span<const std::uint8_t> data) {
     return n;
   });
 }
-
-#if defined(_WIN32)
-JpegCheck CheckJpegFile(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  if (std::string why = CheckReadableFile(std::string(name.begin(), name.end())); !why.empty()) {
-    JpegCheck result;
-    result.unreadable = std::move(why);
-    return result;
-  }
-  // Unbuffered: the stream's own buffer would read far more than the few
-  // bytes of each segment header, once per seek.
-  std::ifstream in;
-  in.rdbuf()->pubsetbuf(nullptr, 0);
-  in.open(path, std::ios::binary);
-  if (!in) return {.unreadable = "the file cannot be opened"};
-  JpegCheck result =
-      CheckJpegWithPrefix([&in](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
-        in.clear();
-        if (!in.seekg(static_cast<std::streamoff>(offset))) return 0;
-        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        return static_cast<std::size_t>(in.gcount());
-      });
-  result.stamp = StampOf(std::string(name.begin(), name.end()));
-  return result;
-}
-#else
-JpegCheck CheckJpegFile(const std::filesystem::path& path) {
-  // A descriptor, read with pread: a stream costs more to set up than the
-  // check itself. Not blocking, so that a FIFO cannot hold the check.
-  struct Descriptor {
-    int fd;
-    ~Descriptor() {
-      if (fd >= 0) ::close(fd);
-    }
-  } file{::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  // Whether it can be read is what opening it says.
-  JpegCheck result;
-  struct stat info {};
-  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
-    result.unreadable = std::strerror(errno);
-    return result;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    result.unreadable = "not a regular file";
-    return result;
-  }
-  const FileStamp stamp = StampOf(info);
-  result = CheckJpegWithPrefix([&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-    std::size_t got = 0;
-    while (got < out.size()) {
-      const ssize_t n =
-          ::pread(file.fd, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    return got;
-  });
-  result.stamp = stamp;
-  return result;
-}
-#endif
 
 }  // namespace cli

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -37,7 +36,9 @@ using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<std::ui
 // reading only the few bytes of each segment's header.
 JpegCheck CheckJpeg(const ReadAt& read);
 JpegCheck CheckJpeg(std::span<const std::uint8_t> data);
-// A file by path: opened once, for reading, when it is a regular file.
-JpegCheck CheckJpegFile(const std::filesystem::path& path);
+// A file by a narrow path, taken as the library takes a list line (used byte
+// for byte; on Windows UTF-8 when valid, else the ANSI code page): opened
+// once, for reading, when it is a regular file.
+JpegCheck CheckJpegFile(const std::string& path);
 
 }  // namespace cli

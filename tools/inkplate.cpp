@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <inkplate.h>
 
 #include "gfx/Gfx.h"
 #include "textrender/FontCheck.h"
+#include "tools/Batch.h"
 #include "tools/CliUtil.h"
 
 // A limit macro spelled out in a string literal.
@@ -20,6 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: inkplate -o OUTPUT.bmp [options] TEXT.txt\n"
     "       inkplate -o OUTPUT.bmp [options] -     (the text from standard input)\n"
+    "       inkplate -d OUTDIR [options] TEXT.txt... [--files-from LIST]\n"
     "\n"
     "Draws the first " RW_STR(INKPLATE_MAX_LINES) " lines of a text file in bold Courier New, black on white,\n"
     "into a 24-bit bitmap and writes it as a BMP file. Line k starts at pixel\n"
@@ -30,7 +33,14 @@ constexpr const char* kUsage =
     "as boxes, with a warning.\n"
     "\n"
     "Options:\n"
-    "  -o, --output FILE          the BMP file to write (required; replaced if it exists)\n"
+    "  -o, --output FILE          the BMP file to write (replaced if it exists)\n"
+    "  -d, --output-dir DIR       draw every text file given to DIR/NAME.bmp: NAME is the\n"
+    "                             file's name without its last extension; two inputs\n"
+    "                             that would give one name are refused before any is drawn\n"
+    "      --files-from LIST      with -d: also the text files LIST names, one a line\n"
+    "                             (- for standard input)\n"
+    "  -j, --jobs N               with -d: pages drawn at once (default: one per core)\n"
+    "  -q, --quiet                with -d: no progress line (it is shown only on a terminal)\n"
     "  -W, --width PIXELS         bitmap width, 1 to " RW_STR(INKPLATE_MAX_SIDE) " (default: 640)\n"
     "  -H, --height PIXELS        bitmap height, 1 to " RW_STR(INKPLATE_MAX_SIDE) " (default: 480); the pixel\n"
     "                             data (width x 3 rounded up to 4, times height) may\n"
@@ -41,12 +51,20 @@ constexpr const char* kUsage =
     "  -s, --sync                 once written, force the bitmap and its folder to disk\n"
     "                             (replacing a file is safe across a power cut without it)\n"
     "  -h, --help                 show this help\n"
-    "  -V, --version              show the version\n";
+    "  -V, --version              show the version\n"
+    "\n"
+    "With -d, a file that fails is reported and the others are drawn; the run ends\n"
+    "with a summary (made, failed, time) and exits with 1 when any failed. Ctrl-C\n"
+    "stops starting pages and lets those being drawn finish.\n";
+
+// Long-only options take a short name no command line can spell.
+constexpr char kFilesFrom = 1;
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true},      {'W', "width", true}, {'H', "height", true},
-    {'f', "font-height", true}, {'s', "sync", false}, {'h', "help", false},
-    {'V', "version", false},
+    {'o', "output", true}, {'d', "output-dir", true},  {kFilesFrom, "files-from", true},
+    {'j', "jobs", true},   {'q', "quiet", false},      {'W', "width", true},
+    {'H', "height", true}, {'f', "font-height", true}, {'s', "sync", false},
+    {'h', "help", false},  {'V', "version", false},
 };
 
 // What the library reads at most: 60 lines of 999 characters, each of which
@@ -73,11 +91,9 @@ bool CopyStandardInput(cli::TempFile& temp) {
 }
 
 // What the bitmap will not show as written; it is drawn all the same.
-void WarnAbout(const std::string& name, const textrender::TextFindings& findings) {
-  if (findings.looksBinary) {
-    cli::Print(stderr, "inkplate: warning: " + cli::Printable(name) +
-                           " looks like binary data, not text\n");
-  }
+void WarnAbout(const std::string& name, const textrender::TextFindings& findings,
+               std::vector<std::string>& warnings) {
+  if (findings.looksBinary) warnings.push_back(name + " looks like binary data, not text");
   if (findings.undrawable > 0) {
     std::string which;
     for (const char32_t c : findings.firstUndrawable) {
@@ -86,18 +102,77 @@ void WarnAbout(const std::string& name, const textrender::TextFindings& findings
       which += code;
     }
     if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
-    cli::Print(stderr, "inkplate: warning: " + cli::Printable(name) + " holds " +
-                           std::to_string(findings.undrawable) +
-                           (findings.undrawable == 1 ? " character" : " characters") +
-                           " that no installed font can draw (drawn as boxes):" + which + "\n");
+    warnings.push_back(name + " holds " + std::to_string(findings.undrawable) +
+                       (findings.undrawable == 1 ? " character" : " characters") +
+                       " that no installed font can draw (drawn as boxes):" + which);
   }
+}
+
+struct Page {
+  std::string input;  // a file, or a temporary copy of standard input
+  std::string name;   // the input as messages name it
+  std::string output;
+  int width, height, fontHeight;
+  bool sync;
+  bool standardInput = false;  // input is the copy of standard input
+  long long bytes = 0;         // written, once made
+};
+
+// Draws one page: the checks the library cannot make, the call, and the
+// check that it wrote the bitmap.
+cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
+  cli::Outcome outcome;
+  const auto fail = [&](std::string why) {
+    outcome.error = std::move(why);
+    return outcome;
+  };
+  // These paths reach the library as UTF-16.
+  for (const std::string* path : {&page.output, &page.input}) {
+    if (const std::string why = cli::CheckUtf8Path(*path); !why.empty())
+      return fail("cannot use " + *path + ": " + why);
+  }
+  if (!page.standardInput) {
+    if (const std::string why = cli::CheckReadableFile(page.input); !why.empty())
+      return fail("cannot read " + page.input + ": " + why);
+  }
+  if (const std::string why = cli::CheckWritableOutput(page.output); !why.empty())
+    return fail("cannot write " + page.output + ": " + why);
+  if (!page.standardInput && cli::SameFile(page.input, page.output))
+    return fail("the output file would replace the text file " + page.input);
+  WarnAbout(page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
+            outcome.warnings);
+
+  // The library replaces the output only once the new file is whole; a file
+  // that did not change shows it could not write.
+  const cli::FileStamp before = cli::StampOf(page.output);
+  Text2BMP(cli::ToPathString<InkplatePathChar>(page.output).c_str(),
+           cli::ToPathString<InkplatePathChar>(page.input).c_str(), page.height, page.width,
+           page.fontHeight);
+
+  const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(layout.pixelBytes);
+  page.bytes = cli::FileSize(page.output);
+  if (page.bytes < 0 || cli::StampOf(page.output) == before)
+    return fail("the bitmap could not be written to " + page.output);
+  if (page.bytes != expected) {
+    return fail(page.output + " has " + std::to_string(page.bytes) + " bytes instead of " +
+                std::to_string(expected));
+  }
+  if (const std::string why = page.sync ? cli::SyncOutput(page.output) : ""; !why.empty())
+    return fail("cannot force " + page.output + " to disk: " + why);
+  return outcome;
+}
+
+void PrintWarnings(const cli::Outcome& outcome) {
+  for (const std::string& warning : outcome.warnings)
+    cli::Print(stderr, "inkplate: warning: " + cli::Printable(warning) + "\n");
 }
 
 }  // namespace
 
 int cli::HostMain(int argc, char** argv) {
-  std::string output, input;
+  std::string output, filesFrom;
   int width = 640, height = 480, fontHeight = 16;
+  cli::BatchOptions batchOptions;
   bool sync = false;
 
   const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
@@ -105,23 +180,33 @@ int cli::HostMain(int argc, char** argv) {
   for (const cli::Arguments::Option& option : args.options) {
     const char* value = option.value.c_str();
     bool ok = true;
-    switch (option.name) {
-      case 'h': cli::Print(stdout, kUsage); return 0;
-      case 'V': cli::Print(stdout, "inkplate " INKPLATE_VERSION_STRING "\n"); return 0;
-      case 'o': output = value; break;
-      case 's': sync = true; break;
-      case 'W': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, width); break;
-      case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
-      case 'f': ok = cli::ParseInt(value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight); break;
+    // -d, -j and -q are every batch's; the rest this host's own.
+    if (!batchOptions.Take(option, ok)) {
+      switch (option.name) {
+        case 'h': cli::Print(stdout, kUsage); return 0;
+        case 'V': cli::Print(stdout, "inkplate " INKPLATE_VERSION_STRING "\n"); return 0;
+        case 'o': output = value; break;
+        case kFilesFrom: filesFrom = value; break;
+        case 's': sync = true; break;
+        case 'W': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, width); break;
+        case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
+        case 'f': ok = cli::ParseInt(value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight); break;
+      }
     }
     if (!ok)
       return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
   }
-  if (args.operands.size() > 1) return Fail("give one text file, not several (see --help)");
-  if (!args.operands.empty()) input = args.operands.front();
+  const std::string& outputDir = batchOptions.outputDir;
+  const bool batch = !outputDir.empty();
+  if (batch && !output.empty()) return Fail("give either -o OUTPUT or -d OUTDIR, not both");
+  if (!batch && (!filesFrom.empty() || batchOptions.tuned))
+    return Fail("--files-from, -j and -q go with -d OUTDIR (see --help)");
+  if (!batch && args.operands.size() > 1)
+    return Fail("give one text file, not several, or use -d OUTDIR (see --help)");
 
-  if (output.empty()) return Fail("no output file given: use -o OUTPUT.bmp (see --help)");
-  if (input.empty()) return Fail("no text file given; use - for standard input (see --help)");
+  if (!batch && output.empty()) return Fail("no output file given: use -o OUTPUT.bmp (see --help)");
+  if (!batch && args.operands.empty())
+    return Fail("no text file given; use - for standard input (see --help)");
   // The library's own layout of the pixels, and its limit.
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
   if (!layout) {
@@ -129,62 +214,49 @@ int cli::HostMain(int argc, char** argv) {
                 " bitmap would take more than " + std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) +
                 " MiB: make it smaller");
   }
-  // These paths reach the library as UTF-16.
-  for (const std::string* path : {&output, &input}) {
-    if (const std::string why = cli::CheckUtf8Path(*path); !why.empty()) {
-      return Fail("cannot use " + *path + ": " + why);
-    }
+
+  cli::PathStream inputs(args.operands, filesFrom);
+  if (batch) {
+    if (const std::string why = inputs.Open(); !why.empty()) return Fail(why);
+    if (inputs.Size() == 0) return Fail("no text files given (see --help)");
+    if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())
+      return Fail("cannot write to " + outputDir + ": " + why);
+    if (std::ranges::find(args.operands, "-") != args.operands.end())
+      return Fail("standard input cannot be one of many inputs; use --files-from -");
+    if (const std::string clash = cli::FindNameClash(
+            inputs, [](std::string_view input) { return cli::OutputName(input, ".bmp"); });
+        !clash.empty())
+      return Fail(clash + ": nothing was drawn");
   }
-  if (input != "-") {
-    if (const std::string why = cli::CheckReadableFile(input); !why.empty()) {
-      return Fail("cannot read " + input + ": " + why);
-    }
-  }
-  if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
-    return Fail("cannot write " + output + ": " + why);
-  }
-  if (input != "-" && cli::SameFile(input, output)) {
-    return Fail("the output file would replace the text file " + input);
-  }
-  if (!textrender::DrawingFaceInstalled()) {
-    return Fail(
-        "no bold Courier New, nor a font with its metrics, is installed "
-#ifdef _WIN32
-        "(Windows installs it as courbd.ttf, \"Courier New Bold\", in its Fonts folder)");
-#else
-        "(on Debian: apt-get install fonts-liberation)");
-#endif
+  if (!textrender::DrawingFaceInstalled()) return Fail(textrender::MissingDrawingFace());
+
+  if (batch) {
+    const cli::BatchSettings settings = batchOptions.Settings("inkplate");
+    return cli::RunBatch(settings, inputs.Size(), [&](std::size_t) {
+      const std::string input = inputs.Next().value_or("");
+      Page page{input, input,  cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")),
+                width, height, fontHeight,
+                sync};
+      return Draw(page, *layout);
+    });
   }
 
   // Standard input only is saved to a file, made when it is needed.
+  const std::string& input = args.operands.front();
+  Page page{input, input == "-" ? "standard input" : input, output, width, height, fontHeight,
+            sync};
   std::optional<cli::TempFile> temp;
-  const std::string name = input == "-" ? "standard input" : input;
   if (input == "-") {
     temp.emplace("inkplate-text");
     if (!CopyStandardInput(*temp)) return Fail("cannot save standard input to a temporary file");
-    input = temp->Path();
+    page.input = temp->Path();
+    page.standardInput = true;
   }
-  WarnAbout(name, textrender::CheckText(cli::ToPathString<char16_t>(input).c_str()));
-
-  // The library replaces the output only once the new file is whole; a file
-  // that did not change shows it could not write.
-  const cli::FileStamp before = cli::StampOf(output);
-  Text2BMP(cli::ToPathString<InkplatePathChar>(output).c_str(),
-           cli::ToPathString<InkplatePathChar>(input).c_str(), height, width, fontHeight);
-
-  const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(layout->pixelBytes);
-  const long long bytes = cli::FileSize(output);
-  if (bytes < 0 || cli::StampOf(output) == before)
-    return Fail("the bitmap could not be written to " + output);
-  if (bytes != expected) {
-    return Fail(output + " has " + std::to_string(bytes) + " bytes instead of " +
-                std::to_string(expected));
-  }
-  if (const std::string why = sync ? cli::SyncOutput(output) : ""; !why.empty()) {
-    return Fail("cannot force " + output + " to disk: " + why);
-  }
+  const cli::Outcome outcome = Draw(page, *layout);
+  PrintWarnings(outcome);
+  if (!outcome.error.empty()) return Fail(outcome.error);
   cli::Print(stdout, "inkplate: " + cli::Printable(output) + ": " + std::to_string(width) + "x" +
                          std::to_string(height) + ", font height " + std::to_string(fontHeight) +
-                         ", " + std::to_string(bytes) + " bytes\n");
+                         ", " + std::to_string(page.bytes) + " bytes\n");
   return 0;
 }

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <reelwright.h>
 
 #include "slideshow/ListFile.h"
+#include "tools/Batch.h"
 #include "tools/CliUtil.h"
 #include "tools/JpegCheck.h"
 
@@ -21,12 +23,20 @@ namespace {
 constexpr const char* kUsage =
     "Usage: reelwright -o OUTPUT.swf [options] IMAGE.jpg...\n"
     "       reelwright -o OUTPUT.swf [options] -l LIST.txt\n"
+    "       reelwright -d OUTDIR [options] --each FOLDER...\n"
+    "       reelwright -d OUTDIR [options] --each-list LIST.txt...\n"
     "\n"
     "Writes one SWF slideshow that shows each JPEG in turn, each slide above the last.\n"
     "Every image must be a baseline or progressive JPEG.\n"
     "\n"
     "Options:\n"
-    "  -o, --output FILE     the SWF file to write (required; replaced if it exists)\n"
+    "  -o, --output FILE     the SWF file to write (replaced if it exists)\n"
+    "  -d, --output-dir DIR  make one slideshow per folder or list, as DIR/NAME.swf\n"
+    "      --each            with -d: the arguments are folders; each folder's JPEG\n"
+    "                        files (*.jpg, *.jpeg) in name order make FOLDER.swf\n"
+    "      --each-list       with -d: the arguments are lists; LIST.txt makes LIST.swf\n"
+    "  -j, --jobs N          with -d: slideshows made at once (default: one per core)\n"
+    "  -q, --quiet           with -d: no progress line (it is shown only on a terminal)\n"
     "  -l, --list FILE       a list of JPEG paths, one per line, instead of IMAGE arguments\n"
     "  -a, --angles FILE     a list of rotation angles in degrees, one line per image\n"
     "                        (default: no rotation; with it, an image without a line gets 0,\n"
@@ -40,13 +50,36 @@ constexpr const char* kUsage =
     "  -h, --help            show this help\n"
     "  -V, --version         show the version\n"
     "\n"
-    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all.\n";
+    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, and at most\n"
+    "4 GiB (4,294,967,295 bytes) in the file: a show past it is refused before\n"
+    "anything is written.\n"
+    "\n"
+    "With -d, a show that fails is reported and the others are made; the run ends\n"
+    "with a summary (made, failed, time) and exits with 1 when any failed. Ctrl-C\n"
+    "stops starting shows and lets those being written finish.\n";
+
+// Long-only options take short names no command line can spell.
+constexpr char kEach = 1;
+constexpr char kEachList = 2;
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true}, {'l', "list", true},     {'a', "angles", true}, {'W', "width", true},
-    {'H', "height", true}, {'r', "rate", true},     {'k', "frames", true}, {'s', "sync", false},
-    {'h', "help", false},  {'V', "version", false},
+    {'o', "output", true},   {'d', "output-dir", true},
+    {kEach, "each", false},  {kEachList, "each-list", false},
+    {'j', "jobs", true},     {'q', "quiet", false},
+    {'l', "list", true},     {'a', "angles", true},
+    {'W', "width", true},    {'H', "height", true},
+    {'r', "rate", true},     {'k', "frames", true},
+    {'s', "sync", false},    {'h', "help", false},
+    {'V', "version", false},
 };
+
+// The least each image adds to the file besides its bytes: the
+// DefineBitsJPEG2 tag's long header, its id and its four leading markers.
+constexpr unsigned long long kImageTagBytes = 6 + 2 + 4;
+// The least a show takes besides its images and frames: the header (its
+// fixed fields and at least one byte of frame rectangle), the background
+// tag and the end tag.
+constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
 
 int Fail(const std::string& message) {
   cli::Print(stderr, "reelwright: " + cli::Printable(message) + "\n");
@@ -56,7 +89,8 @@ int Fail(const std::string& message) {
 // An angle line whose number ends before the line does ("1,5", "45 deg") is
 // read up to there, as the library reads it: said once for each such line
 // of the first `images` lines, the ones the show uses.
-void WarnOfCutAngles(const std::string& anglePath, std::size_t images) {
+void WarnOfCutAngles(const std::string& anglePath, std::size_t images,
+                     std::vector<std::string>& warnings) {
   const std::vector<std::string> lines =
       slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), images);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -66,9 +100,9 @@ void WarnOfCutAngles(const std::string& anglePath, std::size_t images) {
     if (last == std::string::npos || last < used) continue;
     char number[32];
     std::snprintf(number, sizeof number, "%g", static_cast<double>(angle));
-    cli::Print(stderr, "reelwright: warning: angle list " + cli::Printable(anglePath) + ", line " +
-                           std::to_string(i + 1) + ": \"" + cli::Printable(lines[i]) +
-                           "\" is read as " + number + " (the number ends before the line does)\n");
+    warnings.push_back("angle list " + anglePath + ", line " + std::to_string(i + 1) + ": \"" +
+                       lines[i] + "\" is read as " + number +
+                       " (the number ends before the line does)");
   }
 }
 
@@ -85,66 +119,87 @@ std::string InputAtOutput(const std::string& output, const std::string& listPath
   if (!anglePath.empty() && cli::SameFile(target, cli::StampOf(anglePath)))
     return "the angle list " + anglePath;
   for (std::size_t i = 0; i < images.size(); ++i) {
-    if (cli::SameFile(target, checks[i].stamp)) return "the image " + images[i];
+    if (cli::SameFile(target, checks[i].stamp)) return "the image " + cli::ListLineName(images[i]);
   }
   return {};
 }
 
-}  // namespace
-
-int cli::HostMain(int argc, char** argv) {
-  std::string output, listPath, anglePath;
-  int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
-  bool sync = false;
-
-  const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
-  if (!args.error.empty()) return Fail(args.error + " (see --help)");
-  for (const cli::Arguments::Option& option : args.options) {
-    const char* value = option.value.c_str();
-    bool ok = true;
-    switch (option.name) {
-      case 'h': cli::Print(stdout, kUsage); return 0;
-      case 'V': cli::Print(stdout, "reelwright " REELWRIGHT_VERSION_STRING "\n"); return 0;
-      case 'o': output = value; break;
-      case 's': sync = true; break;
-      case 'l': listPath = value; break;
-      case 'a': anglePath = value; break;
-      case 'W': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width); break;
-      case 'H': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height); break;
-      case 'r': ok = cli::ParseInt(value, 1, 255, frameRate); break;
-      case 'k': ok = cli::ParseInt(value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage); break;
-    }
-    if (!ok)
-      return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
+// The JPEG files of a folder (named *.jpg or *.jpeg, in any case), in name
+// order, into images: empty when done, else why not.
+std::string ListFolder(const std::string& folder, std::vector<std::string>& images) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::directory_iterator entries(fs::path(std::u8string(folder.begin(), folder.end())), error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    std::u8string extension = entries->path().extension().u8string();
+    std::ranges::transform(extension, extension.begin(), [](char8_t c) {
+      return c >= u8'A' && c <= u8'Z' ? static_cast<char8_t>(c - u8'A' + u8'a') : c;
+    });
+    if (extension != u8".jpg" && extension != u8".jpeg") continue;
+    if (std::error_code kind; entries->is_directory(kind)) continue;
+    const std::u8string path = entries->path().u8string();
+    images.emplace_back(path.begin(), path.end());
   }
-  std::vector<std::string> images = args.operands;
+  if (error) return "cannot read folder " + folder + ": " + error.message();
+  std::ranges::sort(images);
+  return {};
+}
 
-  if (output.empty()) return Fail("no output file given: use -o OUTPUT.swf (see --help)");
-  if (!listPath.empty() && !images.empty())
-    return Fail("give either -l LIST or image files, not both");
-  if (listPath.empty() && images.empty()) return Fail("no images given (see --help)");
+struct Show {
+  std::string output;
+  std::string listPath;             // the images' list, or
+  std::vector<std::string> images;  // the images themselves
+  std::string folder;               // the folder they were found in (--each)
+  std::string anglePath;
+  int width, height, frameRate, framesPerImage;  // width, height 0: the first image's
+  bool sync;
+  unsigned long long frames = 0;  // once checked
+  long long bytes = 0;            // once written
+};
 
+// Makes one slideshow: the checks the library cannot make, the call, and the
+// check that it wrote the file.
+cli::Outcome MakeShow(Show& show) {
+  cli::Outcome outcome;
+  const auto fail = [&](std::string why) {
+    outcome.error = std::move(why);
+    return outcome;
+  };
+  const std::string& output = show.output;
+  const std::string& anglePath = show.anglePath;
+  std::string listPath = show.listPath;
+  std::vector<std::string>& images = show.images;
+  int& width = show.width;
+  int& height = show.height;
+  const bool sync = show.sync;
+  const int frameRate = show.frameRate;
+  const int framesPerImage = show.framesPerImage;
+
+  if (!show.folder.empty() && images.empty())
+    return fail("folder " + show.folder + " holds no JPEG files (*.jpg, *.jpeg)");
   // These paths reach the library as UTF-16.
-  for (const std::string* path : {&output, &listPath, &anglePath}) {
+  const std::string* const paths[] = {&output, &listPath, &anglePath};
+  for (const std::string* path : paths) {
     if (const std::string why = cli::CheckUtf8Path(*path); !why.empty()) {
-      return Fail("cannot use " + *path + ": " + why);
+      return fail("cannot use " + *path + ": " + why);
     }
   }
   if (!listPath.empty()) {
     if (const std::string why = cli::CheckReadableFile(listPath); !why.empty()) {
-      return Fail("cannot read list " + listPath + ": " + why);
+      return fail("cannot read list " + listPath + ": " + why);
     }
     // The lines the library will read, read by the same code.
     images = slideshow::ReadListFile(cli::ToUtf16(listPath).c_str(), REELWRIGHT_MAX_IMAGES + 1);
-    if (images.empty()) return Fail("list " + listPath + " names no images");
+    if (images.empty()) return fail("list " + listPath + " names no images");
   }
   if (images.size() > REELWRIGHT_MAX_IMAGES) {
-    return Fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
+    return fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
   }
-  const unsigned long long frames = images.size() * static_cast<unsigned long long>(framesPerImage);
+  const unsigned long long frames = show.frames =
+      images.size() * static_cast<unsigned long long>(framesPerImage);
   // Decided before any image is looked at: the frame count is 16-bit.
   if (frames > REELWRIGHT_MAX_FRAMES) {
-    return Fail(std::to_string(frames) +
+    return fail(std::to_string(frames) +
                 " frames exceed the format's 65,535; use fewer frames per image");
   }
 
@@ -153,36 +208,50 @@ int cli::HostMain(int argc, char** argv) {
   // would make a slideshow that shows nothing.
   std::vector<cli::JpegCheck> checks;
   checks.reserve(images.size());
+  // The bytes the images put in the file, with each one's tag header and id:
+  // with the rest of the show, more than an SWF file's 32-bit length holds
+  // is refused before anything is written.
+  unsigned long long imageBytes = 0;
   for (std::size_t i = 0; i < images.size(); ++i) {
     const std::string& image = images[i];
-    if (image.empty()) return Fail("image " + std::to_string(i + 1) + " has an empty path");
-    if (image.find('\n') != std::string::npos)
-      return Fail("image path with a line break: " + image);
-    const cli::JpegCheck& check = checks.emplace_back(cli::CheckJpegFile(cli::FsPath(image)));
+    // Named as the library takes the line: UTF-8 when valid, else the ANSI
+    // code page.
+    const std::string name = cli::ListLineName(image);
+    if (image.empty()) return fail("image " + std::to_string(i + 1) + " has an empty path");
+    if (image.find('\n') != std::string::npos) return fail("image path with a line break: " + name);
+    const cli::JpegCheck& check = checks.emplace_back(cli::CheckJpegFile(image));
     if (!check.unreadable.empty())
-      return Fail("cannot read image " + image + ": " + check.unreadable);
+      return fail("cannot read image " + name + ": " + check.unreadable);
     if (!check.problem.empty()) {
-      return Fail("cannot use image " + image + ": it is " + check.problem +
+      return fail("cannot use image " + name + ": it is " + check.problem +
                   ", not a baseline or progressive JPEG");
     }
     if (check.components == 4) {
-      cli::Print(stderr, "reelwright: warning: " + cli::Printable(image) +
-                             " is a CMYK or YCCK JPEG (4 components): players show it in wrong "
-                             "colours or not at all\n");
+      outcome.warnings.push_back(name +
+                                 " is a CMYK or YCCK JPEG (4 components): players show it in "
+                                 "wrong colours or not at all");
     }
+    imageBytes += static_cast<unsigned long long>(check.stamp.size) + kImageTagBytes;
+  }
+  if (const unsigned long long total = imageBytes + kShowBytes + 2 * frames;
+      total > REELWRIGHT_MAX_FILE_BYTES) {
+    return fail("the slideshow would take at least " + cli::GroupDigits(total) +
+                " bytes, and an SWF file holds at most " +
+                cli::GroupDigits(REELWRIGHT_MAX_FILE_BYTES) +
+                " (4 GiB): use fewer or smaller images");
   }
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
-      return Fail("cannot read angle list " + anglePath + ": " + why);
+      return fail("cannot read angle list " + anglePath + ": " + why);
     }
-    WarnOfCutAngles(anglePath, images.size());
+    WarnOfCutAngles(anglePath, images.size(), outcome.warnings);
   }
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
-    return Fail("cannot write " + output + ": " + why);
+    return fail("cannot write " + output + ": " + why);
   }
   if (const std::string input = InputAtOutput(output, listPath, anglePath, images, checks);
       !input.empty()) {
-    return Fail("the output file would replace " + input);
+    return fail("the output file would replace " + input);
   }
   if (width == 0) width = checks[0].width > 0 ? checks[0].width : 320;
   if (height == 0) height = checks[0].height > 0 ? checks[0].height : 240;
@@ -193,7 +262,7 @@ int cli::HostMain(int argc, char** argv) {
     std::string text;
     for (const std::string& image : images) text += image + "\n";
     if (!temp.Write(text.data(), text.size()) || !temp.Close()) {
-      return Fail("cannot write a temporary list file");
+      return fail("cannot write a temporary list file");
     }
     listPath = temp.Path();
   }
@@ -206,18 +275,111 @@ int cli::HostMain(int argc, char** argv) {
             cli::ToPathString<ReelwrightPathChar>(anglePath).c_str(), width, height, frameRate,
             framesPerImage);
 
-  const long long bytes = cli::FileSize(output);
-  if (bytes <= 0 || cli::StampOf(output) == before) {
-    return Fail("the slideshow could not be written to " + output);
+  show.bytes = cli::FileSize(output);
+  if (show.bytes <= 0 || cli::StampOf(output) == before) {
+    return fail("the slideshow could not be written to " + output);
   }
   if (const std::string why = sync ? cli::SyncOutput(output) : ""; !why.empty()) {
-    return Fail("cannot force " + output + " to disk: " + why);
+    return fail("cannot force " + output + " to disk: " + why);
   }
-  cli::Print(stdout, "reelwright: " + cli::Printable(output) + ": " +
-                         std::to_string(images.size()) +
-                         (images.size() == 1 ? " image, " : " images, ") + std::to_string(frames) +
-                         (frames == 1 ? " frame, " : " frames, ") + std::to_string(width) + "x" +
-                         std::to_string(height) + " at " + std::to_string(frameRate) + " fps, " +
-                         std::to_string(bytes) + " bytes\n");
+  return outcome;
+}
+
+}  // namespace
+
+int cli::HostMain(int argc, char** argv) {
+  std::string output, listPath, anglePath;
+  int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
+  cli::BatchOptions batchOptions;
+  bool sync = false, each = false, eachList = false;
+
+  const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
+  if (!args.error.empty()) return Fail(args.error + " (see --help)");
+  for (const cli::Arguments::Option& option : args.options) {
+    const char* value = option.value.c_str();
+    bool ok = true;
+    // -d, -j and -q are every batch's; the rest this host's own.
+    if (!batchOptions.Take(option, ok)) {
+      switch (option.name) {
+        case 'h': cli::Print(stdout, kUsage); return 0;
+        case 'V': cli::Print(stdout, "reelwright " REELWRIGHT_VERSION_STRING "\n"); return 0;
+        case 'o': output = value; break;
+        case kEach: each = true; break;
+        case kEachList: eachList = true; break;
+        case 's': sync = true; break;
+        case 'l': listPath = value; break;
+        case 'a': anglePath = value; break;
+        case 'W': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width); break;
+        case 'H': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height); break;
+        case 'r': ok = cli::ParseInt(value, 1, 255, frameRate); break;
+        case 'k': ok = cli::ParseInt(value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage); break;
+      }
+    }
+    if (!ok)
+      return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
+  }
+
+  const std::string& outputDir = batchOptions.outputDir;
+  const bool batch = !outputDir.empty();
+  if (batch) {
+    if (!output.empty()) return Fail("give either -o OUTPUT or -d OUTDIR, not both");
+    if (each == eachList)
+      return Fail("with -d, give --each FOLDER... or --each-list LIST... (see --help)");
+    if (!listPath.empty()) return Fail("with -d, give lists as --each-list LIST...");
+    if (args.operands.empty())
+      return Fail(each ? "no folders given (see --help)" : "no lists given (see --help)");
+    if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())
+      return Fail("cannot write to " + outputDir + ": " + why);
+    cli::PathStream sources(args.operands, {});
+    sources.Open();
+    // A folder's show takes the folder's whole name, a list's its name
+    // without the last extension.
+    const auto outputName = [&](std::string_view source) {
+      return each ? cli::BaseName(source) + ".swf" : cli::OutputName(source, ".swf");
+    };
+    if (const std::string clash = cli::FindNameClash(sources, outputName); !clash.empty())
+      return Fail(clash + ": nothing was written");
+    const cli::BatchSettings settings = batchOptions.Settings("reelwright");
+    return cli::RunBatch(settings, sources.Size(), [&](std::size_t) {
+      const std::string source = sources.Next().value_or("");
+      Show show{cli::JoinPath(outputDir, outputName(source)),
+                {},
+                {},
+                {},
+                anglePath,
+                width,
+                height,
+                frameRate,
+                framesPerImage,
+                sync};
+      if (each) {
+        show.folder = source;
+        if (std::string why = ListFolder(source, show.images); !why.empty())
+          return cli::Outcome{{}, std::move(why)};
+      } else {
+        show.listPath = source;
+      }
+      return MakeShow(show);
+    });
+  }
+  if (each || eachList || batchOptions.tuned)
+    return Fail("--each, --each-list, -j and -q go with -d OUTDIR (see --help)");
+  if (output.empty()) return Fail("no output file given: use -o OUTPUT.swf (see --help)");
+  if (!listPath.empty() && !args.operands.empty())
+    return Fail("give either -l LIST or image files, not both");
+  if (listPath.empty() && args.operands.empty()) return Fail("no images given (see --help)");
+
+  Show show{output, listPath,  args.operands,  {},  anglePath, width,
+            height, frameRate, framesPerImage, sync};
+  const cli::Outcome outcome = MakeShow(show);
+  for (const std::string& warning : outcome.warnings)
+    cli::Print(stderr, "reelwright: warning: " + cli::Printable(warning) + "\n");
+  if (!outcome.error.empty()) return Fail(outcome.error);
+  cli::Print(stdout,
+             "reelwright: " + cli::Printable(output) + ": " + std::to_string(show.images.size()) +
+                 (show.images.size() == 1 ? " image, " : " images, ") +
+                 std::to_string(show.frames) + (show.frames == 1 ? " frame, " : " frames, ") +
+                 std::to_string(show.width) + "x" + std::to_string(show.height) + " at " +
+                 std::to_string(frameRate) + " fps, " + std::to_string(show.bytes) + " bytes\n");
   return 0;
 }

@@ -85,6 +85,43 @@ TEST(FileStore, ClearCutsTheOpenFileBackToItsHeader) {
   EXPECT_EQ(ToHex(testutil::ReadFile(dir / "out")), ToHex(kOpenHeader) + " 04 00 00");
 }
 
+// A file that would pass the limit is given up at once: a source that would
+// take it past is not read, nothing after it is written, and the path keeps
+// what it held. Each row appends 4 plain bytes, a source of 4 and 1 plain
+// byte to the 20-byte header; the end tag takes 2 more.
+TEST(FileStore, FileThatWouldPassTheLimitIsGivenUpAtOnce) {
+  const struct {
+    std::uint64_t limit;
+    bool kept;  // the file is written
+    int reads;  // reads asked of the source
+  } rows[] = {
+      {20 + 4 + 4 + 1 + 2, true, 1},   // exactly the limit
+      {20 + 4 + 4 + 1 + 1, false, 1},  // the end tag takes it past
+      {20 + 4 + 4 - 1, false, 0},      // the source would take it past: not read
+      {20 + 4 - 1, false, 0},          // the first bytes take it past
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.limit);
+    TempDir dir;
+    testutil::WriteFile(dir / "out", "old");
+    FileStore store(row.limit);
+    ASSERT_TRUE(store.Open(testutil::Utf16(dir / "out").c_str(), kOpenHeader));
+    store.Append(Hex("AA AA AA AA"));
+    testutil::MemorySource source(Hex("01 02 03 04"));
+    store.AppendSource(source, 4);
+    store.Append(Hex("BB"));
+    store.Close(kOpenHeader, Hex("00 00"), true);
+    EXPECT_EQ(source.Reads(), row.reads);
+    const Bytes file = testutil::ReadFile(dir / "out");
+    if (row.kept) {
+      EXPECT_EQ(ToHex(file), ToHex(kOpenHeader) + " AA AA AA AA 01 02 03 04 BB 00 00");
+    } else {
+      EXPECT_EQ(file, (Bytes{'o', 'l', 'd'}));
+    }
+    EXPECT_TRUE(testutil::StrayOutputs(dir.Path()).empty());
+  }
+}
+
 // A movie writing files through the store.
 class FileMovieTest : public ::testing::Test {
  protected:

@@ -133,6 +133,35 @@ TEST(WindowsHosts, MessagesReachAFileAsUtf8) {
   }
 }
 
+// A list saved in Windows-1252 (the ANSI code page here) naming caf\xe9.jpg:
+// the line is taken as the library takes it, the file it names is checked
+// and used, and messages name it in UTF-8. No exception ends the host.
+TEST(WindowsHosts, ListLinesInTheAnsiCodePage) {
+  TempDir dir;
+  const std::filesystem::path red = std::filesystem::path(TEST_FIXTURES_DIR) / "red.jpg";
+  std::filesystem::copy_file(red, dir.Path() / L"caf\u00e9.jpg");
+  testutil::WriteFile(dir / "not-a-picture.txt", "text\n");
+  std::filesystem::copy_file(dir / "not-a-picture.txt", dir.Path() / L"no\u00ebl.jpg");
+  const std::string base = dir.Path().string() + "\\";  // ASCII: a temporary folder
+  testutil::WriteFile(dir / "made.txt", base + "caf\xe9.jpg\r\n");
+  testutil::WriteFile(dir / "refused.txt", base + "no\xebl.jpg\r\n");
+  const std::wstring wide = dir.Path().wstring() + L"\\";
+  const struct {
+    const wchar_t* list;
+    DWORD exitCode;
+    std::string expected;
+  } cases[] = {
+      {L"made.txt", 0, "out.swf: 1 image"},
+      {L"refused.txt", 1, "reelwright: cannot use image " + base + "no\xc3\xabl.jpg: it is a text file"},
+  };
+  for (const auto& c : cases) {
+    const Result result =
+        RunHost(L"reelwright.exe", L"-o " + Quoted(wide + L"out.swf") + L" -l " + Quoted(wide + c.list), dir);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+  }
+}
+
 // On a console the text arrives through the wide call, whatever the console's
 // code page: with Windows-1252 set, UTF-8 bytes would show as "Ã©tÃ©". Run
 // where standard output is a console (scripts/run-windows runs it so, under a

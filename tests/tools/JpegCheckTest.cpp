@@ -110,7 +110,7 @@ TEST(CheckJpegFile, FindsWhatTheBytesShowWhereverTheFrameHeaderLies) {
   for (const std::vector<std::uint8_t>& data : files) {
     SCOPED_TRACE(data.size());
     testutil::WriteFile(dir / "image.jpg", data);
-    const cli::JpegCheck fromFile = cli::CheckJpegFile(dir / "image.jpg");
+    const cli::JpegCheck fromFile = cli::CheckJpegFile((dir / "image.jpg").string());
     const cli::JpegCheck fromMemory = cli::CheckJpeg(data);
     EXPECT_EQ(fromFile.problem, fromMemory.problem);
     EXPECT_EQ(fromFile.width, fromMemory.width);
@@ -119,12 +119,12 @@ TEST(CheckJpegFile, FindsWhatTheBytesShowWhereverTheFrameHeaderLies) {
   }
   // What cannot be read says why, from the one open.
 #if defined(_WIN32)
-  EXPECT_NE(cli::CheckJpegFile(dir / "missing.jpg").unreadable, "");
+  EXPECT_NE(cli::CheckJpegFile((dir / "missing.jpg").string()).unreadable, "");
 #else
-  EXPECT_EQ(cli::CheckJpegFile(dir / "missing.jpg").unreadable, std::strerror(ENOENT));
+  EXPECT_EQ(cli::CheckJpegFile((dir / "missing.jpg").string()).unreadable, std::strerror(ENOENT));
 #endif
-  EXPECT_EQ(cli::CheckJpegFile(dir.Path()).unreadable, "not a regular file");
-  const cli::JpegCheck readable = cli::CheckJpegFile(dir / "image.jpg");
+  EXPECT_EQ(cli::CheckJpegFile(dir.Path().string()).unreadable, "not a regular file");
+  const cli::JpegCheck readable = cli::CheckJpegFile((dir / "image.jpg").string());
   EXPECT_EQ(readable.unreadable, "");
   EXPECT_NE(readable.problem, "");
 }

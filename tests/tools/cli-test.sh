@@ -8,24 +8,8 @@ reelwright=$build/tools/reelwright
 inkplate=$build/tools/inkplate
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passed=0
-
-# expect CODE PATTERN COMMAND...: the exit code is CODE and the output
-# (stdout and stderr) matches the extended regular expression PATTERN.
-expect() {
-  local code=$1 pattern=$2
-  shift 2
-  local out
-  out=$("$@" 2>&1)
-  local got=$?
-  if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" <<<"$out"; then
-    echo "FAIL: $* -> exit $got (wanted $code), output: $out"
-    failures=$((failures + 1))
-  else
-    passed=$((passed + 1))
-  fi
-}
+# shellcheck source=tests/tools/expect.sh
+. "$(dirname "$0")/expect.sh"
 
 jpg=$source/tests/fixtures/red.jpg
 printf '%s\n%s\n' "$jpg" "$source/tests/fixtures/blue.jpg" >"$work/list.txt"
@@ -151,6 +135,27 @@ expect 1 'cannot read image .*red\.jpg\\r.*red\.jpg\\r: ' "$reelwright" -o "$wor
 cr_out=$("$reelwright" -o "$work/cr.swf" -l "$work/cr-list.txt" 2>&1)
 [[ $cr_out != *$'\r'* ]] || { echo "FAIL: a raw CR in: $cr_out"; failures=$((failures + 1)); }
 expect 1 'cannot read .*/\\u\{FEFF\}missing.txt: ' "$inkplate" -o "$work/a.bmp" "$work/"$'\xef\xbb\xbf'"missing.txt"
+
+# A list line that is not UTF-8 is taken as the library takes it (here as
+# Windows-1252): the file is used byte for byte, and messages name it so.
+cp "$jpg" "$work/caf"$'\xe9'".jpg"
+printf 'not an image\n' >"$work/not"$'\xe9'".jpg"
+printf '%s\n' "$work/caf"$'\xe9'".jpg" >"$work/cp1252-list.txt"
+printf '%s\n' "$work/not"$'\xe9'".jpg" >"$work/cp1252-bad.txt"
+expect 0 'cafe.swf: 1 image' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-list.txt"
+expect 1 "cannot use image .*/noté\.jpg: it is a text file" "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-bad.txt"
+
+# A show past the format's 4 GiB is refused before anything is written,
+# naming the total and the limit: one image past it, or two that add up past
+# it (sparse files: only their first bytes are read).
+cp "$jpg" "$work/huge.jpg" && truncate -s 4294967296 "$work/huge.jpg"
+cp "$jpg" "$work/half.jpg" && truncate -s 2200000000 "$work/half.jpg"
+rm -f "$work/huge.swf"
+expect 1 '^reelwright: the slideshow would take at least 4,294,967,3[0-9]{2} bytes, and an SWF file holds at most 4,294,967,295 \(4 GiB\)' \
+  "$reelwright" -o "$work/huge.swf" -k 1 "$work/huge.jpg"
+expect 1 'would take at least 4,400,000,0[0-9]{2} bytes' "$reelwright" -o "$work/huge.swf" -k 1 "$work/half.jpg" "$work/half.jpg"
+[ ! -e "$work/huge.swf" ] || { echo "FAIL: a show past 4 GiB left a file"; failures=$((failures + 1)); }
+rm -f "$work/huge.jpg" "$work/half.jpg"
 
 # An input given again as the output, by its path, a symbolic link, a hard
 # link or another spelling: refused before anything is written, naming the

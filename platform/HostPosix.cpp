@@ -1,4 +1,4 @@
-// The hosts' file checks and temporary files on POSIX systems.
+// What the hosts ask of the system, on POSIX systems.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,13 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tools/CliUtil.h"
+#include "platform/Host.h"
 
-namespace cli {
+namespace platform {
 
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+
+void BinaryStandardInput() {}  // bytes already
 
 std::string CheckReadableFile(const std::string& path) {
   struct stat info {};
@@ -23,14 +27,10 @@ std::string CheckReadableFile(const std::string& path) {
   return {};
 }
 
-FileStamp StampOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return {};
-  return StampOf(info);
-}
+namespace {
 
-FileStamp StampOf(const struct stat& info) {
-  FileStamp stamp;
+FileInfo InfoOf(const struct stat& info) {
+  FileInfo stamp;
   stamp.exists = true;
   stamp.device = static_cast<unsigned long long>(info.st_dev);
   stamp.inode = static_cast<unsigned long long>(info.st_ino);
@@ -39,6 +39,32 @@ FileStamp StampOf(const struct stat& info) {
       static_cast<long long>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   stamp.changedNs = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
   return stamp;
+}
+
+}  // namespace
+
+FileInfo InfoOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return InfoOf(info);
+}
+
+FileInfo InfoOf(std::FILE* file) {
+  struct stat info {};
+  if (file == nullptr || ::fstat(::fileno(file), &info) != 0) return {};
+  return InfoOf(info);
+}
+
+std::size_t ReadAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t> out) {
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::pread(::fileno(file), out.data() + got, out.size() - got,
+                              static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }
 
 long long FileSize(const std::string& path) {
@@ -78,4 +104,4 @@ bool TempFile::Close() {
   return ::close(fd) == 0;
 }
 
-}  // namespace cli
+}  // namespace platform

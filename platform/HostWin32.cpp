@@ -1,4 +1,4 @@
-// The hosts' file checks and temporary files on Windows, by wide path.
+// What the hosts ask of the system, on Windows: files by wide path.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -10,22 +10,21 @@
 #include <string_view>
 
 #include "platform/CodePage.h"
+#include "platform/Host.h"
 #include "platform/Utf.h"
-#include "tools/CliUtil.h"
 
-namespace cli {
+namespace platform {
 namespace {
 
 // UTF-8 when it is valid, else the ANSI code page: the conversion the
 // libraries read the paths in list files with.
 std::wstring Wide(const std::string& text) {
-  const std::u16string wide = platform::AnsiToWide(text);
+  const std::u16string wide = AnsiToWide(text);
   return std::wstring(wide.begin(), wide.end());
 }
 
 std::string Utf8(const std::wstring& text) {
-  return *platform::Utf16ToUtf8(std::u16string(text.begin(), text.end()),
-                                platform::OnError::Replace);
+  return *Utf16ToUtf8(std::u16string(text.begin(), text.end()), OnError::Replace);
 }
 
 std::string SystemMessage(DWORD error) {
@@ -68,7 +67,7 @@ void Print(std::FILE* stream, std::string_view text) {
   }
   // What the stream holds yet goes first.
   std::fflush(stream);
-  const std::u16string wide = *platform::Utf8ToUtf16(text, platform::OnError::Replace);
+  const std::u16string wide = *Utf8ToUtf16(text, OnError::Replace);
   std::size_t done = 0;
   while (done < wide.size()) {
     // In pieces the call takes whole, never parting a surrogate pair.
@@ -86,6 +85,8 @@ void Print(std::FILE* stream, std::string_view text) {
     done += written;
   }
 }
+
+bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
 std::string CheckReadableFile(const std::string& path) {
   const std::wstring wide = Wide(path);
@@ -106,33 +107,69 @@ long long FileSize(const std::string& path) {
                                 data.nFileSizeLow);
 }
 
-FileStamp StampOf(const std::string& path) {
+namespace {
+
+FileInfo InfoOf(HANDLE handle) {
+  FileInfo stamp;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return stamp;
+  const auto join = [](DWORD high, DWORD low) {
+    return (static_cast<unsigned long long>(high) << 32) | low;
+  };
+  stamp.exists = true;
+  stamp.device = info.dwVolumeSerialNumber;
+  stamp.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
+  stamp.size = static_cast<long long>(join(info.nFileSizeHigh, info.nFileSizeLow));
+  // 100-nanosecond units.
+  stamp.modifiedNs = static_cast<long long>(join(info.ftLastWriteTime.dwHighDateTime,
+                                                 info.ftLastWriteTime.dwLowDateTime)) *
+                     100;
+  stamp.changedNs = static_cast<long long>(join(info.ftCreationTime.dwHighDateTime,
+                                                info.ftCreationTime.dwLowDateTime)) *
+                    100;
+  return stamp;
+}
+
+HANDLE HandleOf(std::FILE* file) {
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+}
+
+}  // namespace
+
+FileInfo InfoOf(const std::string& path) {
   // The file's identity, size and times, as the system gives them by handle.
-  FileStamp stamp;
   const HANDLE handle = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return stamp;
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (::GetFileInformationByHandle(handle, &info)) {
-    const auto join = [](DWORD high, DWORD low) {
-      return (static_cast<unsigned long long>(high) << 32) | low;
-    };
-    stamp.exists = true;
-    stamp.device = info.dwVolumeSerialNumber;
-    stamp.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
-    stamp.size = static_cast<long long>(join(info.nFileSizeHigh, info.nFileSizeLow));
-    // 100-nanosecond units.
-    stamp.modifiedNs = static_cast<long long>(join(info.ftLastWriteTime.dwHighDateTime,
-                                                   info.ftLastWriteTime.dwLowDateTime)) *
-                       100;
-    stamp.changedNs = static_cast<long long>(join(info.ftCreationTime.dwHighDateTime,
-                                                  info.ftCreationTime.dwLowDateTime)) *
-                      100;
-  }
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  const FileInfo info = InfoOf(handle);
   ::CloseHandle(handle);
-  return stamp;
+  return info;
 }
+
+FileInfo InfoOf(std::FILE* file) {
+  if (file == nullptr) return {};
+  const HANDLE handle = HandleOf(file);
+  return handle == INVALID_HANDLE_VALUE ? FileInfo{} : InfoOf(handle);
+}
+
+std::size_t ReadAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t> out) {
+  const HANDLE handle = HandleOf(file);
+  std::size_t got = 0;
+  while (handle != INVALID_HANDLE_VALUE && got < out.size()) {
+    OVERLAPPED at{};
+    const std::uint64_t position = offset + got;
+    at.Offset = static_cast<DWORD>(position);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    DWORD read = 0;
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(out.size() - got, 1u << 30));
+    if (!::ReadFile(handle, out.data() + got, want, &read, &at) || read == 0) break;
+    got += read;
+  }
+  return got;
+}
+
+void BinaryStandardInput() { ::_setmode(::_fileno(stdin), _O_BINARY); }
 
 TempFile::TempFile(const std::string& prefix) {
   wchar_t folder[MAX_PATH + 1] = {};
@@ -173,4 +210,4 @@ bool TempFile::Close() {
   return ::_close(fd) == 0;
 }
 
-}  // namespace cli
+}  // namespace platform

@@ -1,0 +1,75 @@
+// What the command-line hosts ask of the system beyond the libraries' own
+// file layer: text to a terminal or console, whether a stream is one, file
+// information, reads at an offset, why a file cannot be read, and a named
+// temporary file. HostPosix.cpp or HostWin32.cpp holds each system's calls.
+// Narrow paths are taken as the libraries take a list line: byte for byte
+// (on Windows UTF-8 when valid, else the ANSI code page).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes the UTF-8 text to stream (stdout or stderr) as it stands. On
+// Windows, a stream that is a console gets it through the wide console call,
+// whatever the console's code page; a pipe or a file gets the UTF-8 bytes.
+void Print(std::FILE* stream, std::string_view text);
+
+// True when the stream is a terminal (on Windows, a console).
+bool IsTerminal(std::FILE* stream);
+
+// Standard input read as bytes, as they are (no CR LF folding, no stop at
+// Ctrl-Z on Windows).
+void BinaryStandardInput();
+
+// What tells a file at a path from another one, or from itself written
+// again: its identity (device and file number; on Windows the volume and
+// file index), size and times, as the system gives them.
+struct FileInfo {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileInfo&) const = default;
+};
+FileInfo InfoOf(const std::string& path);
+FileInfo InfoOf(std::FILE* file);  // of a file already open
+
+// Reads up to out.size() bytes at offset of an open file, without its stdio
+// buffer: how many it read (fewer only at the end of the file, or on error).
+std::size_t ReadAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t> out);
+
+// Empty when path names a regular file this process can read; otherwise why
+// not, in the system's words, or "not a regular file".
+std::string CheckReadableFile(const std::string& path);
+
+// Size of a regular file, or -1.
+long long FileSize(const std::string& path);
+
+// A new file in the temporary folder ($TMPDIR, else /tmp; on Windows the
+// system's temporary folder), open for writing and removed when the object
+// goes. Fd() is -1 when it could not be made.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& prefix);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  // Writes all the bytes; false on error.
+  bool Write(const void* data, std::size_t size);
+  // Closes the descriptor, keeping the file; false on error.
+  bool Close();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace platform

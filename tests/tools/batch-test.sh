@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Many files in one run (-d): outputs named and placed, name clashes refused
+# before anything is written, failures reported while the rest is made,
+# outputs alike whatever -j, the progress line only on a terminal, and
+# Ctrl-C leaving every output old or new and whole.
+# Usage: batch-test.sh BUILD_DIR SOURCE_DIR
+# REELWRIGHT and INKPLATE name other programs to run (a Windows build under
+# Wine, say); PARALLEL=0 leaves out the GNU parallel row, and SIGNALS=0 the
+# rows that need a terminal or a signal.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+reelwright=${REELWRIGHT:-$build/tools/reelwright}
+inkplate=${INKPLATE:-$build/tools/inkplate}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/tools/expect.sh
+. "$(dirname "$0")/expect.sh"
+
+# files DIR: the names in DIR, sorted, on one line.
+files() { (cd "$1" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' '); }
+
+cd "$work" || exit 1
+fixtures=$source/tests/fixtures
+mkdir -p notes/sub shows/trip shows/party shows/empty shows/bad
+for n in 1 2 3 4 5 6; do printf 'note %s\nline two\n' "$n" >"notes/n$n.txt"; done
+printf 'in a folder\n' >notes/sub/deep.text
+cp "$fixtures/red.jpg" shows/trip/b.jpg
+cp "$fixtures/blue.jpg" shows/trip/a.JPG
+cp "$fixtures/green.jpg" shows/party/only.jpeg
+printf 'not a picture\n' >shows/trip/readme.txt
+printf 'not a picture\n' >shows/bad/notes.jpg
+cp "$fixtures/red.jpg" shows/bad/fine.jpg
+
+# Outputs named and placed: the last extension replaced, in the folder given.
+mkdir out1
+expect 0 '^inkplate: 3 made, 0 failed, [0-9.]+ s$' "$inkplate" -d out1 -W 60 -H 40 notes/n1.txt notes/n2.txt notes/sub/deep.text
+check "inkplate -d names" test "$(files out1)" = "deep.bmp n1.bmp n2.bmp "
+# The same page as a single run draws.
+"$inkplate" -o single.bmp -W 60 -H 40 notes/n1.txt >/dev/null
+check "inkplate -d draws as -o does" cmp -s single.bmp out1/n1.bmp
+
+# A name clash is refused before anything is drawn.
+mkdir out2
+cp notes/n1.txt notes/sub/n1.txt
+expect 1 'notes/n1.txt and notes/sub/n1.txt would both be written to n1.bmp: nothing was drawn' \
+  "$inkplate" -d out2 notes/n2.txt notes/n1.txt notes/sub/n1.txt
+check "a clash leaves nothing" test -z "$(files out2)"
+rm notes/sub/n1.txt
+expect 1 'shows/trip and other/trip would both be written to trip.swf' \
+  "$reelwright" -d out2 --each shows/trip other/trip
+expect 1 'cannot write to missing-dir: no such folder' "$inkplate" -d missing-dir notes/n1.txt
+expect 1 'give either -o OUTPUT or -d OUTDIR' "$inkplate" -d out2 -o a.bmp notes/n1.txt
+expect 1 'go with -d OUTDIR' "$inkplate" -o a.bmp -j 2 notes/n1.txt
+
+# A failing file is reported, the others are made, and the summary counts.
+mkdir out3
+expect 1 'cannot read notes/missing.txt: ' "$inkplate" -d out3 notes/n1.txt notes/missing.txt notes/n2.txt
+expect 1 '^inkplate: 2 made, 1 failed, [0-9.]+ s$' "$inkplate" -d out3 notes/n1.txt notes/missing.txt notes/n2.txt
+check "the others are made" test "$(files out3)" = "n1.bmp n2.bmp "
+
+# Inputs from standard input, with CR LF lines and an empty line.
+mkdir out4
+expect 0 '^inkplate: 4 made, 0 failed' sh -c "printf 'notes/n3.txt\r\n\nnotes/n4.txt\nnotes/n5.txt' | '$inkplate' -d out4 -W 60 -H 40 --files-from - notes/n6.txt" 
+check "--files-from - with operands" test "$(files out4)" = "n3.bmp n4.bmp n5.bmp n6.bmp "
+
+# --each: one show per folder, its JPEGs in name order; an empty folder and a
+# folder with a non-JPEG named *.jpg are reported, the others made.
+mkdir out5
+expect 1 'folder shows/empty holds no JPEG files' "$reelwright" -d out5 -k 1 --each shows/trip shows/empty shows/bad shows/party/
+expect 1 'cannot use image shows/bad[/\\]notes.jpg: it is a text file' "$reelwright" -d out5 -k 1 --each shows/trip shows/empty shows/bad shows/party/
+expect 1 '^reelwright: 2 made, 2 failed, [0-9.]+ s$' "$reelwright" -d out5 -k 1 --each shows/trip shows/empty shows/bad shows/party/
+check "--each names" test "$(files out5)" = "party.swf trip.swf "
+# The show is the one a single run makes of the folder's JPEGs in name order
+# (a.JPG before b.jpg), with the first one's size.
+"$reelwright" -o single.swf -k 1 shows/trip/a.JPG shows/trip/b.jpg >/dev/null
+check "--each makes what -o makes" cmp -s single.swf out5/trip.swf
+
+# --each-list: one show per list, named after the list.
+mkdir out6
+printf '%s\n' "$fixtures/red.jpg" "$fixtures/blue.jpg" >one.txt
+printf '%s\n' "$fixtures/green.jpg" >two.list
+expect 0 '^reelwright: 2 made, 0 failed' "$reelwright" -d out6 -W 32 -H 24 --each-list one.txt two.list
+check "--each-list names" test "$(files out6)" = "one.swf two.swf "
+
+# Outputs of a -j 2 run are byte for byte those of single runs.
+mkdir out7 single7
+expect 0 '6 made, 0 failed' "$inkplate" -d out7 -j 2 -W 80 -H 50 notes/n1.txt notes/n2.txt notes/n3.txt notes/n4.txt notes/n5.txt notes/n6.txt
+expect 0 '2 made, 0 failed' "$reelwright" -d out7 -j 2 -W 32 -H 24 --each-list one.txt two.list
+for n in 1 2 3 4 5 6; do
+  "$inkplate" -o "single7/n$n.bmp" -W 80 -H 50 "notes/n$n.txt" >/dev/null
+  check "-j 2 n$n.bmp as a single run" cmp -s "single7/n$n.bmp" "out7/n$n.bmp"
+done
+for list in one.txt two.list; do
+  "$reelwright" -o "single7/${list%.*}.swf" -W 32 -H 24 -l "$list" >/dev/null
+  check "-j 2 ${list%.*}.swf as a single run" cmp -s "single7/${list%.*}.swf" "out7/${list%.*}.swf"
+done
+
+# A batch spread with GNU parallel as the README shows it, here over two
+# local job slots: folders to one --each each, text files in chunks of three
+# through --files-from -; the outputs are those of single runs.
+if [ "${PARALLEL:-1}" = 1 ] && command -v parallel >/dev/null; then
+  mkdir out10
+  printf '%s\n' shows/trip shows/party | parallel --will-cite -S 2/: -N 1 -X "$reelwright" -d out10 -q -k 1 --each >/dev/null
+  check "parallel --each" cmp -s single.swf out10/trip.swf
+  printf '%s\n' notes/n*.txt | parallel --will-cite -S 2/: --pipe -N 3 "$inkplate" -d out10 -q -W 80 -H 50 --files-from - >/dev/null
+  check "parallel outputs" test "$(files out10)" = "n1.bmp n2.bmp n3.bmp n4.bmp n5.bmp n6.bmp party.swf trip.swf "
+  for n in 1 2 3 4 5 6; do check "parallel n$n.bmp as a single run" cmp -s "single7/n$n.bmp" "out10/n$n.bmp"; done
+fi
+
+# No progress line when standard error is a pipe: only the summary.
+mkdir out8
+for n in $(seq 1 200); do echo "notes/copy$n.txt"; done >many.txt
+while read -r name; do printf 'a copy\n' >"$name"; done <many.txt
+progress=$("$inkplate" -d out8 -j 1 --files-from many.txt 2>&1 >/dev/null)
+check "no progress on a pipe: got '$progress'" test "$(grep -c -e $'\r' -e 'files/s' <<<"$progress")" = 0
+
+if [ "${SIGNALS:-1}" = 1 ]; then
+  # On a terminal the progress line is drawn, and cleared at the end; -q keeps it off.
+  for n in $(seq 201 1500); do echo "notes/copy$n.txt"; done >>many.txt
+  while read -r name; do printf 'a copy\n' >"$name"; done <many.txt
+  shown=$(script -qec "'$inkplate' -d out8 -j 1 --files-from many.txt" /dev/null)
+  check "progress on a terminal: $(tr '\r' '|' <<<"$shown" | tail -c 300)" \
+    grep -Eq $'\r''inkplate: [0-9]+/1500 done, [0-9]+ files/s, [0-9]+ s left' <<<"$shown"
+  quiet=$(script -qec "'$inkplate' -d out8 -j 1 -q --files-from many.txt" /dev/null)
+  check "no progress with -q" test "$(tr -d '\r' <<<"$quiet" | grep -c 'done,')" = 0
+
+  # Ctrl-C in the middle: no new page is started, those being drawn finish,
+  # and every output is the old file or a whole new one.
+  mkdir out9
+  while read -r name; do
+    name=${name##*/}
+    printf 'old' >"out9/${name%.txt}.bmp"
+  done <many.txt
+  (
+    set -m
+    "$inkplate" -d out9 -j 2 -q -W 200 -H 100 --files-from many.txt >interrupted.log 2>&1 &
+    pid=$!
+    # Once the first new page is there.
+    until [ -n "$(find out9 -type f -size +1k 2>/dev/null | head -n 1)" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+    kill -INT "$pid"
+    wait "$pid"
+    echo "exit $?" >>interrupted.log
+  )
+  check "interrupted: $(cat interrupted.log)" grep -Eq '^inkplate: [0-9]+ made, 0 failed, [0-9]+ not started \(interrupted\)' interrupted.log
+  check "interrupted exit status" grep -q '^exit 1$' interrupted.log
+  old=$(find out9 -type f -size 3c -exec grep -lx old {} + | wc -l)
+  new=$(find out9 -type f -size 60054c -exec sh -c 'for f; do [ "$(head -c 2 "$f")" = BM ] && echo; done' sh {} + | wc -l)
+  check "every output old or whole ($old old, $new new)" test $((old + new)) = 1500
+  made=$(sed -n 's/^inkplate: \([0-9]*\) made.*/\1/p' interrupted.log)
+  check "the summary counts the new outputs ($new of $made)" test "$new" = "$made"
+  check "nothing beside the outputs" test "$(find out9 -type f | wc -l)" = 1500
+fi
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]

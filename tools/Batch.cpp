@@ -1,0 +1,330 @@
+#include "tools/Batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/File.h"
+#include "platform/TextReader.h"
+#include "tools/CliUtil.h"
+
+namespace cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Set by the first Ctrl-C of a run; the handler then gives Ctrl-C back to
+// the system, so that a second one ends the process. Lock-free, so that the
+// handler may set it and the workers read it.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) {
+  g_interrupted = true;
+  std::signal(SIGINT, SIG_DFL);
+}
+
+// Ctrl-C handled for the life of a run, and given back as it was; a
+// process started with it ignored (nohup, a background job) keeps ignoring it.
+class InterruptScope {
+ public:
+  InterruptScope() : previous_(std::signal(SIGINT, OnInterrupt)) {
+    g_interrupted = false;
+    if (previous_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+  }
+  ~InterruptScope() {
+    if (previous_ != SIG_ERR) std::signal(SIGINT, previous_);
+  }
+  InterruptScope(const InterruptScope&) = delete;
+  InterruptScope& operator=(const InterruptScope&) = delete;
+
+ private:
+  void (*previous_)(int);
+};
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", seconds);
+  return text;
+}
+
+// What the run shares between its threads, under one lock.
+class Board {
+ public:
+  Board(const BatchSettings& settings, std::size_t count)
+      : settings_(settings), count_(count), start_(Clock::now()) {}
+
+  // Records one conversion's outcome and says what it has to say.
+  void Finish(const Outcome& outcome) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ClearLine();
+    for (const std::string& warning : outcome.warnings)
+      Print(stderr, settings_.program + ": warning: " + Printable(warning) + "\n");
+    if (outcome.error.empty()) {
+      ++made_;
+    } else {
+      ++failed_;
+      Print(stderr, settings_.program + ": " + Printable(outcome.error) + "\n");
+    }
+    changed_.notify_one();
+  }
+
+  void Wake() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    changed_.notify_one();
+  }
+
+  // Until every started conversion is done: the progress line, redrawn at
+  // most ten times a second when something changed.
+  void Watch(const std::function<bool()>& allDone) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!allDone()) {
+      changed_.wait_for(lock, std::chrono::milliseconds(100));
+      if (!settings_.progress) continue;
+      const Clock::time_point now = Clock::now();
+      if (now - lastDrawn_ < std::chrono::milliseconds(100)) continue;
+      lastDrawn_ = now;
+      DrawLine(now);
+    }
+    ClearLine();
+  }
+
+  int Summary(bool stopped) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+    std::string line = settings_.program + ": " + std::to_string(made_) + " made, " +
+                       std::to_string(failed_) + " failed";
+    const std::size_t left = count_ - made_ - failed_;
+    if (stopped) line += ", " + std::to_string(left) + " not started (interrupted)";
+    Print(stdout, line + ", " + Seconds(elapsed) + "\n");
+    std::fflush(stdout);
+    return failed_ == 0 && left == 0 ? 0 : 1;
+  }
+
+ private:
+  void DrawLine(Clock::time_point now) {
+    const std::size_t done = made_ + failed_;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: %zu/%zu done, %.0f files/s", settings_.program.c_str(),
+                  done, count_, rate);
+    std::string line = text;
+    if (rate > 0) {
+      std::snprintf(text, sizeof text, ", %.0f s left",
+                    static_cast<double>(count_ - done) / rate + 0.5);
+      line += text;
+    }
+    // Padded over what the last line showed; no escape sequence, so that
+    // every console shows it.
+    const std::size_t width = line.size();
+    if (line.size() < drawn_) line.append(drawn_ - line.size(), ' ');
+    Print(stderr, "\r" + line + "\r");
+    std::fflush(stderr);
+    drawn_ = width;
+  }
+
+  void ClearLine() {
+    if (drawn_ == 0) return;
+    Print(stderr, "\r" + std::string(drawn_, ' ') + "\r");
+    std::fflush(stderr);
+    drawn_ = 0;
+  }
+
+  const BatchSettings& settings_;
+  const std::size_t count_;
+  const Clock::time_point start_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Clock::time_point lastDrawn_{};
+  std::size_t drawn_ = 0;  // characters of the progress line on screen
+  std::size_t made_ = 0;
+  std::size_t failed_ = 0;
+};
+
+}  // namespace
+
+unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+int RunBatch(const BatchSettings& settings, std::size_t count,
+             const std::function<Outcome(std::size_t)>& convert) {
+  BatchSettings shown = settings;
+  shown.progress = settings.progress && IsTerminal(stderr);
+  Board board(shown, count);
+  const InterruptScope interrupts;
+  std::atomic<std::size_t> next{0};
+  std::atomic<unsigned> running{0};
+  const auto jobs = static_cast<unsigned>(
+      std::clamp<std::size_t>(settings.jobs, 1, std::max<std::size_t>(count, 1)));
+  running = jobs;
+  {
+    std::vector<std::jthread> workers;
+    workers.reserve(jobs);
+    for (unsigned j = 0; j < jobs; ++j) {
+      workers.emplace_back([&] {
+        while (!g_interrupted) {
+          const std::size_t i = next++;
+          if (i >= count) break;
+          Outcome outcome;
+          try {
+            outcome = convert(i);
+          } catch (const std::exception& error) {
+            outcome.error = std::string("unexpected error: ") + error.what();
+          } catch (...) {
+            outcome.error = "unexpected error";
+          }
+          board.Finish(outcome);
+        }
+        --running;
+        board.Wake();
+      });
+    }
+    board.Watch([&] { return running == 0; });
+  }
+  return board.Summary(g_interrupted);
+}
+
+bool BatchOptions::Take(const Arguments::Option& option, bool& valid) {
+  switch (option.name) {
+    case 'd': outputDir = option.value; return true;
+    case 'j': valid = ParseInt(option.value.c_str(), 1, kMaxJobs, jobs); break;
+    case 'q': quiet = true; break;
+    default: return false;
+  }
+  tuned = true;
+  return true;
+}
+
+std::string CheckOutputFolder(const std::string& dir) {
+  if (std::string why = CheckUtf8Path(dir); !why.empty()) return why;
+  std::error_code error;
+  const std::filesystem::file_status status =
+      std::filesystem::status(std::filesystem::path(std::u8string(dir.begin(), dir.end())), error);
+  if (status.type() == std::filesystem::file_type::not_found) return "no such folder";
+  if (error) return error.message();
+  if (status.type() != std::filesystem::file_type::directory) return "not a folder";
+  return {};
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path + std::string(name);
+}
+
+std::string PathStream::Open() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (list_ == "-") {
+    // Saved whole, as it comes: only a file can be read twice.
+    saved_.emplace("batch-list");
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+      if (!saved_->Write(buffer, got)) return "cannot save standard input to a temporary file";
+    }
+    if (std::ferror(stdin) || !saved_->Close()) return "cannot read standard input";
+  } else if (!list_.empty()) {
+    if (std::string why = CheckReadableFile(list_); !why.empty())
+      return "cannot read " + list_ + ": " + why;
+  }
+  count_ = 0;
+  next_ = 0;
+  reader_.reset();
+  for (std::string path; NextLine(path);) ++count_;
+  next_ = 0;
+  reader_.reset();
+  return {};
+}
+
+bool PathStream::NextLine(std::string& path) {
+  if (next_ < operands_.size()) {
+    path = operands_[next_++];
+    return true;
+  }
+  const std::string& file = saved_ ? saved_->Path() : list_;
+  if (file.empty()) return false;
+  if (!reader_) reader_.emplace(platform::OpenInput(ToUtf16(file).c_str()));
+  std::string line;
+  while (reader_->ReadLine(line)) {
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty()) {
+      path = ListLineName(line);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> PathStream::Next() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::string path;
+  if (!NextLine(path)) return std::nullopt;
+  return path;
+}
+
+void PathStream::Rewind() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  next_ = 0;
+  reader_.reset();
+}
+
+std::string BaseName(std::string_view path) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+  return std::string(path.substr(path.find_last_of("/\\") + 1));
+}
+
+std::string OutputName(std::string_view input, std::string_view extension) {
+  std::string name = BaseName(input);
+  // A leading dot starts a hidden name, not an extension.
+  if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+    name.resize(dot);
+  return name + std::string(extension);
+}
+
+std::string FindNameClash(PathStream& inputs,
+                          const std::function<std::string(std::string_view)>& outputName) {
+  // A hash a name, sorted: two alike are looked for by name on a second pass.
+  const std::hash<std::string> hash;
+  std::vector<std::size_t> hashes;
+  hashes.reserve(inputs.Size());
+  inputs.Rewind();
+  while (const std::optional<std::string> input = inputs.Next())
+    hashes.push_back(hash(outputName(*input)));
+  std::ranges::sort(hashes);
+  std::vector<std::size_t> repeated;
+  for (std::size_t k = 1; k < hashes.size(); ++k) {
+    if (hashes[k] == hashes[k - 1] && (repeated.empty() || repeated.back() != hashes[k]))
+      repeated.push_back(hashes[k]);
+  }
+  std::vector<std::size_t>().swap(hashes);
+  std::string clash;
+  if (!repeated.empty()) {
+    // Only the inputs whose names share a hash are kept.
+    std::vector<std::pair<std::string, std::string>> named;  // output name, input
+    inputs.Rewind();
+    while (const std::optional<std::string> input = inputs.Next()) {
+      std::string name = outputName(*input);
+      if (std::ranges::binary_search(repeated, hash(name)))
+        named.emplace_back(std::move(name), *input);
+    }
+    std::ranges::stable_sort(named, {}, &std::pair<std::string, std::string>::first);
+    for (std::size_t k = 1; k < named.size() && clash.empty(); ++k) {
+      if (named[k].first == named[k - 1].first) {
+        clash = named[k - 1].second + " and " + named[k].second + " would both be written to " +
+                named[k].first;
+      }
+    }
+  }
+  inputs.Rewind();
+  return clash;
+}
+
+}  // namespace cli

@@ -1,0 +1,111 @@
+// Many conversions in one run, for both hosts: several at once, each on a
+// thread of its own, a progress line on a terminal, every failure said as it
+// happens, and a one-line summary at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/TextReader.h"
+#include "tools/CliUtil.h"
+
+namespace cli {
+
+// What one conversion gives: its warnings, and why it made no output (empty
+// when it made it). Messages are whole sentences without the program's name.
+struct Outcome {
+  std::vector<std::string> warnings;
+  std::string error;
+};
+
+struct BatchSettings {
+  std::string program;   // starts every line: "inkplate"
+  unsigned jobs = 1;     // conversions at once
+  bool progress = true;  // a progress line, when standard error is a terminal
+};
+
+// The conversions run at once when -j is not given: one per core; and the
+// most -j takes.
+unsigned DefaultJobs();
+inline constexpr long kMaxJobs = 256;
+
+// The options of a batch that both hosts take: -d, -j and -q.
+struct BatchOptions {
+  std::string outputDir;  // -d: empty for a single run
+  int jobs = static_cast<int>(DefaultJobs());
+  bool quiet = false;
+  bool tuned = false;  // -j or -q given
+
+  // True when option is one of them, taken; valid is false when its value is not.
+  bool Take(const Arguments::Option& option, bool& valid);
+  BatchSettings Settings(std::string program) const {
+    return {std::move(program), static_cast<unsigned>(jobs), !quiet};
+  }
+};
+
+// Empty when dir is a folder, else why not: the -d of a batch.
+std::string CheckOutputFolder(const std::string& dir);
+
+// dir/name, with one separator between them.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+// Runs convert(i) for every i below count, settings.jobs at a time. An
+// exception from convert counts as that conversion's failure. Ctrl-C stops
+// starting conversions; the running ones finish whole (a second Ctrl-C ends
+// the process at once). Ends with "PROGRAM: N made, M failed, T s" on
+// standard output. Returns the exit status: 0 when every output was made,
+// else 1.
+int RunBatch(const BatchSettings& settings, std::size_t count,
+             const std::function<Outcome(std::size_t)>& convert);
+
+// The inputs of a batch: the command line's, then one a line from a list
+// file (LF or CR LF, empty lines skipped, each taken as a list line: UTF-8
+// when valid, else the ANSI code page). The list is read as the run goes,
+// never held whole, so that a run's memory does not grow with its files;
+// standard input ("-") is first saved to a temporary file, to be read again.
+class PathStream {
+ public:
+  PathStream(std::span<const std::string> operands, std::string list)
+      : operands_(operands), list_(std::move(list)) {}
+  // Counts the inputs: empty when the list can be read, else why not.
+  std::string Open();
+  std::size_t Size() const { return count_; }
+  // The next input, from any thread; nothing past the last.
+  std::optional<std::string> Next();
+  // Back to the first input.
+  void Rewind();
+
+ private:
+  bool NextLine(std::string& path);  // under mutex_
+
+  std::span<const std::string> operands_;
+  std::string list_;
+  std::optional<TempFile> saved_;  // standard input, saved
+  std::mutex mutex_;
+  std::size_t next_ = 0;  // the next operand
+  std::optional<platform::TextReader> reader_;
+  std::size_t count_ = 0;
+};
+
+// The last part of a path, trailing slashes passed over: "a/b/" -> "b".
+std::string BaseName(std::string_view path);
+
+// The output name for an input: its file name with the last extension
+// replaced by extension (".bmp"): "notes.txt" -> "notes.bmp", "a.b.c" ->
+// "a.b.bmp", "README" -> "README.bmp", ".profile" -> ".profile.bmp".
+std::string OutputName(std::string_view input, std::string_view extension);
+
+// Empty when no two inputs give the same output name, else a message naming
+// two inputs and the name: asked before anything is written. It keeps a
+// hash of each name, not the name; the stream is left rewound.
+std::string FindNameClash(PathStream& inputs,
+                          const std::function<std::string(std::string_view)>& outputName);
+
+}  // namespace cli
