@@ -134,7 +134,10 @@ class Board {
 
   void ClearLine() {
     if (drawn_ == 0) return;
-    Print(stderr, "\r" + std::string(drawn_, ' ') + "\r");
+    // Built in place: GCC 12 warns falsely (-Wrestrict) of "\r" + a string.
+    std::string blank(drawn_ + 2, ' ');
+    blank.front() = blank.back() = '\r';
+    Print(stderr, blank);
     std::fflush(stderr);
     drawn_ = 0;
   }

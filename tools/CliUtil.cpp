@@ -75,9 +75,14 @@ Arguments ParseArguments(int argc, const char* const* argv, std::span<const Opti
 }
 
 std::string GroupDigits(unsigned long long value) {
-  std::string digits = std::to_string(value);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
+  // Built front to back: GCC 12 warns falsely (-Wrestrict) of insert here.
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 bool ParseInt(const char* text, long min, long max, int& out) {
