@@ -36,9 +36,14 @@ struct Result {
   std::string output;  // standard output and error together
 };
 
-Result RunHost(const std::wstring& program, const std::wstring& arguments, const TempDir& dir) {
+// The output goes to a file in a folder of its own: under Wine the child's
+// inherited handle may still be open for a moment after its process is
+// signalled, so the file is neither counted among the outputs nor removed by
+// name; the folder goes when the run is read, whatever is still open.
+Result RunHost(const std::wstring& program, const std::wstring& arguments) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const std::wstring log = (dir / "output.log").wstring();
+  const TempDir logs;
+  const std::wstring log = (logs / "output.log").wstring();
   Result result{9999, {}};
   {
     const Handle out(::CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -58,9 +63,8 @@ Result RunHost(const std::wstring& program, const std::wstring& arguments, const
     ::WaitForSingleObject(process.hProcess, INFINITE);
     ::GetExitCodeProcess(process.hProcess, &result.exitCode);
   }
-  const testutil::Bytes bytes = testutil::ReadFile(dir / "output.log");
+  const testutil::Bytes bytes = testutil::ReadFile(logs / "output.log");
   result.output.assign(bytes.begin(), bytes.end());
-  std::filesystem::remove(dir / "output.log");
   return result;
 }
 
@@ -86,7 +90,7 @@ TEST(WindowsHosts, RefuseArgumentsThatAreNotWellFormedUtf16) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Result result = RunHost(c.program, c.arguments, dir);
+    const Result result = RunHost(c.program, c.arguments);
     EXPECT_EQ(result.exitCode, 1u);
     EXPECT_NE(result.output.find("not well-formed UTF-16"), std::string::npos) << result.output;
     // Nothing was written, under that name or another.
@@ -100,10 +104,9 @@ TEST(WindowsHosts, RefuseArgumentsThatAreNotWellFormedUtf16) {
 }
 
 TEST(WindowsHosts, SlashQuestionMarkShowsTheHelp) {
-  TempDir dir;
   for (const auto& [program, usage] :
        {std::pair{L"reelwright.exe", "Usage: reelwright"}, std::pair{L"inkplate.exe", "Usage: inkplate"}}) {
-    const Result result = RunHost(program, L"/?", dir);
+    const Result result = RunHost(program, L"/?");
     EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(result.output.rfind(usage, 0), 0u) << result.output;
   }
@@ -126,7 +129,7 @@ TEST(WindowsHosts, MessagesReachAFileAsUtf8) {
        "inkplate: cannot read "},
   };
   for (const auto& c : cases) {
-    const Result result = RunHost(c.program, c.arguments, dir);
+    const Result result = RunHost(c.program, c.arguments);
     EXPECT_EQ(result.exitCode, 1u);
     EXPECT_EQ(result.output.rfind(c.expected, 0), 0u) << result.output;
     EXPECT_NE(result.output.find("\\" + name + "."), std::string::npos) << result.output;
@@ -156,7 +159,7 @@ TEST(WindowsHosts, ListLinesInTheAnsiCodePage) {
   };
   for (const auto& c : cases) {
     const Result result =
-        RunHost(L"reelwright.exe", L"-o " + Quoted(wide + L"out.swf") + L" -l " + Quoted(wide + c.list), dir);
+        RunHost(L"reelwright.exe", L"-o " + Quoted(wide + L"out.swf") + L" -l " + Quoted(wide + c.list));
     EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
     EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
   }
