@@ -50,6 +50,11 @@ std::string CheckReadableFile(const std::string& path);
 // Size of a regular file, or -1.
 long long FileSize(const std::string& path);
 
+// The form in which the system tells one file name from another: the name as
+// it stands on POSIX; on Windows, whose file systems take names that differ
+// only in letter case as one, the name in upper case.
+std::string NameKey(const std::string& name);
+
 // A new file in the temporary folder ($TMPDIR, else /tmp; on Windows the
 // system's temporary folder), open for writing and removed when the object
 // goes. Fd() is -1 when it could not be made.

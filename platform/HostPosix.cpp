@@ -73,6 +73,8 @@ long long FileSize(const std::string& path) {
   return static_cast<long long>(info.st_size);
 }
 
+std::string NameKey(const std::string& name) { return name; }
+
 TempFile::TempFile(const std::string& prefix) {
   const char* dir = std::getenv("TMPDIR");
   std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/" + prefix + "-XXXXXX";

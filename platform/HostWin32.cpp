@@ -107,6 +107,19 @@ long long FileSize(const std::string& path) {
                                 data.nFileSizeLow);
 }
 
+std::string NameKey(const std::string& name) {
+  // The invariant upper case, which is how NTFS compares names.
+  const std::wstring wide = Wide(name);
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  std::wstring upper(wide.size(), L'\0');
+  if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), size, upper.data(), size,
+                      nullptr, nullptr, 0) != size) {
+    return name;
+  }
+  return Utf8(upper);
+}
+
 namespace {
 
 FileInfo InfoOf(HANDLE handle) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/File.h"
+#include "platform/Host.h"
 #include "platform/TextReader.h"
 #include "tools/CliUtil.h"
 
@@ -294,13 +295,16 @@ std::string OutputName(std::string_view input, std::string_view extension) {
 
 std::string FindNameClash(PathStream& inputs,
                           const std::function<std::string(std::string_view)>& outputName) {
-  // A hash a name, sorted: two alike are looked for by name on a second pass.
+  // Names are compared as the system compares them (on Windows, whatever
+  // their letter case). A hash a name, sorted: two alike are looked for by
+  // name on a second pass.
+  const auto key = [&](std::string_view input) { return platform::NameKey(outputName(input)); };
   const std::hash<std::string> hash;
   std::vector<std::size_t> hashes;
   hashes.reserve(inputs.Size());
   inputs.Rewind();
   while (const std::optional<std::string> input = inputs.Next())
-    hashes.push_back(hash(outputName(*input)));
+    hashes.push_back(hash(key(*input)));
   std::ranges::sort(hashes);
   std::vector<std::size_t> repeated;
   for (std::size_t k = 1; k < hashes.size(); ++k) {
@@ -311,10 +315,10 @@ std::string FindNameClash(PathStream& inputs,
   std::string clash;
   if (!repeated.empty()) {
     // Only the inputs whose names share a hash are kept.
-    std::vector<std::pair<std::string, std::string>> named;  // output name, input
+    std::vector<std::pair<std::string, std::string>> named;  // key of the output name, input
     inputs.Rewind();
     while (const std::optional<std::string> input = inputs.Next()) {
-      std::string name = outputName(*input);
+      std::string name = key(*input);
       if (std::ranges::binary_search(repeated, hash(name)))
         named.emplace_back(std::move(name), *input);
     }
@@ -322,7 +326,7 @@ std::string FindNameClash(PathStream& inputs,
     for (std::size_t k = 1; k < named.size() && clash.empty(); ++k) {
       if (named[k].first == named[k - 1].first) {
         clash = named[k - 1].second + " and " + named[k].second + " would both be written to " +
-                named[k].first;
+                outputName(named[k].second);
       }
     }
   }

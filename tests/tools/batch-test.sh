@@ -5,8 +5,9 @@
 # Ctrl-C leaving every output old or new and whole.
 # Usage: batch-test.sh BUILD_DIR SOURCE_DIR
 # REELWRIGHT and INKPLATE name other programs to run (a Windows build under
-# Wine, say); PARALLEL=0 leaves out the GNU parallel row, and SIGNALS=0 the
-# rows that need a terminal or a signal.
+# Wine, say); PARALLEL=0 leaves out the GNU parallel row, SIGNALS=0 the
+# rows that need a terminal or a signal, and FOLDS_CASE=1 says that the hosts'
+# system takes names that differ only in letter case as one file.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
@@ -18,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/expect.sh"
 
 # files DIR: the names in DIR, sorted, on one line.
-files() { (cd "$1" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' '); }
+files() { (cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' '); }
 
 cd "$work" || exit 1
 fixtures=$source/tests/fixtures
@@ -47,6 +48,19 @@ expect 1 'notes/n1.txt and notes/sub/n1.txt would both be written to n1.bmp: not
   "$inkplate" -d out2 notes/n2.txt notes/n1.txt notes/sub/n1.txt
 check "a clash leaves nothing" test -z "$(files out2)"
 rm notes/sub/n1.txt
+# Names that differ only in letter case: one file where the system takes them
+# as one (FOLDS_CASE=1, Windows), so a clash there; two files elsewhere.
+cp notes/n1.txt notes/sub/N1.txt
+if [ "${FOLDS_CASE:-0}" = 1 ]; then
+  expect 1 'notes/n1.txt and notes/sub/N1.txt would both be written to N1.bmp: nothing was drawn' \
+    "$inkplate" -d out2 notes/n1.txt notes/sub/N1.txt
+  check "a clash in letter case leaves nothing" test -z "$(files out2)"
+else
+  expect 0 '2 made, 0 failed' "$inkplate" -d out2 notes/n1.txt notes/sub/N1.txt
+  check "names in other letter cases are two files" test "$(files out2)" = "N1.bmp n1.bmp "
+  rm out2/*
+fi
+rm notes/sub/N1.txt
 expect 1 'shows/trip and other/trip would both be written to trip.swf' \
   "$reelwright" -d out2 --each shows/trip other/trip
 expect 1 'cannot write to missing-dir: no such folder' "$inkplate" -d missing-dir notes/n1.txt
