@@ -1,5 +1,9 @@
 #include "tests/TestUtil.h"
 
+#ifdef _WIN32
+#  include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -87,6 +91,38 @@ PathString WideText(std::u16string_view text) { return PathString(text.begin(), 
 
 std::u16string Utf16(const std::filesystem::path& path) { return path.u16string(); }
 
+#ifdef _WIN32
+namespace {
+
+// Removes a tree by the wide calls, path in its extended-length form: the C
+// runtime beneath std::filesystem cannot name a path longer than MAX_PATH,
+// and a test makes some. A link to a folder goes, not what it leads to.
+void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = path + L"\\" + name;
+      const DWORD attributes = entry.dwFileAttributes;
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(child.c_str());
+      } else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        ::RemoveDirectoryW(child.c_str());
+      } else {
+        RemoveTree(child);
+      }
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryW(path.c_str());
+}
+
+}  // namespace
+#endif
+
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
 
 TempDir::TempDir(const std::filesystem::path& base) {
@@ -104,7 +140,11 @@ TempDir::TempDir(const std::filesystem::path& base) {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+#ifdef _WIN32
+  RemoveTree(L"\\\\?\\" + std::filesystem::absolute(path_, ignored).wstring());
+#else
   std::filesystem::remove_all(path_, ignored);
+#endif
 }
 
 std::vector<std::string> StrayOutputs(const std::filesystem::path& folder) {
