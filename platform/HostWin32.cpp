@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/CodePage.h"
+#include "platform/FileWin32.h"
 #include "platform/Host.h"
 #include "platform/Utf.h"
 
@@ -45,13 +46,12 @@ std::string SystemMessage(DWORD error) {
 // Why a handle of the file at path, opened with access, is not a file on
 // disk; empty when it is one.
 std::string CheckDiskFile(const std::wstring& path, DWORD access) {
-  const HANDLE handle =
+  const HANDLE raw =
       ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return SystemMessage(::GetLastError());
-  const DWORD type = ::GetFileType(handle);
-  ::CloseHandle(handle);
-  return type == FILE_TYPE_DISK ? std::string() : "not a regular file";
+  if (raw == INVALID_HANDLE_VALUE) return SystemMessage(::GetLastError());
+  const native::Handle handle(raw);
+  return ::GetFileType(raw) == FILE_TYPE_DISK ? std::string() : "not a regular file";
 }
 
 }  // namespace
@@ -151,13 +151,12 @@ HANDLE HandleOf(std::FILE* file) {
 
 FileInfo InfoOf(const std::string& path) {
   // The file's identity, size and times, as the system gives them by handle.
-  const HANDLE handle = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {};
-  const FileInfo info = InfoOf(handle);
-  ::CloseHandle(handle);
-  return info;
+  const HANDLE raw = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (raw == INVALID_HANDLE_VALUE) return {};
+  const native::Handle handle(raw);
+  return InfoOf(raw);
 }
 
 FileInfo InfoOf(std::FILE* file) {
