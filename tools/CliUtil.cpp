@@ -177,14 +177,16 @@ std::string ListLineName(std::string_view line) {
 
 std::string ProgramName(std::string_view argv0) {
   std::string_view name = argv0.substr(argv0.find_last_of("\\/") + 1);
-  if (name.size() > 4) {
-    std::string tail(name.substr(name.size() - 4));
-    std::ranges::transform(tail, tail.begin(), [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    if (tail == ".exe") name.remove_suffix(4);
-  }
+  if (name.size() > 4 && AsciiLower(name.substr(name.size() - 4)) == ".exe") name.remove_suffix(4);
   return std::string(name);
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 int RunGuarded(std::string_view argv0, const std::function<int()>& body) {

@@ -46,6 +46,9 @@ using platform::TempFile;
 // else the ANSI code page), in UTF-8: how messages name it.
 std::string ListLineName(std::string_view line);
 
+// The text with A to Z in lower case and every other byte as it is.
+std::string AsciiLower(std::string_view text);
+
 // The program's name as messages start with it: argv[0] without its folder
 // and without ".exe".
 std::string ProgramName(std::string_view argv0);

@@ -131,11 +131,9 @@ std::string ListFolder(const std::string& folder, std::vector<std::string>& imag
   std::error_code error;
   fs::directory_iterator entries(fs::path(std::u8string(folder.begin(), folder.end())), error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    std::u8string extension = entries->path().extension().u8string();
-    std::ranges::transform(extension, extension.begin(), [](char8_t c) {
-      return c >= u8'A' && c <= u8'Z' ? static_cast<char8_t>(c - u8'A' + u8'a') : c;
-    });
-    if (extension != u8".jpg" && extension != u8".jpeg") continue;
+    const std::u8string suffix = entries->path().extension().u8string();
+    const std::string extension = cli::AsciiLower(std::string(suffix.begin(), suffix.end()));
+    if (extension != ".jpg" && extension != ".jpeg") continue;
     if (std::error_code kind; entries->is_directory(kind)) continue;
     const std::u8string path = entries->path().u8string();
     images.emplace_back(path.begin(), path.end());
