@@ -66,7 +66,9 @@ class Board {
   // Records one conversion's outcome and says what it has to say.
   void Finish(const Outcome& outcome) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    ClearLine();
+    // The progress line makes way only for a message; otherwise it stays on
+    // screen until it is redrawn.
+    if (!outcome.warnings.empty() || !outcome.error.empty()) ClearLine();
     for (const std::string& warning : outcome.warnings)
       Print(stderr, settings_.program + ": warning: " + Printable(warning) + "\n");
     if (outcome.error.empty()) {

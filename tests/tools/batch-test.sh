@@ -136,6 +136,10 @@ if [ "${SIGNALS:-1}" = 1 ]; then
   shown=$(script -qec "'$inkplate' -d out8 -j 1 --files-from many.txt" /dev/null)
   check "progress on a terminal: $(tr '\r' '|' <<<"$shown" | tail -c 300)" \
     grep -Eq $'\r''inkplate: [0-9]+/1500 done, [0-9]+ files/s, [0-9]+ s left' <<<"$shown"
+  # With nothing else to say, the line stays up between redraws: it is blanked
+  # once, at the end.
+  check "progress blanked once: $(tr '\r' '|' <<<"$shown" | tail -c 300)" \
+    test "$(grep -Eo $'\r'' +'$'\r' <<<"$shown" | wc -l)" = 1
   quiet=$(script -qec "'$inkplate' -d out8 -j 1 -q --files-from many.txt" /dev/null)
   check "no progress with -q" test "$(tr -d '\r' <<<"$quiet" | grep -c 'done,')" = 0
 
