@@ -28,11 +28,13 @@ struct CellMetrics {
 
 // The cell is the face's Windows ascent plus descent where they add up to
 // more than 0, else its hhea ascender and descender, else one em above the
-// baseline. height (LogFont::height) > 0 is the cell height, < 0 the em
-// height, 0 the default cell height. The em is drawn at a whole number of
-// pixels, the nearest, from 1 to LogFont::kMaxEmPixels, as the platform
-// scales outlines; a cell height whose em would be larger is not kept but
-// follows from the capped em.
+// baseline. height (LogFont::height) > 0 asks for a cell height, < 0 is the
+// em height, 0 the default cell height. The em is a whole number of pixels,
+// from 1 to LogFont::kMaxEmPixels, as the platform scales outlines; for a
+// cell height, the largest whose rounded cell does not exceed it, as the
+// platform's font mapper picks. The ascent, the descent and so the cell
+// follow from the em, each rounded to a pixel, as the platform's text
+// metrics do: a cell may come out a pixel shorter or taller than asked.
 CellMetrics CellMetricsFor(std::int32_t height, const FaceMetrics& face);
 
 }  // namespace gfx

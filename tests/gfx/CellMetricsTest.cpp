@@ -26,21 +26,27 @@ TEST(CellMetricsFor, MapsHeightsToEmAndCell) {
     std::int32_t ascent;
     std::int32_t cellHeight;
   } cases[] = {
-      // Cell heights: em = height * 2048 / 2320 to the nearest pixel,
-      // ascent = height * 1705 / 2320.
-      {Mono(), 16, 896, 12, 16},   // em 14.124
+      // Cell heights: the em nearest height * 2048 / 2320, one less where
+      // its cell (em * 2320 / 2048, rounded) would exceed the height; then
+      // ascent em * 1705 / 2048 and descent em * 615 / 2048, each rounded.
+      // Ascents and cells as the platform's text metrics give them.
+      {Mono(), 16, 896, 12, 16},   // em 14.124: 14, ascent 11.66
       {Mono(), 0, 896, 12, 16},    // the default cell of 16
-      {Mono(), 8, 448, 6, 8},      // em 7.062, ascent 5.879
-      {Mono(), 20, 1152, 15, 20},  // em 17.655: up to 18
-      {Mono(), 64, 3584, 47, 64},  // em 56.497, ascent 47.034
-      {Mono(), 1, 64, 1, 1},       // em 0.883 drawn at 1, the cell kept
+      {Mono(), 8, 448, 6, 8},      // em 7.062: 7
+      {Mono(), 20, 1152, 15, 20},  // em 17.655: 18, its cell 20.39
+      {Mono(), 64, 3584, 47, 64},  // em 56.497: 56, ascent 46.62
+      {Mono(), 13, 704, 9, 12},    // em 11.476: 11, ascent 9.16, cell 9 + 3
+      {Mono(), 21, 1152, 15, 20},  // em 18.538: 19 would make a cell of 21.52, so 18
+      {Mono(), 28, 1600, 21, 29},  // em 24.717: 25, its cell 28.32; 20.81 + 7.51
+      {Mono(), 1, 64, 1, 1},       // em 0.883 drawn at 1
       // Em heights: ascent = em * 1705 / 2048, descent = em * 615 / 2048.
       {Mono(), -16, 1024, 13, 18},  // 13.320 + 4.805
       {Mono(), -64, 4096, 53, 72},  // 53.281 + 19.219
       {Mono(), -1, 64, 1, 1},       // 0.833 + 0.300
-      // The em cap of 4096 pixels: a cell of 4640 is exactly 4096 to the em.
+      // The em cap of 4096 pixels: a cell of 4640 is exactly 4096 to the em;
+      // a taller one gets the capped em's cell.
       {Mono(), 4640, 262144, 3410, 4640},
-      {Mono(), 4641, 262144, 3410, 4640},  // em 4096.88: capped, the cell follows
+      {Mono(), 4641, 262144, 3410, 4640},  // em 4096.88: capped
       {Mono(), INT_MAX, 262144, 3410, 4640},
       {Mono(), -4096, 262144, 3410, 4640},
       {Mono(), -4097, 262144, 3410, 4640},
