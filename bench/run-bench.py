@@ -170,7 +170,8 @@ def batch(build, data, rounds):
     """Batch runs against a shell loop of single runs, and batch memory."""
     reelwright = os.path.join(build, "tools", "reelwright")
     inkplate = os.path.join(build, "tools", "inkplate")
-    cores = os.cpu_count() or 1
+    # The cores this process may run on (taskset and cpusets narrow them).
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
     notes, notes_list = make_notes(data, 2000)
     folders = make_shows(data, 100, 10)
     out = os.path.join(data, "batch-out")
