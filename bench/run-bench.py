@@ -206,8 +206,8 @@ def batch(build, data, rounds):
             print(f"{label:<12}{med[label] * 1000:>10.1f}{max(m[2] for m in rs) / 1024:>14.1f}")
         print(f"a/c {a / c:.1f}x, b/c {b / c:.2f}x")
 
-    # Memory flat in the number of files: the same batch over 2,000 and over
-    # 20,000 files.
+    # Memory flat in the number of files: the same batch, as many at once as
+    # run (c), over 2,000 and over 20,000 files.
     _, big_list = make_notes(data, 20000)
     peaks = {}
     for count, listing in ((2000, notes_list), (20000, big_list)):
@@ -215,7 +215,7 @@ def batch(build, data, rounds):
         for _ in range(rounds):
             shutil.rmtree(out, ignore_errors=True)
             os.makedirs(out)
-            rss.append(run([inkplate, "-d", out, "-q", "--files-from", listing])[2])
+            rss.append(run([inkplate, "-d", out, "-j", str(cores), "-q", "--files-from", listing])[2])
         peaks[count] = statistics.median(rss)
     shutil.rmtree(out, ignore_errors=True)
     print(f"\nPeak RSS of one batch run (median of {rounds}): 2,000 files {peaks[2000] / 1024:.1f} MiB, "
