@@ -3,6 +3,12 @@
 # index. Nothing comes from elsewhere.
 # shellcheck shell=bash
 
+# FreeType's own CMake build with none of its optional compression or image
+# libraries, as every build of it from source here takes it.
+# shellcheck disable=SC2034
+freetype_cmake_options=(-DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON)
+
 # debian_source_version BINARY: the source package and version ("SOURCE
 # VERSION") of the native architecture's installed BINARY, as other
 # architectures' may be installed beside it (the cross builds install them).
