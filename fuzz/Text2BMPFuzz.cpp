@@ -11,6 +11,7 @@
 #include <optional>
 #include <sanitizer/lsan_interface.h>
 #include <string>
+#include <string_view>
 
 #include <inkplate.h>
 #include "fuzz/FuzzSupport.h"
@@ -97,8 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A byte-order mark alone is no text either.
   const bool blank = text.empty() || text == "\xEF\xBB\xBF" || text == "\xFF\xFE" || text == "\xFE\xFF";
   CheckBitmap(*bmp, width, height, fontHeight, blank);
-  if (text.starts_with("\xEF\xBB\xBF")) {
+  const auto startsWithMark = [](std::string_view bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  };
+  if (text.starts_with("\xEF\xBB\xBF") && !startsWithMark(std::string_view(text).substr(3))) {
     // A UTF-8 mark changes nothing: the text without it draws the same.
+    // Only the first mark is one; bytes that would read as a mark once it
+    // is gone are text.
     fuzz::WriteFile(textPath, text.substr(3));
     fuzz::RemoveFile(bmpPath);
     Text2BMP(wideBmp.c_str(), wideText.c_str(), height, width, fontHeight);
