@@ -23,6 +23,11 @@ void Print(std::FILE* stream, std::string_view text);
 // True when the stream is a terminal (on Windows, a console).
 bool IsTerminal(std::FILE* stream);
 
+// How many cores this process may run on: those of its affinity mask (which
+// taskset, cpusets and job objects narrow), else all the machine's; at
+// least 1.
+unsigned UsableCores();
+
 // Standard input read as bytes, as they are (no CR LF folding, no stop at
 // Ctrl-Z on Windows).
 void BinaryStandardInput();

@@ -1,11 +1,16 @@
 // What the hosts ask of the system, on POSIX systems.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#if defined(__linux__)
+#  include <sched.h>
+#endif
 
 #include "platform/Host.h"
 
@@ -16,6 +21,14 @@ void Print(std::FILE* stream, std::string_view text) {
 }
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+
+unsigned UsableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void BinaryStandardInput() {}  // bytes already
 

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <string_view>
+#include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/FileWin32.h"
@@ -179,6 +181,14 @@ std::size_t ReadAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t
     got += read;
   }
   return got;
+}
+
+unsigned UsableCores() {
+  // The mask covers the process's processor group, at most 64 cores.
+  DWORD_PTR process = 0, system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0)
+    return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void BinaryStandardInput() { ::_setmode(::_fileno(stdin), _O_BINARY); }

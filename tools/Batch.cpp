@@ -158,7 +158,7 @@ class Board {
 
 }  // namespace
 
-unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned DefaultJobs() { return std::min<unsigned>(platform::UsableCores(), kMaxJobs); }
 
 int RunBatch(const BatchSettings& settings, std::size_t count,
              const std::function<Outcome(std::size_t)>& convert) {

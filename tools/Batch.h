@@ -31,7 +31,8 @@ struct BatchSettings {
   bool progress = true;  // a progress line, when standard error is a terminal
 };
 
-// The conversions run at once when -j is not given: one per core; and the
+// The conversions run at once when -j is not given: one per core this
+// process may run on (at most kMaxJobs); and the
 // most -j takes.
 unsigned DefaultJobs();
 inline constexpr long kMaxJobs = 256;
