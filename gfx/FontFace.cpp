@@ -8,7 +8,10 @@
 // - Glyphs of each face (FontFace::Impl): the 256 Latin-1 slots, and masks
 //   (each with its look over white, three times its size) and further
 //   entries up to FontFace::kMaxCachedBytes (4 MiB) in all, those drawn
-//   from fallback faces included.
+//   from fallback faces included; a mask of more than
+//   FontFace::kMaxKeptMaskBytes (1 MiB) is never kept, and a glyph not
+//   kept is rendered again for each draw, and converted only where it
+//   shows (so a glyph of a huge font costs what the page shows of it).
 // - Shaped texts of each face (words, see FontFace::Shape): up to
 //   FontFace::kMaxShapedBytes (1 MiB) of keys, glyphs and entries; and which
 //   face draws each code point asked for: at most about 1.1 MiB.
@@ -29,6 +32,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
@@ -140,6 +144,11 @@ struct SizedFace {
 struct FontFace::Impl {
   struct Entry {
     bool loaded = false;
+    // No mask is kept: the glyph is drawn from its outline each time, only
+    // where it shows (RenderCut).
+    bool cut = false;
+    std::size_t slot = 0;
+    FT_UInt index = 0;
     std::int32_t advance = 0;
     std::int32_t left = 0;
     std::int32_t top = 0;
@@ -163,6 +172,7 @@ struct FontFace::Impl {
   std::size_t cachedBytes = 0;
   bool full = false;  // a glyph did not fit the budget
   Entry scratch;
+  Entry cutScratch;  // the part of a cut glyph that shows
   // The fallback chain, fetched when a character first needs it, and its
   // faces, each opened when a character first needs it (its face null when
   // it cannot be loaded at this size).
@@ -251,41 +261,64 @@ struct FontFace::Impl {
     return kPrimary;
   }
 
-  // Loads glyph `index` of the slot's face into entry, and renders it when
-  // asked: hinted for one bit a pixel and rendered so where the face is
-  // drawn bilevel, else grey. On error it stays an empty glyph.
-  void LoadGlyph(std::size_t slot, FT_UInt index, Entry& entry, bool render) {
-    entry = Entry{};
-    entry.loaded = true;
+  // Glyph `index` of the slot's face loaded into the face's glyph slot,
+  // hinted for its target and styled as the match says; null on error.
+  FT_GlyphSlot LoadStyled(std::size_t slot, FT_UInt index) {
     const SizedFace* sized = Sized(slot);
-    if (sized == nullptr) return;
+    if (sized == nullptr) return nullptr;
     FT_Face source = sized->face.get();
     const FT_Int32 target = sized->bilevel ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
-    if (FT_Load_Glyph(source, index, kLoadFlags | target) != 0) return;
+    if (FT_Load_Glyph(source, index, kLoadFlags | target) != 0) return nullptr;
     FT_GlyphSlot glyph = source->glyph;
     if (sized->match.oblique) FT_GlyphSlot_Oblique(glyph);
     if (sized->match.embolden) FT_GlyphSlot_Embolden(glyph);
-    entry.advance = static_cast<std::int32_t>((glyph->advance.x + 32) >> 6);
-    const FT_Render_Mode mode = sized->bilevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
-    if (!render || FT_Render_Glyph(glyph, mode) != 0) return;
+    return glyph;
+  }
+
+  // Where a loaded glyph's mask can lie, in whole pixels from the pen, y
+  // down: its outline's control box rounded outwards, and a pixel more on
+  // each side, which holds every rounding of the renderers.
+  static Window MaskBounds(FT_GlyphSlot glyph) {
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&glyph->outline, &box);
+    const auto floorPixels = [](FT_Pos v) { return static_cast<std::int64_t>(v) >> 6; };
+    const auto ceilPixels = [](FT_Pos v) { return (static_cast<std::int64_t>(v) + 63) >> 6; };
+    return {floorPixels(box.xMin) - 1, -ceilPixels(box.yMax) - 1, ceilPixels(box.xMax) + 1,
+            -floorPixels(box.yMin) + 1};
+  }
+
+  // Renders the loaded glyph, bilevel or grey as its face is drawn, and
+  // puts the part of its mask inside `window` (from the pen, y down) into
+  // entry. A bilevel pixel is full ink or none; a grey one is laid on as
+  // the platform lays its levels (GreyInk).
+  static void RenderInto(FT_GlyphSlot glyph, bool bilevel, const Window& window, Entry& entry) {
+    if (FT_Render_Glyph(glyph, bilevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = glyph->bitmap;
     const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
     if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
-    entry.left = glyph->bitmap_left;
-    entry.top = glyph->bitmap_top;
-    entry.width = static_cast<std::int32_t>(bitmap.width);
-    entry.rows = static_cast<std::int32_t>(bitmap.rows);
-    entry.coverage.resize(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
+    const std::int64_t left = glyph->bitmap_left, top = -std::int64_t{glyph->bitmap_top};
+    const std::int64_t x0 = std::max(left, window.left);
+    const std::int64_t x1 = std::min(left + bitmap.width, window.right);
+    const std::int64_t y0 = std::max(top, window.top);
+    const std::int64_t y1 = std::min(top + bitmap.rows, window.bottom);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Inside the bitmap now, so every value fits 32 bits.
+    entry.left = static_cast<std::int32_t>(x0);
+    entry.top = static_cast<std::int32_t>(-y0);
+    entry.width = static_cast<std::int32_t>(x1 - x0);
+    entry.rows = static_cast<std::int32_t>(y1 - y0);
+    entry.coverage.resize(static_cast<std::size_t>(entry.width) *
+                          static_cast<std::size_t>(entry.rows));
     // Rows go down by pitch, which is negative when the buffer runs upwards.
     const std::uint8_t* row = bitmap.buffer;
     if (bitmap.pitch < 0)
       row -= static_cast<std::ptrdiff_t>(bitmap.pitch) *
              (static_cast<std::ptrdiff_t>(bitmap.rows) - 1);
-    // A bilevel pixel is full ink or none; a grey one is laid on as the
-    // platform lays its levels (GreyInk).
+    row += static_cast<std::ptrdiff_t>(bitmap.pitch) * (y0 - top);
+    const auto from = static_cast<std::size_t>(x0 - left), to = static_cast<std::size_t>(x1 - left);
     auto out = entry.coverage.begin();
-    for (unsigned y = 0; y < bitmap.rows; ++y, row += bitmap.pitch) {
-      for (unsigned x = 0; x < bitmap.width; ++x, ++out) {
+    for (std::int32_t y = 0; y < entry.rows; ++y, row += bitmap.pitch) {
+      for (std::size_t x = from; x < to; ++x, ++out) {
         *out = mono ? static_cast<std::uint8_t>((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0)
                     : GreyInk(row[x]);
       }
@@ -297,16 +330,57 @@ struct FontFace::Impl {
     }
   }
 
+  // Loads glyph `index` of the slot's face into entry with its whole mask
+  // when that takes at most maxBytes (with its look over white), else cut.
+  // How many bytes the mask may take; on error it stays an empty glyph.
+  std::size_t LoadGlyph(std::size_t slot, FT_UInt index, Entry& entry, std::size_t maxBytes) {
+    entry = Entry{};
+    entry.loaded = true;
+    entry.slot = slot;
+    entry.index = index;
+    FT_GlyphSlot glyph = LoadStyled(slot, index);
+    if (glyph == nullptr) return 0;
+    entry.advance = static_cast<std::int32_t>((glyph->advance.x + 32) >> 6);
+    const Window bounds = MaskBounds(glyph);
+    const auto bytes =
+        static_cast<std::size_t>((bounds.right - bounds.left) * (bounds.bottom - bounds.top) * 4);
+    if (bytes > maxBytes) {
+      entry.cut = true;
+    } else {
+      RenderInto(glyph, Sized(slot)->bilevel, kEverywhere, entry);
+    }
+    return bytes;
+  }
+
+  // The part of a cut glyph inside the window, from its outline.
+  const Entry& RenderCut(const Entry& cut, const Window& window) {
+    Entry& entry = cutScratch;
+    entry.advance = cut.advance;
+    entry.left = entry.top = entry.width = entry.rows = 0;
+    entry.coverage.clear();
+    entry.overWhite.clear();
+    FT_GlyphSlot glyph = LoadStyled(cut.slot, cut.index);
+    if (glyph == nullptr) return entry;
+    const Window bounds = MaskBounds(glyph);
+    // Nothing is rendered of a glyph that shows nowhere.
+    if (bounds.left >= window.right || bounds.right <= window.left || bounds.top >= window.bottom ||
+        bounds.bottom <= window.top)
+      return entry;
+    RenderInto(glyph, Sized(cut.slot)->bilevel, window, entry);
+    return entry;
+  }
+
   // The glyph of a code point, loaded into entry.
-  void LoadCodePoint(char32_t codePoint, Entry& entry, bool render) {
+  std::size_t LoadCodePoint(char32_t codePoint, Entry& entry, std::size_t maxBytes) {
     const std::optional<std::size_t> slot = SlotOf(codePoint);
     if (!slot) {
       entry = Entry{};
       entry.loaded = true;
-      return;
+      return 0;
     }
     const SizedFace* sized = Sized(*slot);
-    LoadGlyph(*slot, sized ? FT_Get_Char_Index(sized->face.get(), codePoint) : 0, entry, render);
+    return LoadGlyph(*slot, sized ? FT_Get_Char_Index(sized->face.get(), codePoint) : 0, entry,
+                     maxBytes);
   }
 
   // The glyph of a code point, from the cache or loaded. Once the budget is
@@ -328,29 +402,35 @@ struct FontFace::Impl {
     }
     if (slot != nullptr && slot->loaded) return *slot;
     return Keep(needMask, inArray ? 0 : kNodeBytes, slot, others, codePoint,
-                [&](Entry& entry, bool render) { LoadCodePoint(codePoint, entry, render); });
+                [&](Entry& entry, std::size_t maxBytes) {
+                  return LoadCodePoint(codePoint, entry, maxBytes);
+                });
   }
 
   const Entry& GetIndexed(std::size_t slot, std::uint32_t index, bool needMask) {
     const std::uint64_t key = IndexKey(slot, index);
     if (const auto found = indexed.find(key); found != indexed.end()) return found->second;
     return Keep(needMask, kNodeBytes, nullptr, indexed, key,
-                [&](Entry& entry, bool render) { LoadGlyph(slot, index, entry, render); });
+                [&](Entry& entry, std::size_t maxBytes) {
+                  return LoadGlyph(slot, index, entry, maxBytes);
+                });
   }
 
   // Loads a glyph missing from the cache and keeps it, in `slot` or else
-  // under key in map, while the budget lasts; the rest are drawn again when
-  // needed, and only measured when no mask is needed.
+  // under key in map, while the budget lasts; the rest are measured, and
+  // drawn again, cut, where they show. A glyph whose mask would take more
+  // than kMaxKeptMaskBytes is kept cut.
   template <class Map, class Load>
   const Entry& Keep(bool needMask, std::size_t overhead, Entry* slot, Map& map,
                     const typename Map::key_type& key, Load load) {
     if (full && !needMask) {
-      load(scratch, false);
+      load(scratch, 0);
       return scratch;
     }
-    load(scratch, true);
+    const std::size_t room = kMaxCachedBytes - std::min(kMaxCachedBytes, cachedBytes + overhead);
+    const std::size_t maskBytes = load(scratch, std::min(room, kMaxKeptMaskBytes));
     const std::size_t cost = scratch.coverage.size() + scratch.overWhite.size() + overhead;
-    if (cachedBytes + cost > kMaxCachedBytes) {
+    if (cachedBytes + cost > kMaxCachedBytes || (scratch.cut && maskBytes <= kMaxKeptMaskBytes)) {
       full = true;
       return scratch;
     }
@@ -511,12 +591,14 @@ FontFace::Glyph GlyphOf(const FontFace::Impl::Entry& entry) {
 
 }  // namespace
 
-FontFace::Glyph FontFace::Render(char32_t codePoint) {
-  return GlyphOf(impl_->Get(codePoint, true));
+FontFace::Glyph FontFace::Render(char32_t codePoint, const Window& window) {
+  const Impl::Entry& entry = impl_->Get(codePoint, true);
+  return GlyphOf(entry.cut ? impl_->RenderCut(entry, window) : entry);
 }
 
-FontFace::Glyph FontFace::RenderGlyph(std::size_t slot, std::uint32_t index) {
-  return GlyphOf(impl_->GetIndexed(slot, index, true));
+FontFace::Glyph FontFace::RenderGlyph(std::size_t slot, std::uint32_t index, const Window& window) {
+  const Impl::Entry& entry = impl_->GetIndexed(slot, index, true);
+  return GlyphOf(entry.cut ? impl_->RenderCut(entry, window) : entry);
 }
 
 std::optional<std::size_t> FontFace::SlotOf(char32_t codePoint) { return impl_->SlotOf(codePoint); }

@@ -47,8 +47,17 @@ class FontFace {
     std::int32_t top = 0;      // mask's top row above the baseline
     std::int32_t advance = 0;  // pen movement
   };
-  // The mask stays valid until the next Render, RenderGlyph or Advance.
-  Glyph Render(char32_t codePoint);
+  // Where a glyph can show: pixels from the pen on the baseline, x to the
+  // right, y down; left and top inside, right and bottom not.
+  struct Window {
+    std::int64_t left, top, right, bottom;
+  };
+  static constexpr Window kEverywhere{INT64_MIN / 4, INT64_MIN / 4, INT64_MAX / 4, INT64_MAX / 4};
+  // The glyph and its mask: whole, or, for a glyph that is not kept (larger
+  // than kMaxKeptMaskBytes, or once the budget is spent), only the part of
+  // it inside the window, which is all that is rendered of it. The mask
+  // stays valid until the next Render, RenderGlyph or Advance.
+  Glyph Render(char32_t codePoint, const Window& window = kEverywhere);
 
   // Shaped text addresses faces by slot: 0 is the font's own face, k + 1
   // face k of its fallback chain (opened when first needed).
@@ -79,12 +88,14 @@ class FontFace {
   static constexpr std::size_t kMaxShapedBytes = std::size_t{1} << 20;
   void Shape(std::size_t slot, std::span<const std::uint32_t> text, bool rightToLeft,
              std::uint32_t script, std::vector<ShapedGlyph>& out);
-  // A glyph by its index in the slot's face; cached as Render's are.
-  Glyph RenderGlyph(std::size_t slot, std::uint32_t index);
+  // A glyph by its index in the slot's face; kept and cut as Render's are.
+  Glyph RenderGlyph(std::size_t slot, std::uint32_t index, const Window& window = kEverywhere);
 
-  // Glyphs are kept for reuse up to kMaxCachedBytes of masks and entries;
-  // the rest are drawn again each time. How many are kept now:
+  // Glyphs are kept for reuse up to kMaxCachedBytes of masks and entries,
+  // each mask (with its look over white) at most kMaxKeptMaskBytes; the
+  // rest are drawn again each time. How many are kept now:
   static constexpr std::size_t kMaxCachedBytes = std::size_t{4} << 20;
+  static constexpr std::size_t kMaxKeptMaskBytes = std::size_t{1} << 20;
   std::size_t CachedGlyphs() const;
   // How many fallback faces this face has opened so far.
   std::size_t FallbackFacesOpened() const;

@@ -94,6 +94,52 @@ TEST_F(Text2BMPHostileTest, TextThatIsNotPlainText) {
   EXPECT_TRUE(AllWhite(RenderText(std::string(100000, '\t') + "\n")));  // tabs are spaces
 }
 
+// The pixels of the top-left width x height corner of a BMP of the given
+// width, top row first, without row padding.
+Bytes Corner(const Bytes& bmp, int bmpWidth, int bmpHeight, int width, int height) {
+  const std::size_t stride = (static_cast<std::size_t>(bmpWidth) * 3 + 3) / 4 * 4;
+  Bytes out;
+  for (int row = bmpHeight - 1; row >= bmpHeight - height; --row) {
+    const auto at = bmp.begin() + 54 + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(row));
+    out.insert(out.end(), at, at + width * 3);
+  }
+  return out;
+}
+
+TEST_F(Text2BMPHostileTest, HugeGlyphsOnASmallPageAreCutWhereTheyShow) {
+  // At the largest font heights one glyph takes megabytes, most of it off
+  // the page: only what shows is made, so a small page of many of them
+  // comes back at once, and draws what the same corner of a larger page
+  // does. Plain text and shaped text (Arabic, a combining mark), lines that
+  // go down and up.
+  const std::string texts[] = {"Wg@\n", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 e\xCC\x81\n"};
+  for (const std::string& text : texts) {
+    for (const int fontHeight : {2000, 4096, -3000}) {
+      SCOPED_TRACE(::testing::Message() << text << " at " << fontHeight);
+      const Bytes large = RenderText(text, 2600, 1500, fontHeight);
+      ASSERT_EQ(large.size(), BmpSize(2600, 1500));
+      ASSERT_FALSE(AllWhite(large));
+      for (const auto& [width, height] : {std::pair{1200, 900}, {2600, 700}, {37, 1500}}) {
+        const Bytes small = RenderText(text, width, height, fontHeight);
+        ASSERT_EQ(small.size(), BmpSize(width, height));
+        EXPECT_EQ(Corner(small, width, height, width, height), Corner(large, 2600, 1500, width, height))
+            << width << " x " << height;
+      }
+    }
+  }
+  // 333 distinct characters at the largest height on a tiny page, in a
+  // line that is shaped (it has a combining mark): made whole, each glyph
+  // would take minutes in all (past the test's time-out under the
+  // sanitizers and valgrind).
+  std::string line = "e\xCC\x81";
+  for (char32_t c = 0x4E00; c < 0x4E00 + 333; ++c) {
+    line += static_cast<char>(0xE0 | c >> 12);
+    line += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    line += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  EXPECT_EQ(RenderText(line + "\n" + line + "\n", 10, 10, 4096).size(), BmpSize(10, 10));
+}
+
 TEST_F(Text2BMPHostileTest, HugeTextDrawsItsFirstSixtyLines) {
   // 50 MB of numbered lines draws exactly as its first 60 lines alone.
   std::string head;
