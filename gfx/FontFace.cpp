@@ -147,7 +147,7 @@ struct FontFace::Impl {
     // No mask is kept: the glyph is drawn from its outline each time, only
     // where it shows (RenderCut).
     bool cut = false;
-    std::size_t slot = 0;
+    std::uint8_t slot = 0;  // every slot fits (see kNoSlot)
     FT_UInt index = 0;
     std::int32_t advance = 0;
     std::int32_t left = 0;
@@ -261,6 +261,16 @@ struct FontFace::Impl {
     return kPrimary;
   }
 
+  // Pixels from the pen on the baseline, x to the right, y down; left and
+  // top inside, right and bottom not.
+  struct Window {
+    std::int64_t left, top, right, bottom;
+  };
+  static constexpr Window kEverywhere{INT64_MIN / 4, INT64_MIN / 4, INT64_MAX / 4, INT64_MAX / 4};
+  static Window WindowOf(const Rect& clip, std::int64_t x, std::int64_t y) {
+    return {clip.left - x, clip.top - y, clip.right - x, clip.bottom - y};
+  }
+
   // Glyph `index` of the slot's face loaded into the face's glyph slot,
   // hinted for its target and styled as the match says; null on error.
   FT_GlyphSlot LoadStyled(std::size_t slot, FT_UInt index) {
@@ -336,7 +346,7 @@ struct FontFace::Impl {
   std::size_t LoadGlyph(std::size_t slot, FT_UInt index, Entry& entry, std::size_t maxBytes) {
     entry = Entry{};
     entry.loaded = true;
-    entry.slot = slot;
+    entry.slot = static_cast<std::uint8_t>(slot);
     entry.index = index;
     FT_GlyphSlot glyph = LoadStyled(slot, index);
     if (glyph == nullptr) return 0;
@@ -392,7 +402,9 @@ struct FontFace::Impl {
     return Find(codePoint, needMask);
   }
 
-  const Entry& Find(char32_t codePoint, bool needMask) {
+  // Out of line, so that Get's look into the array stays small enough to
+  // be inlined into every character's call.
+  [[gnu::noinline]] const Entry& Find(char32_t codePoint, bool needMask) {
     const bool inArray = codePoint < latin1.size();
     Entry* slot = nullptr;
     if (inArray) {
@@ -591,14 +603,28 @@ FontFace::Glyph GlyphOf(const FontFace::Impl::Entry& entry) {
 
 }  // namespace
 
-FontFace::Glyph FontFace::Render(char32_t codePoint, const Window& window) {
+FontFace::Glyph FontFace::Render(char32_t codePoint, const Rect& clip, std::int64_t x,
+                                 std::int64_t y) {
   const Impl::Entry& entry = impl_->Get(codePoint, true);
-  return GlyphOf(entry.cut ? impl_->RenderCut(entry, window) : entry);
+  if (!entry.cut) return GlyphOf(entry);
+  return GlyphOf(impl_->RenderCut(entry, Impl::WindowOf(clip, x, y)));
 }
 
-FontFace::Glyph FontFace::RenderGlyph(std::size_t slot, std::uint32_t index, const Window& window) {
+FontFace::Glyph FontFace::Render(char32_t codePoint) {
+  const Impl::Entry& entry = impl_->Get(codePoint, true);
+  return GlyphOf(entry.cut ? impl_->RenderCut(entry, Impl::kEverywhere) : entry);
+}
+
+FontFace::Glyph FontFace::RenderGlyph(std::size_t slot, std::uint32_t index, const Rect& clip,
+                                      std::int64_t x, std::int64_t y) {
   const Impl::Entry& entry = impl_->GetIndexed(slot, index, true);
-  return GlyphOf(entry.cut ? impl_->RenderCut(entry, window) : entry);
+  if (!entry.cut) return GlyphOf(entry);
+  return GlyphOf(impl_->RenderCut(entry, Impl::WindowOf(clip, x, y)));
+}
+
+FontFace::Glyph FontFace::RenderGlyph(std::size_t slot, std::uint32_t index) {
+  const Impl::Entry& entry = impl_->GetIndexed(slot, index, true);
+  return GlyphOf(entry.cut ? impl_->RenderCut(entry, Impl::kEverywhere) : entry);
 }
 
 std::optional<std::size_t> FontFace::SlotOf(char32_t codePoint) { return impl_->SlotOf(codePoint); }

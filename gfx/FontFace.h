@@ -47,17 +47,13 @@ class FontFace {
     std::int32_t top = 0;      // mask's top row above the baseline
     std::int32_t advance = 0;  // pen movement
   };
-  // Where a glyph can show: pixels from the pen on the baseline, x to the
-  // right, y down; left and top inside, right and bottom not.
-  struct Window {
-    std::int64_t left, top, right, bottom;
-  };
-  static constexpr Window kEverywhere{INT64_MIN / 4, INT64_MIN / 4, INT64_MAX / 4, INT64_MAX / 4};
   // The glyph and its mask: whole, or, for a glyph that is not kept (larger
   // than kMaxKeptMaskBytes, or once the budget is spent), only the part of
-  // it inside the window, which is all that is rendered of it. The mask
-  // stays valid until the next Render, RenderGlyph or Advance.
-  Glyph Render(char32_t codePoint, const Window& window = kEverywhere);
+  // it inside clip when the pen is at (x, y) on the baseline, which is all
+  // that is rendered of it. The mask stays valid until the next Render,
+  // RenderGlyph or Advance.
+  Glyph Render(char32_t codePoint, const Rect& clip, std::int64_t x, std::int64_t y);
+  Glyph Render(char32_t codePoint);  // whole
 
   // Shaped text addresses faces by slot: 0 is the font's own face, k + 1
   // face k of its fallback chain (opened when first needed).
@@ -89,7 +85,9 @@ class FontFace {
   void Shape(std::size_t slot, std::span<const std::uint32_t> text, bool rightToLeft,
              std::uint32_t script, std::vector<ShapedGlyph>& out);
   // A glyph by its index in the slot's face; kept and cut as Render's are.
-  Glyph RenderGlyph(std::size_t slot, std::uint32_t index, const Window& window = kEverywhere);
+  Glyph RenderGlyph(std::size_t slot, std::uint32_t index, const Rect& clip, std::int64_t x,
+                    std::int64_t y);
+  Glyph RenderGlyph(std::size_t slot, std::uint32_t index);  // whole
 
   // Glyphs are kept for reuse up to kMaxCachedBytes of masks and entries,
   // each mask (with its look over white) at most kMaxKeptMaskBytes; the

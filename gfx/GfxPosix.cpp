@@ -194,11 +194,6 @@ class InkedLine {
   std::int64_t inked_;  // right of every glyph drawn so far
 };
 
-// The clip seen from a pen at (x, y).
-FontFace::Window WindowAt(const Rect& clip, std::int64_t x, std::int64_t y) {
-  return {clip.left - x, clip.top - y, clip.right - x, clip.bottom - y};
-}
-
 // A line in which every character is simple: a character at a time, left
 // to right, each with its own advance.
 void DrawSimpleLine(DibSection& bitmap, const Rect& clip, FontFace& face, const PlacedLine& line) {
@@ -210,7 +205,7 @@ void DrawSimpleLine(DibSection& bitmap, const Rect& clip, FontFace& face, const 
   const std::int64_t baseline = line.top + face.Ascent();
   std::int64_t x = line.left;
   for (std::size_t i = 0; i < line.text.size() && x < clip.right;) {
-    const FontFace::Glyph glyph = face.Render(Next(line.text, i), WindowAt(clip, x, baseline));
+    const FontFace::Glyph glyph = face.Render(Next(line.text, i), clip, x, baseline);
     inked.Draw(glyph, x + glyph.left, baseline - glyph.top);
     x += glyph.advance;
   }
@@ -226,7 +221,7 @@ void DrawShapedLine(DibSection& bitmap, const Rect& clip, FontFace& face, const 
   const std::int64_t baseline = line.top + face.Ascent();
   for (const PlacedGlyph& placed : shaped.glyphs) {
     const std::int64_t x = line.left + Pixels(placed.x), y = baseline - Pixels(placed.y);
-    const FontFace::Glyph glyph = face.RenderGlyph(placed.slot, placed.index, WindowAt(clip, x, y));
+    const FontFace::Glyph glyph = face.RenderGlyph(placed.slot, placed.index, clip, x, y);
     inked.Draw(glyph, x + glyph.left, y - glyph.top);
   }
 }

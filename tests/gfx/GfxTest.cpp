@@ -275,22 +275,26 @@ TEST(FontFace, GlyphsTooLargeToKeepAreMadeOnlyWhereTheyShow) {
   ASSERT_NE(face, nullptr);
   const Ink whole = Draw(*face, U'W');
   ASSERT_GT(static_cast<std::size_t>(whole.width) * whole.rows * 4, gfx::FontFace::kMaxKeptMaskBytes);
-  // Windows from the pen, y down; the whole mask spans x from whole.left and
-  // y from -whole.top.
-  const std::int64_t x = whole.left, y = -whole.top, right = x + whole.width, bottom = y + whole.rows;
-  constexpr std::int64_t kFar = 1 << 20;
-  const gfx::FontFace::Window windows[] = {
+  // Clips as seen from the pen: the whole mask spans x from whole.left and y
+  // from -whole.top. The pen stands at (700, 3000) on the page.
+  constexpr std::int32_t kPenX = 700, kPenY = 3000;
+  const auto onPage = [&](const gfx::Rect& r) {
+    return gfx::Rect{r.left + kPenX, r.top + kPenY, r.right + kPenX, r.bottom + kPenY};
+  };
+  const std::int32_t x = whole.left, y = -whole.top, right = x + whole.width, bottom = y + whole.rows;
+  constexpr std::int32_t kFar = 1 << 24;
+  const gfx::Rect windows[] = {
       {x + 100, y + 50, x + 400, y + 90},   // inside
       {-kFar, -kFar, x + 3, kFar},          // a strip at the left edge
       {right - 5, bottom - 7, kFar, kFar},  // the bottom-right corner
       {x + 200, -kFar, x + 201, kFar},      // one column
       {-kFar, -kFar, kFar, kFar},           // all of it
   };
-  for (const gfx::FontFace::Window& w : windows) {
+  for (const gfx::Rect& w : windows) {
     SCOPED_TRACE(::testing::Message() << w.left << ", " << w.top << ", " << w.right << ", " << w.bottom);
-    const gfx::FontFace::Glyph cut = face->Render(U'W', w);
-    const std::int64_t x0 = std::max(x, w.left), x1 = std::min(right, w.right);
-    const std::int64_t y0 = std::max(y, w.top), y1 = std::min(bottom, w.bottom);
+    const gfx::FontFace::Glyph cut = face->Render(U'W', onPage(w), kPenX, kPenY);
+    const std::int32_t x0 = std::max(x, w.left), x1 = std::min(right, w.right);
+    const std::int32_t y0 = std::max(y, w.top), y1 = std::min(bottom, w.bottom);
     ASSERT_LT(x0, x1);
     ASSERT_LT(y0, y1);
     EXPECT_EQ(cut.advance, whole.advance);
@@ -299,7 +303,7 @@ TEST(FontFace, GlyphsTooLargeToKeepAreMadeOnlyWhereTheyShow) {
     ASSERT_EQ(cut.mask.width, x1 - x0);
     ASSERT_EQ(cut.mask.rows, y1 - y0);
     std::vector<std::uint8_t> expected;
-    for (std::int64_t row = y0; row < y1; ++row) {
+    for (std::int32_t row = y0; row < y1; ++row) {
       const auto at = whole.coverage.begin() + (row - y) * whole.width + (x0 - x);
       expected.insert(expected.end(), at, at + (x1 - x0));
     }
@@ -308,9 +312,8 @@ TEST(FontFace, GlyphsTooLargeToKeepAreMadeOnlyWhereTheyShow) {
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(cut.mask.overWhite[3 * i], 255 - expected[i]);
   }
   // Beside the glyph, nothing.
-  for (const gfx::FontFace::Window& w :
-       {gfx::FontFace::Window{right + 2, -kFar, kFar, kFar}, gfx::FontFace::Window{-kFar, -kFar, kFar, y - 2}}) {
-    const gfx::FontFace::Glyph cut = face->Render(U'W', w);
+  for (const gfx::Rect& w : {gfx::Rect{right + 2, -kFar, kFar, kFar}, gfx::Rect{-kFar, -kFar, kFar, y - 2}}) {
+    const gfx::FontFace::Glyph cut = face->Render(U'W', onPage(w), kPenX, kPenY);
     EXPECT_EQ(cut.mask.width * cut.mask.rows, 0);
     EXPECT_EQ(cut.advance, whole.advance);
   }
