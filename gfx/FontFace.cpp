@@ -266,7 +266,6 @@ struct FontFace::Impl {
   struct Window {
     std::int64_t left, top, right, bottom;
   };
-  static constexpr Window kEverywhere{INT64_MIN / 4, INT64_MIN / 4, INT64_MAX / 4, INT64_MAX / 4};
   static Window WindowOf(const Rect& clip, std::int64_t x, std::int64_t y) {
     return {clip.left - x, clip.top - y, clip.right - x, clip.bottom - y};
   }
@@ -357,7 +356,7 @@ struct FontFace::Impl {
     if (bytes > maxBytes) {
       entry.cut = true;
     } else {
-      RenderInto(glyph, Sized(slot)->bilevel, kEverywhere, entry);
+      RenderInto(glyph, Sized(slot)->bilevel, bounds, entry);
     }
     return bytes;
   }
@@ -594,6 +593,9 @@ std::int32_t FontFace::Advance(char32_t codePoint) { return impl_->Get(codePoint
 
 namespace {
 
+// A clip that holds every glyph whole, with the pen at (0, 0).
+constexpr Rect kWhole{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+
 FontFace::Glyph GlyphOf(const FontFace::Impl::Entry& entry) {
   return {{entry.width, entry.rows, entry.coverage, entry.overWhite},
           entry.left,
@@ -610,10 +612,7 @@ FontFace::Glyph FontFace::Render(char32_t codePoint, const Rect& clip, std::int6
   return GlyphOf(impl_->RenderCut(entry, Impl::WindowOf(clip, x, y)));
 }
 
-FontFace::Glyph FontFace::Render(char32_t codePoint) {
-  const Impl::Entry& entry = impl_->Get(codePoint, true);
-  return GlyphOf(entry.cut ? impl_->RenderCut(entry, Impl::kEverywhere) : entry);
-}
+FontFace::Glyph FontFace::Render(char32_t codePoint) { return Render(codePoint, kWhole, 0, 0); }
 
 FontFace::Glyph FontFace::RenderGlyph(std::size_t slot, std::uint32_t index, const Rect& clip,
                                       std::int64_t x, std::int64_t y) {
@@ -623,8 +622,7 @@ FontFace::Glyph FontFace::RenderGlyph(std::size_t slot, std::uint32_t index, con
 }
 
 FontFace::Glyph FontFace::RenderGlyph(std::size_t slot, std::uint32_t index) {
-  const Impl::Entry& entry = impl_->GetIndexed(slot, index, true);
-  return GlyphOf(entry.cut ? impl_->RenderCut(entry, Impl::kEverywhere) : entry);
+  return RenderGlyph(slot, index, kWhole, 0, 0);
 }
 
 std::optional<std::size_t> FontFace::SlotOf(char32_t codePoint) { return impl_->SlotOf(codePoint); }

@@ -32,8 +32,7 @@ struct BatchSettings {
 };
 
 // The conversions run at once when -j is not given: one per core this
-// process may run on (at most kMaxJobs); and the
-// most -j takes.
+// process may run on, at most kMaxJobs, the most -j takes.
 unsigned DefaultJobs();
 inline constexpr long kMaxJobs = 256;
 
