@@ -220,11 +220,11 @@ cli::Outcome MakeShow(Show& show) {
     const cli::JpegCheck& check = checks.emplace_back(cli::CheckJpegFile(image));
     if (!check.unreadable.empty())
       return fail("cannot read image " + name + ": " + check.unreadable);
-    if (!check.problem.empty()) {
-      return fail("cannot use image " + name + ": it is " + check.problem +
+    if (!check.header.problem.empty()) {
+      return fail("cannot use image " + name + ": it is " + check.header.problem +
                   ", not a baseline or progressive JPEG");
     }
-    if (check.components == 4) {
+    if (check.header.components == 4) {
       outcome.warnings.push_back(name +
                                  " is a CMYK or YCCK JPEG (4 components): players show it in "
                                  "wrong colours or not at all");
@@ -251,8 +251,8 @@ cli::Outcome MakeShow(Show& show) {
       !input.empty()) {
     return fail("the output file would replace " + input);
   }
-  if (width == 0) width = checks[0].width > 0 ? checks[0].width : 320;
-  if (height == 0) height = checks[0].height > 0 ? checks[0].height : 240;
+  if (width == 0) width = checks[0].header.width > 0 ? checks[0].header.width : 320;
+  if (height == 0) height = checks[0].header.height > 0 ? checks[0].header.height : 240;
 
   // Image arguments go to the library as a list file of their own.
   cli::TempFile temp("reelwright-list");
