@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "slideshow/FileStore.h"
+#include "slideshow/ListFile.h"
 #include "swf/Convert.h"
 #include "swf/SwfBitmap.h"
 #include "swf/SwfShape.h"
@@ -129,16 +130,27 @@ void PhotoSlide(SwfShape& shape, std::uint16_t bitmapId, const PhotoPlacement& p
   }
 }
 
-jpeg::Header ReadHeaderOf(JpegFile* file) {
-  if (file == nullptr) return {};
+}  // namespace
+
+jpeg::Header ReadHeaderOf(JpegFile& file) {
   return jpeg::ReadHeader(
-      [file](std::uint64_t offset, std::span<std::uint8_t> out) {
-        return file->ReadAt(offset, out).value_or(0);
+      [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+        return file.ReadAt(offset, out).value_or(0);
       },
-      file->Size());
+      file.Size());
 }
 
-}  // namespace
+Slides ReadLists(const char16_t* imageList, const char16_t* angleList) {
+  Slides slides;
+  slides.rotate = angleList[0] != 0;
+  if (slides.rotate) {
+    for (const std::string& line : ReadListFile(angleList, kMaxImages)) {
+      slides.angles.push_back(ParseAngle(line));
+    }
+  }
+  slides.paths = ReadListFile(imageList, kMaxImages + 1);
+  return slides;
+}
 
 Stage StageOf(const jpeg::Header& first, Layout layout) {
   const bool upright = layout == Layout::kPhoto;
@@ -162,7 +174,9 @@ void AddSlides(SwfMovie& movie, const Slides& slides) {
     std::unique_ptr<JpegFile> file = JpegFile::Open(slides.paths[index].c_str());
     jpeg::Header header;
     if (slides.layout == Layout::kPhoto) {
-      header = index < slides.headers.size() ? slides.headers[index] : ReadHeaderOf(file.get());
+      header = index < slides.headers.size() ? slides.headers[index]
+               : file                        ? ReadHeaderOf(*file)
+                                             : jpeg::Header{};
     }
     // Bitmaps take the ids 1 to n, shapes n + 1 to 2n, at depths from 2n + 2
     // up, each slide above the last.

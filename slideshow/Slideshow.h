@@ -14,6 +14,8 @@
 
 namespace slideshow {
 
+class JpegFile;
+
 enum class Layout {
   // The exported JPEGtoSWF's slides: every slide a rectangle of the stage's
   // size, the image at its top-left corner pixel for pixel (cut off where
@@ -48,6 +50,16 @@ static_assert(3 * kMaxImages + 1 <= 65535 && 3 * (kMaxImages + 1) + 1 > 65535);
 // The most frames a show can have: the header's frame count is 16-bit, and
 // players stop at it.
 inline constexpr std::uint64_t kMaxFrames = REELWRIGHT_MAX_FRAMES;
+
+// The images and angles of the two list files, as the export reads them:
+// angles for as many images as a show may have, and images up to one more
+// than that (already a show that cannot be written); an empty angle list
+// path means no angles (rotate false). Size, frames and layout are left to
+// the caller.
+Slides ReadLists(const char16_t* imageList, const char16_t* angleList);
+
+// What an opened JPEG file's header says (jpeg::ReadHeader over its bytes).
+jpeg::Header ReadHeaderOf(JpegFile& file);
 
 // The stage a show takes from its first image when none is given: the
 // image's upright size in the photo layout, its stored size in the export
