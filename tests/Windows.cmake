@@ -41,7 +41,7 @@ target_link_libraries(jpeg_tests PRIVATE jpeg)
 
 # The slide composer, with its files opened as wide paths.
 rw_windows_suite(composer_tests slideshow/ComposerTest.cpp)
-target_link_libraries(composer_tests PRIVATE slideshow)
+target_link_libraries(composer_tests PRIVATE slideshow Reelwright)
 
 rw_windows_suite(reelwright_export_tests slideshow/JPEGtoSWFTest.cpp slideshow/SlideshowTest.cpp)
 target_link_libraries(reelwright_export_tests PRIVATE Reelwright)

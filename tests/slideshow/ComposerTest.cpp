@@ -10,6 +10,8 @@
 #include <memory>
 #include <numbers>
 
+#include <reelwright.h>
+
 #include "slideshow/Slideshow.h"
 #include "swf/SwfMovie.h"
 #include "tests/ExifBlock.h"
@@ -272,6 +274,32 @@ TEST(PhotoLayout, StageSizedUprightImagesWithoutAnglesAreTheExportsBytes) {
     Show other = show;
     other.images.push_back(odd);
     EXPECT_NE(Compose(other, slideshow::Layout::kPhoto), Compose(other, slideshow::Layout::kExport));
+  }
+}
+
+TEST(ExportLayout, IsTheExportsBytes) {
+  // The lists the export reads, read by the composer's ReadLists: with and
+  // without angles, a missing image, images of other sizes and orientations.
+  testutil::TempDir dir;
+  testutil::WriteFile(dir / "a.jpg", HeaderOnlyJpeg(320, 240, 6, false));
+  testutil::WriteFile(dir / "b.jpg", HeaderOnlyJpeg(100, 300, 0, false));
+  testutil::WriteFile(dir / "list.txt", (dir / "a.jpg").string() + "\n" + (dir / "missing.jpg").string() + "\n" +
+                                            (dir / "b.jpg").string() + "\n");
+  testutil::WriteFile(dir / "angles.txt", std::string("90\n10.5\n"));
+  for (const char* angles : {"", "angles.txt"}) {
+    SCOPED_TRACE(angles);
+    const std::string anglePath = *angles ? (dir / angles).string() : "";
+    JPEGtoSWF(testutil::Wide(dir / "export.swf").c_str(), testutil::Wide(dir / "list.txt").c_str(),
+              testutil::Wide(anglePath).c_str(), 333, 222, 12, 3);
+    slideshow::Slides slides =
+        slideshow::ReadLists(testutil::Utf16(dir / "list.txt").c_str(), testutil::Utf16(anglePath).c_str());
+    slides.width = 333;
+    slides.height = 222;
+    slides.framesPerImage = 3;
+    ASSERT_TRUE(slideshow::WriteShow(testutil::Utf16(dir / "composed.swf").c_str(), slides, 12));
+    const Bytes exported = testutil::ReadFile(dir / "export.swf");
+    EXPECT_GT(exported.size(), 100u);
+    EXPECT_EQ(testutil::ReadFile(dir / "composed.swf"), exported);
   }
 }
 
