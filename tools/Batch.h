@@ -60,8 +60,14 @@ struct BatchOptions {
   }
 };
 
-// Empty when dir is a folder, else why not: the -d of a batch.
+// The -d of a batch. Empty when dir is a folder, or nothing stands there and
+// its parent is a folder, in which MakeOutputFolder can make it; else why
+// not. A missing parent is refused, as mkdir (without -p) refuses it.
 std::string CheckOutputFolder(const std::string& dir);
+// Makes the folder dir when nothing stands there yet, once nothing else
+// stops the run: empty when it is a folder now, else why not (the system's
+// words).
+std::string MakeOutputFolder(const std::string& dir);
 
 // dir/name, with one separator between them.
 std::string JoinPath(std::string_view dir, std::string_view name);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/CodePage.h"
+#include "platform/File.h"
 #include "platform/ReplacedOutput.h"
 #include "platform/Utf.h"
 
@@ -176,9 +177,7 @@ std::string CheckWritableOutput(const std::string& path) {
   return check.reason;
 }
 
-std::string ListLineName(std::string_view line) {
-  return *platform::Utf16ToUtf8(platform::AnsiToWide(line), platform::OnError::Replace);
-}
+std::string ListLineName(std::string_view line) { return platform::NarrowPathName(line); }
 
 std::string ProgramName(std::string_view argv0) {
   std::string_view name = argv0.substr(argv0.find_last_of("\\/") + 1);

@@ -107,7 +107,7 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     return outcome;
   };
   // These paths reach the library as UTF-16.
-  for (const std::string* path : {&page.output, &page.input}) {
+  for (const std::string* path : {&page.input, &page.output}) {
     if (const std::string why = cli::CheckUtf8Path(*path); !why.empty())
       return fail("cannot use " + *path + ": " + why);
   }

@@ -63,7 +63,18 @@ fi
 rm notes/sub/N1.txt
 expect 1 'shows/trip and other/trip would both be written to trip.swf' \
   "$reelwright" -d out2 --each shows/trip other/trip
-expect 1 'cannot write to missing-dir: no such folder' "$inkplate" -d missing-dir notes/n1.txt
+# -d makes its folder, but not the folders above it (as mkdir without -p).
+expect 0 '1 made, 0 failed' "$inkplate" -d made-dir -W 60 -H 40 notes/n1.txt
+check "-d makes its folder" test "$(files made-dir)" = "n1.bmp "
+expect 0 '1 made, 0 failed' "$reelwright" -d made-dir/shows/ -k 1 --each shows/party
+check "-d makes its folder, named with a slash" test -f made-dir/shows/party.swf
+expect 1 '^inkplate: cannot write to missing-dir/deeper: there is no folder missing-dir to make it in \(-d makes only the last folder of its path, as mkdir does\)$' \
+  "$inkplate" -d missing-dir/deeper notes/n1.txt
+check "a missing parent is not made" test ! -e missing-dir
+expect 1 'cannot write to notes/n1.txt: not a folder' "$inkplate" -d notes/n1.txt notes/n2.txt
+# A refused run makes no folder.
+expect 1 'would both be written to' "$reelwright" -d clash-dir --each shows/trip other/trip
+check "a refused run makes no folder" test ! -e clash-dir
 expect 1 'give either -o OUTPUT or -d OUTDIR' "$inkplate" -d out2 -o a.bmp notes/n1.txt
 expect 1 'go with -d OUTDIR' "$inkplate" -o a.bmp -j 2 notes/n1.txt
 expect 1 "invalid value '0' for -j: a whole number from 1 to 256 " "$inkplate" -d out2 -j 0 notes/n1.txt
