@@ -303,6 +303,7 @@ std::string PathStream::Open() {
   next_ = 0;
   reader_.reset();
   for (std::string path; NextLine(path);) ++count_;
+  cutAtLine_ = reader_ ? reader_->CutAtLine() : 0;
   next_ = 0;
   reader_.reset();
   return {};

@@ -101,6 +101,9 @@ class PathStream {
   // Counts the inputs: empty when the list can be read, else why not.
   std::string Open();
   std::size_t Size() const { return count_; }
+  // Once open: the line of the list on which a Ctrl-Z cut it short, else 0
+  // (ListCutLine).
+  std::size_t CutAtLine() const { return cutAtLine_; }
   // The next input, from any thread; nothing past the last.
   std::optional<std::string> Next();
   // Back to the first input.
@@ -116,6 +119,7 @@ class PathStream {
   std::size_t next_ = 0;  // the next operand
   std::optional<platform::TextReader> reader_;
   std::size_t count_ = 0;
+  std::size_t cutAtLine_ = 0;
 };
 
 // The last part of a path, trailing slashes passed over: "a/b/" -> "b".

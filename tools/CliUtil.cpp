@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/ReplacedOutput.h"
+#include "platform/TextReader.h"
 #include "platform/Utf.h"
 
 namespace cli {
@@ -178,6 +179,18 @@ std::string CheckWritableOutput(const std::string& path) {
 }
 
 std::string ListLineName(std::string_view line) { return platform::NarrowPathName(line); }
+
+std::size_t ListCutLine(const std::string& path) {
+  platform::TextReader reader(platform::OpenInput(ToUtf16(path).c_str()));
+  for (std::string line; reader.ReadLine(line);) {
+  }
+  return reader.CutAtLine();
+}
+
+std::string ListCutWarning(const std::string& list, std::size_t line) {
+  return list + ", line " + std::to_string(line) +
+         ": a Ctrl-Z ends the list there, and what follows it is not read";
+}
 
 std::string ProgramName(std::string_view argv0) {
   std::string_view name = argv0.substr(argv0.find_last_of("\\/") + 1);

@@ -48,6 +48,13 @@ using platform::TempFile;
 // name it opens as the ANSI code page reads it (café.jpg).
 std::string ListLineName(std::string_view line);
 
+// Where a Ctrl-Z cuts the list file at path short, as the library reads it
+// (platform::TextReader): the line it stands on, or 0 when nothing but line
+// breaks follows it or the list cannot be read.
+std::size_t ListCutLine(const std::string& path);
+// The warning for it: "LIST, line N: a Ctrl-Z ends the list there, ...".
+std::string ListCutWarning(const std::string& list, std::size_t line);
+
 // The text with A to Z in lower case and every other byte as it is.
 std::string AsciiLower(std::string_view text);
 

@@ -41,6 +41,10 @@ int Command::Fail(const std::string& message) const {
   return kFailure;
 }
 
+void Command::Warn(const std::string& message) const {
+  Print(stderr, std::string(spec_.program) + ": warning: " + Printable(message) + "\n");
+}
+
 int Command::Run(PathStream& inputs,
                  const std::function<Outcome(const std::string&)>& convert) const {
   if (IsBatch()) {

@@ -47,6 +47,8 @@ class Command {
 
   // "PROGRAM: message" on standard error; returns kFailure.
   int Fail(const std::string& message) const;
+  // "PROGRAM: warning: message" on standard error.
+  void Warn(const std::string& message) const;
 
   // Runs convert for each input of the stream (opened) and returns the exit
   // status: in a batch, the -d folder made first when it is not there (its

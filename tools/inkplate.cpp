@@ -188,6 +188,10 @@ int cli::HostMain(int argc, char** argv) {
 
   cli::PathStream inputs(operands, filesFrom);
   if (const std::string why = inputs.Open(); !why.empty()) return command.Fail(why);
+  if (const std::size_t line = inputs.CutAtLine(); line > 0) {
+    command.Warn(cli::ListCutWarning(
+        filesFrom == "-" ? "the list on standard input" : "list " + filesFrom, line));
+  }
   if (batch) {
     if (inputs.Size() == 0) return command.Fail("no text files given (see --help)");
     if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())

@@ -90,6 +90,20 @@ mkdir out4
 expect 0 '^inkplate: 4 made, 0 failed' sh -c "printf 'notes/n3.txt\r\n\nnotes/n4.txt\nnotes/n5.txt' | '$inkplate' -d out4 -W 60 -H 40 --files-from - notes/n6.txt" 
 check "--files-from - with operands" test "$(files out4)" = "n3.bmp n4.bmp n5.bmp n6.bmp "
 
+# A Ctrl-Z ends a list, as the library reads lists: when more follows it, a
+# warning names its line; a final Ctrl-Z, as old editors write, is no cut.
+mkdir out11
+printf 'notes/n1.txt\r\nnotes/n2.txt\r\n\x1anotes/n3.txt\r\n' >cut.lst
+expect 0 '^inkplate: warning: list cut.lst, line 3: a Ctrl-Z ends the list there, and what follows it is not read$' \
+  "$inkplate" -d out11 -W 60 -H 40 --files-from cut.lst
+expect 0 '^inkplate: 2 made, 0 failed' "$inkplate" -d out11 -W 60 -H 40 --files-from cut.lst
+expect 0 'the list on standard input, line 3: a Ctrl-Z' sh -c "'$inkplate' -d out11 -W 60 -H 40 --files-from - <cut.lst"
+printf 'notes/n1.txt\r\n\x1a' >whole.lst
+check "a final Ctrl-Z is no cut" test -z "$("$inkplate" -d out11 -W 60 -H 40 --files-from whole.lst 2>&1 >/dev/null)"
+printf '%s\n\x1a%s\n' "$fixtures/red.jpg" "$fixtures/blue.jpg" >cut.list
+expect 0 'warning: list cut.list, line 2: a Ctrl-Z ends the list there' "$reelwright" -d out11 --each-list cut.list
+expect 0 'warning: list cut.list, line 2: a Ctrl-Z ends the list there' "$reelwright" -o out11/single.swf -l cut.list
+
 # --each: one show per folder, its JPEGs in name order; an empty folder and a
 # folder with a non-JPEG named *.jpg are reported, the others made.
 mkdir out5

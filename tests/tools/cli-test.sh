@@ -128,6 +128,12 @@ cut_angles() { "$reelwright" -o "$work/cut.swf" -k 1 -l "$work/four.txt" -a "$wo
 expect 0 'warning: angle list .*cut-angles.txt, line 1: "1,5" is read as 1 \(' cut_angles
 expect 0 'warning: angle list .*cut-angles.txt, line 3: "45 deg " is read as 45 \(' cut_angles
 expect 0 '^2$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 -l '$work/four.txt' -a '$work/cut-angles.txt' 2>&1 | grep -c warning"
+# A Ctrl-Z that cuts an angle list short is said, where it cuts lines the
+# show uses.
+printf '10\n20\x1a\n30\n' >"$work/cut-z.txt"
+expect 0 'warning: angle list .*cut-z.txt, line 2: a Ctrl-Z ends the list there' \
+  "$reelwright" -o "$work/cut.swf" -k 1 -l "$work/four.txt" -a "$work/cut-z.txt"
+expect 0 '^0$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 '$jpg' -a '$work/cut-z.txt' 2>&1 | grep -c warning || true"
 # Names that messages quote show control and invisible characters escaped:
 # a list with CR line ends is one line, and a byte-order mark is shown.
 printf '%s\r%s\r' "$jpg" "$jpg" >"$work/cr-list.txt"
