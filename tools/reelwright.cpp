@@ -247,7 +247,8 @@ cli::Outcome MakeShow(Show& show) {
     }
     if (check.header.components == 4) {
       outcome.warnings.push_back(name +
-                                 " is a CMYK or YCCK JPEG (4 components): some players show it "
+                                 " is a CMYK or YCCK JPEG (4 components): Ruffle and ffmpeg "
+                                 "show it right, a player without CMYK JPEG support shows it "
                                  "in wrong colours");
     }
     if (!check.header.endsWithEoi) {
