@@ -16,6 +16,7 @@
 #include "gfx/FontFace.h"
 #include "gfx/Raster.h"
 #include "gfx/TextLayout.h"
+#include "platform/Cp1252.h"
 
 namespace gfx {
 
@@ -163,15 +164,18 @@ namespace {
 // Where a line lands: its background inside the rectangle (and the page),
 // its ink there too and also above the rectangle's top, up to the page's
 // top edge, so that marks which rise above the line (those of linked faces,
-// stacked ones) are drawn whole, into the line above. Latin-1 characters
-// drawn a character at a time keep to the rectangle, as the Windows build
-// draws them: its text is clipped to the rectangle, and the face's accented
-// capitals overshoot the cell by a pixel at some sizes (20 pixels among
-// them), which it cuts.
+// stacked ones) are drawn whole, into the line above. Windows-1252's
+// characters drawn a character at a time keep to the rectangle, as the
+// Windows build draws them: its text is clipped to the rectangle, and the
+// face's accented capitals overshoot the cell by a pixel at some sizes (15
+// and 20 pixels among them), which it cuts.
 struct LineClip {
   Rect box;
   Rect ink;
-  const Rect& Of(char32_t simple) const { return simple < 0x100 ? box : ink; }
+  const Rect& Of(char32_t simple) const {
+    // Latin-1 at a glance; the code page's few others looked up.
+    return simple < 0x100 || (simple < 0x2200 && platform::IsCp1252Character(simple)) ? box : ink;
+  }
 };
 
 // The glyphs of one line over its opaque background, which goes under the

@@ -358,8 +358,8 @@ std::int32_t TopInkRow(gfx::DibSection& dib) {
 TEST(ComplexText, MarksRisingAboveTheLineAreDrawnWholeIntoTheLineAbove) {
   const std::u16string cases[] = {
       u"\u0939\u093f\u0902\u0926\u0940",  // Hindi: the anusvara over the second letter
-      u"\u0915\u0930\u0947\u0902",          // the e-sign and the anusvara over the last
-      u"NG\u01af\u1edcI",                     // Vietnamese capitals with their tone marks
+      u"\u0915\u0930\u0947\u0902",        // the e-sign and the anusvara over the last
+      u"NG\u01af\u1edcI",                 // Vietnamese capitals with their tone marks
       u"\u1edc \u1ed6 \u01fa",
   };
   for (const int height : {16, 32, 48}) {
@@ -414,24 +414,29 @@ TEST(ComplexText, InkAboveTheLineStopsAtThePageAndTheRectanglesSides) {
   for (std::int32_t y = 0; y < dib->Height(); ++y) {
     const auto row = dib->Scanline(y);
     EXPECT_TRUE(std::all_of(row.begin() + 130 * 3, row.end(), [](std::uint8_t v) { return v == 0xFF; })) << y;
-    EXPECT_TRUE(std::all_of(row.begin() + 80 * 3, row.begin() + 100 * 3, [](std::uint8_t v) { return v == 0xFF; })) << y;
+    EXPECT_TRUE(std::all_of(row.begin() + 80 * 3, row.begin() + 100 * 3, [](std::uint8_t v) { return v == 0xFF; }))
+        << y;
   }
 }
 
-TEST(ComplexText, LatinOneLettersKeepToTheirLineAsTheWindowsBuildDrawsThem) {
-  // At 20 pixels the face's accented capitals overshoot the cell by a pixel.
-  gfx::LogFont values;
-  values.faceName = "Courier New";
-  values.weight = 700;
-  values.height = 20;
-  const gfx::DisplayContext display;
-  gfx::MemoryContext memory(display);
-  const auto dib = gfx::DibSection::Create(200, 60, 0xFF);
-  gfx::Font font(values);
-  const auto bitmapSelection = memory.Select(*dib);
-  const auto fontSelection = memory.Select(font);
-  memory.DrawText(u"\u00c0\u00c1\u00c2\u00c3\u00c8\u00c9\u00ca\u00cc\u00cd", {0, 20, 200, 60});
-  EXPECT_EQ(TopInkRow(*dib), 20);
+TEST(ComplexText, Windows1252LettersKeepToTheirLineAsTheWindowsBuildDrawsThem) {
+  // At 15 and 20 pixels the face's accented capitals overshoot the cell by
+  // a pixel, which the Windows build cuts.
+  for (const int height : {15, 20}) {
+    gfx::LogFont values;
+    values.faceName = "Courier New";
+    values.weight = 700;
+    values.height = height;
+    const gfx::DisplayContext display;
+    gfx::MemoryContext memory(display);
+    const auto dib = gfx::DibSection::Create(300, 3 * height, 0xFF);
+    gfx::Font font(values);
+    const auto bitmapSelection = memory.Select(*dib);
+    const auto fontSelection = memory.Select(font);
+    memory.DrawText(u"\u00c0\u00c1\u00c2\u00c3\u00c5\u00c8\u00c9\u00ca\u00cc\u00cd\u0160\u017d\u0178",
+                    {0, height, 300, 3 * height});
+    EXPECT_EQ(TopInkRow(*dib), height) << height;
+  }
 }
 
 TEST(ComplexText, DrawsTheSameFromManyThreads) {
