@@ -94,6 +94,9 @@ constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
 // both counts.
 std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
                               std::vector<std::string>& warnings) {
+  // A Ctrl-Z past the lines the show uses cuts nothing from it.
+  if (const std::size_t line = cli::ListCutLine(anglePath); line > 0 && line <= images)
+    warnings.push_back(cli::ListCutWarning("angle list " + anglePath, line));
   const std::vector<std::string> lines =
       slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), slideshow::kMaxImages);
   std::vector<float> angles;
@@ -205,6 +208,8 @@ cli::Outcome MakeShow(Show& show) {
     // The lines the library will read, read by the same code.
     images = slideshow::ReadListFile(cli::ToUtf16(listPath).c_str(), REELWRIGHT_MAX_IMAGES + 1);
     if (images.empty()) return fail("list " + listPath + " names no images");
+    if (const std::size_t line = cli::ListCutLine(listPath); line > 0)
+      outcome.warnings.push_back(cli::ListCutWarning("list " + listPath, line));
   }
   if (images.size() > REELWRIGHT_MAX_IMAGES) {
     return fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");

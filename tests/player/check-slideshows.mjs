@@ -118,8 +118,8 @@ const kCases = [
       ...span(13, 18, everywhere(BLUE))],
   },
   {
-    // Slides turn about the stage's top-left corner, positive angles
-    // clockwise. Turned by 10 degrees, the green slide leaves the stage's
+    // In the export layout slides turn about the stage's top-left corner,
+    // positive angles clockwise. Turned by 10 degrees, the green slide leaves the stage's
     // top-right corner, where the red slide below still shows (stage point
     // (56, 4) lies 5.4 px outside its top edge); turned by -10 degrees, the
     // blue slide covers that corner again but leaves the bottom-left one to

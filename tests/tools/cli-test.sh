@@ -144,6 +144,12 @@ expect 0 '^0$' sh -c "'$reelwright' -o '$work/whole.swf' '$jpg' 2>&1 | grep -c w
 expect 1 "invalid value .photos. for --layout: either photo or export " \
   "$reelwright" -o "$work/a.swf" --layout photos "$jpg"
 expect 0 'layout.swf: 1 image' "$reelwright" -o "$work/layout.swf" --layout export "$jpg"
+# A Ctrl-Z that cuts an angle list short is said, where it cuts lines the
+# show uses.
+printf '10\n20\x1a\n30\n' >"$work/cut-z.txt"
+expect 0 'warning: angle list .*cut-z.txt, line 2: a Ctrl-Z ends the list there' \
+  "$reelwright" -o "$work/cut.swf" -k 1 -l "$work/four.txt" -a "$work/cut-z.txt"
+expect 0 '^0$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 '$jpg' -a '$work/cut-z.txt' 2>&1 | grep -c Ctrl-Z || true"
 # Names that messages quote show control and invisible characters escaped:
 # a list with CR line ends is one line, and a byte-order mark is shown.
 printf '%s\r%s\r' "$jpg" "$jpg" >"$work/cr-list.txt"
@@ -152,14 +158,21 @@ cr_out=$("$reelwright" -o "$work/cr.swf" -l "$work/cr-list.txt" 2>&1)
 [[ $cr_out != *$'\r'* ]] || { echo "FAIL: a raw CR in: $cr_out"; failures=$((failures + 1)); }
 expect 1 'cannot read .*/\\u\{FEFF\}missing.txt: ' "$inkplate" -o "$work/a.bmp" "$work/"$'\xef\xbb\xbf'"missing.txt"
 
-# A list line that is not UTF-8 is taken as the library takes it (here as
-# Windows-1252): the file is used byte for byte, and messages name it so.
+# A list line that is not UTF-8 is taken as the library takes it, byte for
+# byte here: messages name the file it opens, bytes that are not UTF-8
+# escaped; a file of the name in UTF-8 is another file.
 cp "$jpg" "$work/caf"$'\xe9'".jpg"
 printf 'not an image\n' >"$work/not"$'\xe9'".jpg"
+cp "$jpg" "$work/na"$'\xc3\xaf'"ve.jpg"
 printf '%s\n' "$work/caf"$'\xe9'".jpg" >"$work/cp1252-list.txt"
 printf '%s\n' "$work/not"$'\xe9'".jpg" >"$work/cp1252-bad.txt"
+printf '%s\n' "$work/na"$'\xef'"ve.jpg" >"$work/cp1252-other.txt"
 expect 0 'cafe.swf: 1 image' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-list.txt"
-expect 1 "cannot use image .*/noté\.jpg: it is a text file" "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-bad.txt"
+expect 1 'cannot use image .*/not\\xe9\.jpg: it is a text file' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-bad.txt"
+expect 1 'cannot read image .*/na\\xefve\.jpg: No such file or directory' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-other.txt"
+# A text list line the library could not open as named is refused, named so.
+mkdir "$work/pages"
+expect 1 'cannot use .*/not\\xe9\.jpg: the name is not valid UTF-8' "$inkplate" -d "$work/pages" --files-from "$work/cp1252-bad.txt"
 
 # A show past the format's 4 GiB is refused before anything is written,
 # naming the total and the limit: one image past it, or two that add up past
