@@ -118,7 +118,7 @@ std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
     warnings.push_back("angle list " + anglePath + " has " +
                        count(lines.size(), " line", " lines") + " for " +
                        count(images, " image", " images") +
-                       (lines.size() < images ? ": the images past its last line are not turned"
+                       (lines.size() < images ? ": the images past its last line get 0 degrees"
                                               : ": the lines past the last image are not used"));
   }
   return angles;

@@ -130,7 +130,7 @@ expect 0 'warning: angle list .*cut-angles.txt, line 3: "45 deg " is read as 45 
 expect 0 'warning: angle list .*cut-angles.txt has 5 lines for 4 images: the lines past the last image are not used' cut_angles
 expect 0 '^3$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 -l '$work/four.txt' -a '$work/cut-angles.txt' 2>&1 | grep -c warning"
 printf '10\n' >"$work/one-angle.txt"
-expect 0 'warning: angle list .*one-angle.txt has 1 line for 4 images: the images past its last line are not turned' \
+expect 0 'warning: angle list .*one-angle.txt has 1 line for 4 images: the images past its last line get 0 degrees' \
   "$reelwright" -o "$work/cut.swf" -l "$work/four.txt" -a "$work/one-angle.txt"
 # Nothing else is taken silently: a show in which no frame shows an image,
 # and a JPEG cut short (its end-of-image marker missing), which is written
