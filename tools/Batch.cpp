@@ -226,17 +226,20 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return path + std::string(name);
 }
 
+std::string CheckBatchOutput(const std::string& path) {
+  if (!IsSymbolicLink(path)) return {};
+  return path +
+         " is a symbolic link: -d writes into its folder only, and follows no link there (-o "
+         "writes through one)";
+}
+
 std::string PathStream::Open() {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (list_ == "-") {
+  if (ReadsOnce(list_)) {
     // Saved whole, as it comes: only a file can be read twice.
     saved_.emplace("batch-list");
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-      if (!saved_->Write(buffer, got)) return "cannot save standard input to a temporary file";
-    }
-    if (std::ferror(stdin) || !saved_->Close()) return "cannot read standard input";
+    if (!SaveInput(list_, *saved_))
+      return "cannot read " + (list_ == "-" ? std::string("standard input") : list_);
   } else if (!list_.empty()) {
     if (std::string why = CheckReadableFile(list_); !why.empty())
       return "cannot read " + list_ + ": " + why;

@@ -56,6 +56,11 @@ std::string CheckOutputFolder(const std::string& dir);
 // dir/name, with one separator between them.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
+// Empty when a batch may write the output it derives for an input
+// (OUTDIR/NAME), else why not: a symbolic link there is not followed, since
+// it would send that output out of OUTDIR, and is left as it is.
+std::string CheckBatchOutput(const std::string& path);
+
 // Runs convert(i) for every i below count, settings.jobs at a time. An
 // exception from convert counts as that conversion's failure. Ctrl-C stops
 // starting conversions; the running ones finish whole (a second Ctrl-C ends

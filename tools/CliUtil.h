@@ -38,8 +38,12 @@ std::string Printable(std::string_view text);
 // help of the hosts go out through Print.
 using platform::CheckReadableFile;
 using platform::FileSize;
+using platform::IsPipe;
+using platform::IsSymbolicLink;
 using platform::IsTerminal;
 using platform::Print;
+using platform::ReadsOnce;
+using platform::SaveInput;
 using platform::TempFile;
 
 // A line of a list file as the library takes it (UTF-8 when it is valid,

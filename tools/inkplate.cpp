@@ -76,20 +76,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Standard input, as far as it can be drawn, saved to a temporary file.
-bool CopyStandardInput(cli::TempFile& temp) {
-  char buffer[8192];
-  std::size_t total = 0;
-  while (total < kMaxInputBytes) {
-    const std::size_t want = std::min(sizeof buffer, kMaxInputBytes - total);
-    const std::size_t got = std::fread(buffer, 1, want, stdin);
-    if (got == 0) break;
-    if (!temp.Write(buffer, got)) return false;
-    total += got;
-  }
-  return !std::ferror(stdin) && temp.Close();
-}
-
 // What the bitmap will not show as written; it is drawn all the same.
 void WarnAbout(const std::string& name, const textrender::TextFindings& findings,
                std::vector<std::string>& warnings) {
@@ -114,8 +100,8 @@ struct Page {
   std::string output;
   int width, height, fontHeight;
   bool sync;
-  bool standardInput = false;  // input is the copy of standard input
-  long long bytes = 0;         // written, once made
+  bool saved = false;   // input is the copy of standard input or of a pipe
+  long long bytes = 0;  // written, once made
 };
 
 // Draws one page: the checks the library cannot make, the call, and the
@@ -131,13 +117,13 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     if (const std::string why = cli::CheckUtf8Path(*path); !why.empty())
       return fail("cannot use " + *path + ": " + why);
   }
-  if (!page.standardInput) {
+  if (!page.saved) {
     if (const std::string why = cli::CheckReadableFile(page.input); !why.empty())
       return fail("cannot read " + page.input + ": " + why);
   }
   if (const std::string why = cli::CheckWritableOutput(page.output); !why.empty())
     return fail("cannot write " + page.output + ": " + why);
-  if (!page.standardInput && cli::SameFile(page.input, page.output))
+  if (!page.saved && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
   WarnAbout(page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
             outcome.warnings);
@@ -237,20 +223,23 @@ int cli::HostMain(int argc, char** argv) {
       Page page{input, input,  cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")),
                 width, height, fontHeight,
                 sync};
+      if (std::string why = cli::CheckBatchOutput(page.output); !why.empty())
+        return cli::Outcome{{}, std::move(why)};
       return Draw(page, *layout);
     });
   }
 
-  // Standard input only is saved to a file, made when it is needed.
+  // Standard input and a pipe are saved to a file, as far as they can be
+  // drawn: the text is read twice, by the check and by the library.
   const std::string& input = args.operands.front();
   Page page{input, input == "-" ? "standard input" : input, output, width, height, fontHeight,
             sync};
   std::optional<cli::TempFile> temp;
-  if (input == "-") {
+  if (cli::ReadsOnce(input)) {
     temp.emplace("inkplate-text");
-    if (!CopyStandardInput(*temp)) return Fail("cannot save standard input to a temporary file");
+    if (!cli::SaveInput(input, *temp, kMaxInputBytes)) return Fail("cannot read " + page.name);
     page.input = temp->Path();
-    page.standardInput = true;
+    page.saved = true;
   }
   const cli::Outcome outcome = Draw(page, *layout);
   PrintWarnings(outcome);

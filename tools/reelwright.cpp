@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ constexpr const char* kUsage =
     "  -h, --help            show this help\n"
     "  -V, --version         show the version\n"
     "\n"
-    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, and at most\n"
-    "4 GiB (4,294,967,295 bytes) in the file: a show past it is refused before\n"
+    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, at most\n"
+    "2 GiB less 15 bytes (2,147,483,633) in one image, and at most 4 GiB\n"
+    "(4,294,967,295 bytes) in the file: a show past them is refused before\n"
     "anything is written.\n"
     "\n"
     "With -d, a show that fails is reported and the others are made; the run ends\n"
@@ -89,7 +91,7 @@ int Fail(const std::string& message) {
 // An angle line whose number ends before the line does ("1,5", "45 deg") is
 // read up to there, as the library reads it: said once for each such line
 // of the first `images` lines, the ones the show uses.
-void WarnOfCutAngles(const std::string& anglePath, std::size_t images,
+void WarnOfCutAngles(const std::string& anglePath, const std::string& angleName, std::size_t images,
                      std::vector<std::string>& warnings) {
   const std::vector<std::string> lines =
       slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), images);
@@ -100,7 +102,7 @@ void WarnOfCutAngles(const std::string& anglePath, std::size_t images,
     if (last == std::string::npos || last < used) continue;
     char number[32];
     std::snprintf(number, sizeof number, "%g", static_cast<double>(angle));
-    warnings.push_back("angle list " + anglePath + ", line " + std::to_string(i + 1) + ": \"" +
+    warnings.push_back("angle list " + angleName + ", line " + std::to_string(i + 1) + ": \"" +
                        lines[i] + "\" is read as " + number +
                        " (the number ends before the line does)");
   }
@@ -153,6 +155,7 @@ struct Show {
   bool sync;
   unsigned long long frames = 0;  // once checked
   long long bytes = 0;            // once written
+  std::string angleName = {};     // how messages name the angle list, when not by its path
 };
 
 // Makes one slideshow: the checks the library cannot make, the call, and the
@@ -165,6 +168,7 @@ cli::Outcome MakeShow(Show& show) {
   };
   const std::string& output = show.output;
   const std::string& anglePath = show.anglePath;
+  const std::string& angleName = show.angleName.empty() ? anglePath : show.angleName;
   std::string listPath = show.listPath;
   std::vector<std::string>& images = show.images;
   int& width = show.width;
@@ -175,6 +179,14 @@ cli::Outcome MakeShow(Show& show) {
 
   if (!show.folder.empty() && images.empty())
     return fail("folder " + show.folder + " holds no JPEG files (*.jpg, *.jpeg)");
+  // A list from a pipe is read once, into a file: it is read here before
+  // the library reads it.
+  std::optional<cli::TempFile> listCopy;
+  if (!listPath.empty() && cli::IsPipe(listPath)) {
+    listCopy.emplace("reelwright-list");
+    if (!cli::SaveInput(listPath, *listCopy)) return fail("cannot read list " + show.listPath);
+    listPath = listCopy->Path();
+  }
   // These paths reach the library as UTF-16.
   const std::string* const paths[] = {&output, &listPath, &anglePath};
   for (const std::string* path : paths) {
@@ -184,11 +196,11 @@ cli::Outcome MakeShow(Show& show) {
   }
   if (!listPath.empty()) {
     if (const std::string why = cli::CheckReadableFile(listPath); !why.empty()) {
-      return fail("cannot read list " + listPath + ": " + why);
+      return fail("cannot read list " + show.listPath + ": " + why);
     }
     // The lines the library will read, read by the same code.
     images = slideshow::ReadListFile(cli::ToUtf16(listPath).c_str(), REELWRIGHT_MAX_IMAGES + 1);
-    if (images.empty()) return fail("list " + listPath + " names no images");
+    if (images.empty()) return fail("list " + show.listPath + " names no images");
   }
   if (images.size() > REELWRIGHT_MAX_IMAGES) {
     return fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
@@ -224,6 +236,15 @@ cli::Outcome MakeShow(Show& show) {
       return fail("cannot use image " + name + ": it is " + check.problem +
                   ", not a baseline or progressive JPEG");
     }
+    // The library leaves out a larger image's bitmap: refused instead, before
+    // anything is written.
+    if (static_cast<unsigned long long>(check.stamp.size) > REELWRIGHT_MAX_IMAGE_BYTES) {
+      return fail("cannot use image " + name + ": it takes " +
+                  cli::GroupDigits(static_cast<unsigned long long>(check.stamp.size)) +
+                  " bytes, more than the " + cli::GroupDigits(REELWRIGHT_MAX_IMAGE_BYTES) +
+                  " an image may take (with the 14 bytes of its tag, the 2 GiB - 1 that the "
+                  "tag's signed 32-bit length holds): use a smaller image");
+    }
     if (check.components == 4) {
       outcome.warnings.push_back(name +
                                  " is a CMYK or YCCK JPEG (4 components): players show it in "
@@ -240,9 +261,9 @@ cli::Outcome MakeShow(Show& show) {
   }
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
-      return fail("cannot read angle list " + anglePath + ": " + why);
+      return fail("cannot read angle list " + angleName + ": " + why);
     }
-    WarnOfCutAngles(anglePath, images.size(), outcome.warnings);
+    WarnOfCutAngles(anglePath, angleName, images.size(), outcome.warnings);
   }
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return fail("cannot write " + output + ": " + why);
@@ -259,7 +280,7 @@ cli::Outcome MakeShow(Show& show) {
   if (listPath.empty()) {
     std::string text;
     for (const std::string& image : images) text += image + "\n";
-    if (!temp.Write(text.data(), text.size()) || !temp.Close()) {
+    if (!temp.Write(text.data(), text.size()) || !temp.Finish()) {
       return fail("cannot write a temporary list file");
     }
     listPath = temp.Path();
@@ -317,6 +338,15 @@ int cli::HostMain(int argc, char** argv) {
       return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
   }
 
+  // Angles from a pipe are read once, for every show.
+  std::optional<cli::TempFile> angleCopy;
+  const std::string angleName = anglePath;
+  if (!anglePath.empty() && cli::IsPipe(anglePath)) {
+    angleCopy.emplace("reelwright-angles");
+    if (!cli::SaveInput(anglePath, *angleCopy)) return Fail("cannot read angle list " + angleName);
+    anglePath = angleCopy->Path();
+  }
+
   const std::string& outputDir = batchOptions.outputDir;
   const bool batch = !outputDir.empty();
   if (batch) {
@@ -350,6 +380,9 @@ int cli::HostMain(int argc, char** argv) {
                 frameRate,
                 framesPerImage,
                 sync};
+      show.angleName = angleName;
+      if (std::string why = cli::CheckBatchOutput(show.output); !why.empty())
+        return cli::Outcome{{}, std::move(why)};
       if (each) {
         show.folder = source;
         if (std::string why = ListFolder(source, show.images); !why.empty())
@@ -369,6 +402,7 @@ int cli::HostMain(int argc, char** argv) {
 
   Show show{output, listPath,  args.operands,  {},  anglePath, width,
             height, frameRate, framesPerImage, sync};
+  show.angleName = angleName;
   const cli::Outcome outcome = MakeShow(show);
   for (const std::string& warning : outcome.warnings)
     cli::Print(stderr, "reelwright: warning: " + cli::Printable(warning) + "\n");
