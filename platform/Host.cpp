@@ -1,5 +1,5 @@
-// What the hosts' temporary files and saved inputs do alike on every system,
-// over the file each system makes (HostPosix.cpp, HostWin32.cpp).
+// What the hosts' temporary files do alike on every system, over the file
+// each system makes (HostPosix.cpp, HostWin32.cpp).
 #include <algorithm>
 
 #include "platform/Host.h"
@@ -24,16 +24,6 @@ bool TempFile::CopyFrom(std::FILE* stream, std::uint64_t most) {
 
 bool TempFile::Finish() {
   return file_ && std::fflush(file_.get()) == 0 && std::ferror(file_.get()) == 0;
-}
-
-bool ReadsOnce(const std::string& path) { return path == "-" || IsPipe(path); }
-
-bool SaveInput(const std::string& path, TempFile& temp, std::uint64_t most) {
-  // A pipe is opened as standard input is: its writer is there already, or
-  // the open waits for one.
-  const File pipe = path == "-" ? File() : OpenFile(path.c_str(), "rb");
-  std::FILE* const from = path == "-" ? stdin : pipe.get();
-  return from != nullptr && temp.CopyFrom(from, most) && temp.Finish();
 }
 
 }  // namespace platform

@@ -104,11 +104,4 @@ class TempFile {
   bool named_ = false;  // Path() is a name of its own, to be removed at the end
 };
 
-// An input that a host reads more than once (a list, a text), saved first
-// when it can be read only once: standard input ("-") and pipes (IsPipe),
-// read whole, as they come, up to `most` bytes, into temp. False when the
-// input could not be read or saved.
-bool ReadsOnce(const std::string& path);
-bool SaveInput(const std::string& path, TempFile& temp, std::uint64_t most = UINT64_MAX);
-
 }  // namespace platform

@@ -38,7 +38,6 @@ extern "C" void OnInterrupt(int) {
 class InterruptScope {
  public:
   InterruptScope() : previous_(std::signal(SIGINT, OnInterrupt)) {
-    g_interrupted = false;
     if (previous_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
   }
   ~InterruptScope() {
@@ -73,6 +72,8 @@ class Board {
       Print(stderr, settings_.program + ": warning: " + Printable(warning) + "\n");
     if (outcome.error.empty()) {
       ++made_;
+      if (!settings_.summary && !outcome.made.empty())
+        Print(stdout, settings_.program + ": " + Printable(outcome.made) + "\n");
     } else {
       ++failed_;
       Print(stderr, settings_.program + ": " + Printable(outcome.error) + "\n");
@@ -102,14 +103,16 @@ class Board {
 
   int Summary(bool stopped) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    const std::size_t left = count_ - made_ - failed_;
+    const int status = failed_ == 0 && left == 0 ? 0 : 1;
+    if (!settings_.summary) return status;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
     std::string line = settings_.program + ": " + std::to_string(made_) + " made, " +
                        std::to_string(failed_) + " failed";
-    const std::size_t left = count_ - made_ - failed_;
     if (stopped) line += ", " + std::to_string(left) + " not started (interrupted)";
     Print(stdout, line + ", " + Seconds(elapsed) + "\n");
     std::fflush(stdout);
-    return failed_ == 0 && left == 0 ? 0 : 1;
+    return status;
   }
 
  private:
@@ -160,13 +163,15 @@ class Board {
 
 unsigned DefaultJobs() { return std::min<unsigned>(platform::UsableCores(), kMaxJobs); }
 
-int RunBatch(const BatchSettings& settings, std::size_t count,
-             const std::function<Outcome(std::size_t)>& convert) {
+int RunBatch(const BatchSettings& settings, PathStream& inputs,
+             const std::function<Outcome(const std::string&)>& convert) {
   BatchSettings shown = settings;
   shown.progress = settings.progress && IsTerminal(stderr);
+  const std::size_t count = inputs.Size();
   Board board(shown, count);
-  const InterruptScope interrupts;
-  std::atomic<std::size_t> next{0};
+  std::optional<InterruptScope> interrupts;
+  g_interrupted = false;
+  if (settings.summary) interrupts.emplace();
   std::atomic<unsigned> running{0};
   const auto jobs = static_cast<unsigned>(
       std::clamp<std::size_t>(settings.jobs, 1, std::max<std::size_t>(count, 1)));
@@ -177,11 +182,11 @@ int RunBatch(const BatchSettings& settings, std::size_t count,
     for (unsigned j = 0; j < jobs; ++j) {
       workers.emplace_back([&] {
         while (!g_interrupted) {
-          const std::size_t i = next++;
-          if (i >= count) break;
+          const std::optional<std::string> input = inputs.Next();
+          if (!input) break;
           Outcome outcome;
           try {
-            outcome = convert(i);
+            outcome = convert(*input);
           } catch (const std::exception& error) {
             outcome.error = std::string("unexpected error: ") + error.what();
           } catch (...) {
@@ -198,10 +203,28 @@ int RunBatch(const BatchSettings& settings, std::size_t count,
   return board.Summary(g_interrupted);
 }
 
-bool BatchOptions::Take(const Arguments::Option& option, bool& valid) {
+bool ReadsOnce(const std::string& input) { return input == "-" || IsPipe(input); }
+
+std::string SaveReadOnceInput(std::optional<TempFile>& saved, const std::string& input,
+                              const std::string& name, const std::string& prefix,
+                              std::uint64_t limit) {
+  saved.emplace(prefix);
+  // A pipe is opened as standard input was: by a writer there already, or
+  // the open waits for one.
+  const platform::File pipe =
+      input == "-" ? platform::File() : platform::OpenFile(input.c_str(), "rb");
+  std::FILE* const from = input == "-" ? stdin : pipe.get();
+  if (from == nullptr) return "cannot read " + name;
+  if (!saved->CopyFrom(from, limit) || !saved->Finish())
+    return std::ferror(from) ? "cannot read " + name
+                             : "cannot save " + name + " to a temporary file";
+  return {};
+}
+
+bool BatchOptions::Take(const Arguments::Option& option, std::string& wanted) {
   switch (option.name) {
     case 'd': outputDir = option.value; return true;
-    case 'j': valid = ParseInt(option.value.c_str(), 1, kMaxJobs, jobs); break;
+    case 'j': wanted = TakeInt(option.value, 1, kMaxJobs, jobs); break;
     case 'q': quiet = true; break;
     default: return false;
   }
@@ -209,15 +232,57 @@ bool BatchOptions::Take(const Arguments::Option& option, bool& valid) {
   return true;
 }
 
-std::string CheckOutputFolder(const std::string& dir) {
-  if (std::string why = CheckUtf8Path(dir); !why.empty()) return why;
+namespace {
+
+std::filesystem::path FolderPath(const std::string& dir) {
+  std::filesystem::path folder(std::u8string(dir.begin(), dir.end()));
+  // "pages/" names the folder pages.
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
+// What stands at path: a folder, nothing, or something else (else why not).
+std::string FolderStatus(const std::filesystem::path& path, bool& missing) {
   std::error_code error;
-  const std::filesystem::file_status status =
-      std::filesystem::status(std::filesystem::path(std::u8string(dir.begin(), dir.end())), error);
-  if (status.type() == std::filesystem::file_type::not_found) return "no such folder";
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  missing = status.type() == std::filesystem::file_type::not_found;
+  if (missing) return {};
   if (error) return error.message();
   if (status.type() != std::filesystem::file_type::directory) return "not a folder";
   return {};
+}
+
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+}  // namespace
+
+std::string CheckOutputFolder(const std::string& dir) {
+  if (std::string why = CheckUtf8Path(dir); !why.empty()) return why;
+  const std::filesystem::path folder = FolderPath(dir);
+  bool missing = false;
+  if (std::string why = FolderStatus(folder, missing); !why.empty() || !missing) return why;
+  // Only the folder itself is made, as mkdir makes it: a mistyped parent
+  // is said rather than made.
+  const std::filesystem::path parent =
+      folder.has_parent_path() ? folder.parent_path() : std::filesystem::path(".");
+  const std::string why = FolderStatus(parent, missing);
+  if (missing) {
+    return "there is no folder " + Utf8(parent) +
+           " to make it in (-d makes only the last folder of its path, as mkdir does)";
+  }
+  return why.empty() ? why : Utf8(parent) + ": " + why;
+}
+
+std::string MakeOutputFolder(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directory(FolderPath(dir), error);
+  // Made by another process meanwhile counts as made.
+  bool missing = false;
+  if (error && FolderStatus(FolderPath(dir), missing).empty() && !missing) return {};
+  return error ? error.message() : std::string();
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
@@ -237,9 +302,9 @@ std::string PathStream::Open() {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (ReadsOnce(list_)) {
     // Saved whole, as it comes: only a file can be read twice.
-    saved_.emplace("batch-list");
-    if (!SaveInput(list_, *saved_))
-      return "cannot read " + (list_ == "-" ? std::string("standard input") : list_);
+    const std::string name = list_ == "-" ? "standard input" : list_;
+    if (std::string why = SaveReadOnceInput(saved_, list_, name, "batch-list"); !why.empty())
+      return why;
   } else if (!list_.empty()) {
     if (std::string why = CheckReadableFile(list_); !why.empty())
       return "cannot read " + list_ + ": " + why;
@@ -248,6 +313,7 @@ std::string PathStream::Open() {
   next_ = 0;
   reader_.reset();
   for (std::string path; NextLine(path);) ++count_;
+  cutAtLine_ = reader_ ? reader_->CutAtLine() : 0;
   next_ = 0;
   reader_.reset();
   return {};
@@ -290,10 +356,11 @@ std::string BaseName(std::string_view path) {
   return std::string(path.substr(path.find_last_of("/\\") + 1));
 }
 
-std::string OutputName(std::string_view input, std::string_view extension) {
+std::string OutputName(std::string_view input, std::string_view extension, NamedAfter after) {
   std::string name = BaseName(input);
   // A leading dot starts a hidden name, not an extension.
-  if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+  if (const std::size_t dot = name.find_last_of('.');
+      after == NamedAfter::File && dot != std::string::npos && dot > 0)
     name.resize(dot);
   return name + std::string(extension);
 }

@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "platform/CodePage.h"
+#include "platform/File.h"
 #include "platform/ReplacedOutput.h"
+#include "platform/TextReader.h"
 #include "platform/Utf.h"
 
 namespace cli {
@@ -95,6 +97,11 @@ bool ParseInt(const char* text, long min, long max, int& out) {
   return true;
 }
 
+std::string TakeInt(const std::string& text, long min, long max, int& out) {
+  if (ParseInt(text.c_str(), min, max, out)) return {};
+  return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
 bool SameFile(const FileStamp& a, const FileStamp& b) {
   return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
@@ -174,8 +181,18 @@ std::string CheckWritableOutput(const std::string& path) {
   return check.reason;
 }
 
-std::string ListLineName(std::string_view line) {
-  return *platform::Utf16ToUtf8(platform::AnsiToWide(line), platform::OnError::Replace);
+std::string ListLineName(std::string_view line) { return platform::NarrowPathName(line); }
+
+std::size_t ListCutLine(const std::string& path) {
+  platform::TextReader reader(platform::OpenInput(ToUtf16(path).c_str()));
+  for (std::string line; reader.ReadLine(line);) {
+  }
+  return reader.CutAtLine();
+}
+
+std::string ListCutWarning(const std::string& list, std::size_t line) {
+  return list + ", line " + std::to_string(line) +
+         ": a Ctrl-Z ends the list there, and what follows it is not read";
 }
 
 std::string ProgramName(std::string_view argv0) {

@@ -11,8 +11,10 @@
 #include <reelwright.h>
 
 #include "slideshow/ListFile.h"
+#include "slideshow/Slideshow.h"
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
+#include "tools/Command.h"
 #include "tools/JpegCheck.h"
 
 // A limit macro spelled out in a string literal.
@@ -42,8 +44,15 @@ constexpr const char* kUsage =
     "  -a, --angles FILE     a list of rotation angles in degrees, one line per image\n"
     "                        (default: no rotation; with it, an image without a line gets 0,\n"
     "                        and an angle whose whole part is a multiple of 90 gets 0.05 more)\n"
-    "  -W, --width PIXELS    stage width, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's width, else 320)\n"
-    "  -H, --height PIXELS   stage height, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's height, else 240)\n"
+    "      --layout LAYOUT   how each image is put on the stage (default: photo):\n"
+    "                        photo: upright as its Exif orientation says, whole, centred,\n"
+    "                        turned by its angle about its own centre;\n"
+    "                        export: the library's JPEGtoSWF slides, the image pixel for\n"
+    "                        pixel at the stage's top-left corner, turned about that corner\n"
+    "  -W, --width PIXELS    stage width, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's width, else 320;\n"
+    "                        with the photo layout, its width upright)\n"
+    "  -H, --height PIXELS   stage height, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's height, else 240;\n"
+    "                        with the photo layout, its height upright)\n"
     "  -r, --rate FPS        frame rate in frames per second, 1 to 255 (default: 12)\n"
     "  -k, --frames FRAMES   frames each image is shown, 0 to " RW_STR(REELWRIGHT_MAX_FRAMES) " (default: 12)\n"
     "  -s, --sync            once written, force the slideshow and its folder to disk\n"
@@ -63,16 +72,13 @@ constexpr const char* kUsage =
 // Long-only options take short names no command line can spell.
 constexpr char kEach = 1;
 constexpr char kEachList = 2;
+constexpr char kLayout = 3;
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true},   {'d', "output-dir", true},
-    {kEach, "each", false},  {kEachList, "each-list", false},
-    {'j', "jobs", true},     {'q', "quiet", false},
-    {'l', "list", true},     {'a', "angles", true},
-    {'W', "width", true},    {'H', "height", true},
-    {'r', "rate", true},     {'k', "frames", true},
-    {'s', "sync", false},    {'h', "help", false},
-    {'V', "version", false},
+    {'o', "output", true}, {kEach, "each", false},    {kEachList, "each-list", false},
+    {'l', "list", true},   {'a', "angles", true},     {'W', "width", true},
+    {'H', "height", true}, {'r', "rate", true},       {'k', "frames", true},
+    {'s', "sync", false},  {kLayout, "layout", true},
 };
 
 // The least each image adds to the file besides its bytes: the
@@ -83,29 +89,41 @@ constexpr unsigned long long kImageTagBytes = 6 + 2 + 4;
 // tag and the end tag.
 constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
 
-int Fail(const std::string& message) {
-  cli::Print(stderr, "reelwright: " + cli::Printable(message) + "\n");
-  return 1;
-}
-
-// An angle line whose number ends before the line does ("1,5", "45 deg") is
-// read up to there, as the library reads it: said once for each such line
-// of the first `images` lines, the ones the show uses.
-void WarnOfCutAngles(const std::string& anglePath, const std::string& angleName, std::size_t images,
-                     std::vector<std::string>& warnings) {
+// The angles of the list, read as the library reads them. An angle line
+// whose number ends before the line does ("1,5", "45 deg") is read up to
+// there: said once for each such line of the first `images` lines, the ones
+// the show uses; and a list whose length is not the images' is said with
+// both counts.
+std::vector<float> ReadAngles(const std::string& anglePath, const std::string& angleName,
+                              std::size_t images, std::vector<std::string>& warnings) {
+  // A Ctrl-Z past the lines the show uses cuts nothing from it.
+  if (const std::size_t line = cli::ListCutLine(anglePath); line > 0 && line <= images)
+    warnings.push_back(cli::ListCutWarning("angle list " + angleName, line));
   const std::vector<std::string> lines =
-      slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), images);
+      slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), slideshow::kMaxImages);
+  std::vector<float> angles;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::size_t used = 0;
-    const float angle = slideshow::ParseAngle(lines[i], &used);
+    const float angle = angles.emplace_back(slideshow::ParseAngle(lines[i], &used));
     const std::size_t last = lines[i].find_last_not_of(" \t\r\v\f");
-    if (last == std::string::npos || last < used) continue;
+    if (i >= images || last == std::string::npos || last < used) continue;
     char number[32];
     std::snprintf(number, sizeof number, "%g", static_cast<double>(angle));
     warnings.push_back("angle list " + angleName + ", line " + std::to_string(i + 1) + ": \"" +
                        lines[i] + "\" is read as " + number +
                        " (the number ends before the line does)");
   }
+  const auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + (n == 1 ? one : many);
+  };
+  if (lines.size() != images) {
+    warnings.push_back("angle list " + angleName + " has " +
+                       count(lines.size(), " line", " lines") + " for " +
+                       count(images, " image", " images") +
+                       (lines.size() < images ? ": the images past its last line are not turned"
+                                              : ": the lines past the last image are not used"));
+  }
+  return angles;
 }
 
 // Which input, if any, the output path names too (by file identity: a link
@@ -153,13 +171,14 @@ struct Show {
   std::string anglePath;
   int width, height, frameRate, framesPerImage;  // width, height 0: the first image's
   bool sync;
+  slideshow::Layout layout;
   unsigned long long frames = 0;  // once checked
   long long bytes = 0;            // once written
   std::string angleName = {};     // how messages name the angle list, when not by its path
 };
 
-// Makes one slideshow: the checks the library cannot make, the call, and the
-// check that it wrote the file.
+// Makes one slideshow: the checks the library cannot make, the composer,
+// and the check that it wrote the file.
 cli::Outcome MakeShow(Show& show) {
   cli::Outcome outcome;
   const auto fail = [&](std::string why) {
@@ -183,8 +202,10 @@ cli::Outcome MakeShow(Show& show) {
   // the library reads it.
   std::optional<cli::TempFile> listCopy;
   if (!listPath.empty() && cli::IsPipe(listPath)) {
-    listCopy.emplace("reelwright-list");
-    if (!cli::SaveInput(listPath, *listCopy)) return fail("cannot read list " + show.listPath);
+    if (std::string why =
+            cli::SaveReadOnceInput(listCopy, listPath, "list " + listPath, "reelwright-list");
+        !why.empty())
+      return fail(std::move(why));
     listPath = listCopy->Path();
   }
   // These paths reach the library as UTF-16.
@@ -201,6 +222,8 @@ cli::Outcome MakeShow(Show& show) {
     // The lines the library will read, read by the same code.
     images = slideshow::ReadListFile(cli::ToUtf16(listPath).c_str(), REELWRIGHT_MAX_IMAGES + 1);
     if (images.empty()) return fail("list " + show.listPath + " names no images");
+    if (const std::size_t line = cli::ListCutLine(listPath); line > 0)
+      outcome.warnings.push_back(cli::ListCutWarning("list " + show.listPath, line));
   }
   if (images.size() > REELWRIGHT_MAX_IMAGES) {
     return fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
@@ -232,8 +255,8 @@ cli::Outcome MakeShow(Show& show) {
     const cli::JpegCheck& check = checks.emplace_back(cli::CheckJpegFile(image));
     if (!check.unreadable.empty())
       return fail("cannot read image " + name + ": " + check.unreadable);
-    if (!check.problem.empty()) {
-      return fail("cannot use image " + name + ": it is " + check.problem +
+    if (!check.header.problem.empty()) {
+      return fail("cannot use image " + name + ": it is " + check.header.problem +
                   ", not a baseline or progressive JPEG");
     }
     // The library leaves out a larger image's bitmap: refused instead, before
@@ -245,10 +268,15 @@ cli::Outcome MakeShow(Show& show) {
                   " an image may take (with the 14 bytes of its tag, the 2 GiB - 1 that the "
                   "tag's signed 32-bit length holds): use a smaller image");
     }
-    if (check.components == 4) {
+    if (check.header.components == 4) {
       outcome.warnings.push_back(name +
-                                 " is a CMYK or YCCK JPEG (4 components): players show it in "
-                                 "wrong colours or not at all");
+                                 " is a CMYK or YCCK JPEG (4 components): some players show it "
+                                 "in wrong colours");
+    }
+    if (!check.header.endsWithEoi) {
+      outcome.warnings.push_back(name +
+                                 " does not end with an end-of-image marker: it may be cut "
+                                 "short, and then players show only part of it");
     }
     imageBytes += static_cast<unsigned long long>(check.stamp.size) + kImageTagBytes;
   }
@@ -259,11 +287,18 @@ cli::Outcome MakeShow(Show& show) {
                 cli::GroupDigits(REELWRIGHT_MAX_FILE_BYTES) +
                 " (4 GiB): use fewer or smaller images");
   }
+  slideshow::Slides slides;
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
       return fail("cannot read angle list " + angleName + ": " + why);
     }
-    WarnOfCutAngles(anglePath, angleName, images.size(), outcome.warnings);
+    slides.rotate = true;
+    slides.angles = ReadAngles(anglePath, angleName, images.size(), outcome.warnings);
+  }
+  if (framesPerImage == 0) {
+    outcome.warnings.push_back(
+        "with -k 0 no frame shows an image: the slideshow shows only "
+        "its black background");
   }
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return fail("cannot write " + output + ": " + why);
@@ -272,27 +307,20 @@ cli::Outcome MakeShow(Show& show) {
       !input.empty()) {
     return fail("the output file would replace " + input);
   }
-  if (width == 0) width = checks[0].width > 0 ? checks[0].width : 320;
-  if (height == 0) height = checks[0].height > 0 ? checks[0].height : 240;
+  const slideshow::Stage stage = slideshow::StageOf(checks[0].header, show.layout);
+  if (width == 0) width = stage.width;
+  if (height == 0) height = stage.height;
 
-  // Image arguments go to the library as a list file of their own.
-  cli::TempFile temp("reelwright-list");
-  if (listPath.empty()) {
-    std::string text;
-    for (const std::string& image : images) text += image + "\n";
-    if (!temp.Write(text.data(), text.size()) || !temp.Finish()) {
-      return fail("cannot write a temporary list file");
-    }
-    listPath = temp.Path();
-  }
-
-  // The library replaces the output only once the new file is whole; a file
-  // that did not change shows it could not write.
+  // The composer replaces the output only once the new file is whole; a
+  // file that did not change shows it could not write.
+  slides.paths = images;
+  for (const cli::JpegCheck& check : checks) slides.headers.push_back(check.header);
+  slides.width = static_cast<float>(width);
+  slides.height = static_cast<float>(height);
+  slides.framesPerImage = framesPerImage;
+  slides.layout = show.layout;
   const cli::FileStamp before = cli::StampOf(output);
-  JPEGtoSWF(cli::ToPathString<ReelwrightPathChar>(output).c_str(),
-            cli::ToPathString<ReelwrightPathChar>(listPath).c_str(),
-            cli::ToPathString<ReelwrightPathChar>(anglePath).c_str(), width, height, frameRate,
-            framesPerImage);
+  slideshow::WriteShow(cli::ToUtf16(output).c_str(), slides, static_cast<std::uint8_t>(frameRate));
 
   show.bytes = cli::FileSize(output);
   if (show.bytes <= 0 || cli::StampOf(output) == before) {
@@ -301,6 +329,11 @@ cli::Outcome MakeShow(Show& show) {
   if (const std::string why = sync ? cli::SyncOutput(output) : ""; !why.empty()) {
     return fail("cannot force " + output + " to disk: " + why);
   }
+  outcome.made = output + ": " + std::to_string(images.size()) +
+                 (images.size() == 1 ? " image, " : " images, ") + std::to_string(frames) +
+                 (frames == 1 ? " frame, " : " frames, ") + std::to_string(width) + "x" +
+                 std::to_string(height) + " at " + std::to_string(frameRate) + " fps, " +
+                 std::to_string(show.bytes) + " bytes";
   return outcome;
 }
 
@@ -309,109 +342,105 @@ cli::Outcome MakeShow(Show& show) {
 int cli::HostMain(int argc, char** argv) {
   std::string output, listPath, anglePath;
   int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
-  cli::BatchOptions batchOptions;
   bool sync = false, each = false, eachList = false;
+  slideshow::Layout layout = slideshow::Layout::kPhoto;
 
-  const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
-  if (!args.error.empty()) return Fail(args.error + " (see --help)");
-  for (const cli::Arguments::Option& option : args.options) {
-    const char* value = option.value.c_str();
-    bool ok = true;
-    // -d, -j and -q are every batch's; the rest this host's own.
-    if (!batchOptions.Take(option, ok)) {
-      switch (option.name) {
-        case 'h': cli::Print(stdout, kUsage); return 0;
-        case 'V': cli::Print(stdout, "reelwright " REELWRIGHT_VERSION_STRING "\n"); return 0;
-        case 'o': output = value; break;
-        case kEach: each = true; break;
-        case kEachList: eachList = true; break;
-        case 's': sync = true; break;
-        case 'l': listPath = value; break;
-        case 'a': anglePath = value; break;
-        case 'W': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width); break;
-        case 'H': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height); break;
-        case 'r': ok = cli::ParseInt(value, 1, 255, frameRate); break;
-        case 'k': ok = cli::ParseInt(value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage); break;
-      }
+  cli::Command command({"reelwright", kUsage, REELWRIGHT_VERSION_STRING, kOptions});
+  const auto take = [&](const cli::Arguments::Option& option) -> std::string {
+    switch (option.name) {
+      case 'o': output = option.value; break;
+      case kEach: each = true; break;
+      case kEachList: eachList = true; break;
+      case 's': sync = true; break;
+      case 'l': listPath = option.value; break;
+      case 'a': anglePath = option.value; break;
+      case kLayout:
+        if (option.value == "photo") layout = slideshow::Layout::kPhoto;
+        else if (option.value == "export") layout = slideshow::Layout::kExport;
+        else return "either photo or export";
+        break;
+      case 'W': return cli::TakeInt(option.value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width);
+      case 'H': return cli::TakeInt(option.value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height);
+      case 'r': return cli::TakeInt(option.value, 1, 255, frameRate);
+      case 'k': return cli::TakeInt(option.value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage);
     }
-    if (!ok)
-      return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
-  }
+    return {};
+  };
+  if (const std::optional<int> exit = command.Parse(argc, argv, take)) return *exit;
+  const std::vector<std::string>& operands = command.Operands();
+  const std::string& outputDir = command.Batch().outputDir;
+  const bool batch = command.IsBatch();
 
   // Angles from a pipe are read once, for every show.
   std::optional<cli::TempFile> angleCopy;
   const std::string angleName = anglePath;
   if (!anglePath.empty() && cli::IsPipe(anglePath)) {
-    angleCopy.emplace("reelwright-angles");
-    if (!cli::SaveInput(anglePath, *angleCopy)) return Fail("cannot read angle list " + angleName);
+    if (const std::string why = cli::SaveReadOnceInput(
+            angleCopy, anglePath, "angle list " + anglePath, "reelwright-angles");
+        !why.empty())
+      return command.Fail(why);
     anglePath = angleCopy->Path();
   }
 
-  const std::string& outputDir = batchOptions.outputDir;
-  const bool batch = !outputDir.empty();
+  // The inputs: in a batch, folders or lists, one show each; in a single
+  // run, the one list given with -l, or none for the images of the command
+  // line.
+  std::vector<std::string> single;
   if (batch) {
-    if (!output.empty()) return Fail("give either -o OUTPUT or -d OUTDIR, not both");
+    if (!output.empty()) return command.Fail("give either -o OUTPUT or -d OUTDIR, not both");
     if (each == eachList)
-      return Fail("with -d, give --each FOLDER... or --each-list LIST... (see --help)");
-    if (!listPath.empty()) return Fail("with -d, give lists as --each-list LIST...");
-    if (args.operands.empty())
-      return Fail(each ? "no folders given (see --help)" : "no lists given (see --help)");
+      return command.Fail("with -d, give --each FOLDER... or --each-list LIST... (see --help)");
+    if (!listPath.empty()) return command.Fail("with -d, give lists as --each-list LIST...");
+    if (operands.empty())
+      return command.Fail(each ? "no folders given (see --help)" : "no lists given (see --help)");
     if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())
-      return Fail("cannot write to " + outputDir + ": " + why);
-    cli::PathStream sources(args.operands, {});
-    sources.Open();
-    // A folder's show takes the folder's whole name, a list's its name
-    // without the last extension.
-    const auto outputName = [&](std::string_view source) {
-      return each ? cli::BaseName(source) + ".swf" : cli::OutputName(source, ".swf");
-    };
-    if (const std::string clash = cli::FindNameClash(sources, outputName); !clash.empty())
-      return Fail(clash + ": nothing was written");
-    const cli::BatchSettings settings = batchOptions.Settings("reelwright");
-    return cli::RunBatch(settings, sources.Size(), [&](std::size_t) {
-      const std::string source = sources.Next().value_or("");
-      Show show{cli::JoinPath(outputDir, outputName(source)),
-                {},
-                {},
-                {},
-                anglePath,
-                width,
-                height,
-                frameRate,
-                framesPerImage,
-                sync};
-      show.angleName = angleName;
-      if (std::string why = cli::CheckBatchOutput(show.output); !why.empty())
-        return cli::Outcome{{}, std::move(why)};
-      if (each) {
-        show.folder = source;
-        if (std::string why = ListFolder(source, show.images); !why.empty())
-          return cli::Outcome{{}, std::move(why)};
-      } else {
-        show.listPath = source;
-      }
-      return MakeShow(show);
-    });
+      return command.Fail("cannot write to " + outputDir + ": " + why);
+  } else {
+    if (each || eachList || command.Batch().tuned)
+      return command.Fail("--each, --each-list, -j and -q go with -d OUTDIR (see --help)");
+    if (output.empty()) return command.Fail("no output file given: use -o OUTPUT.swf (see --help)");
+    if (!listPath.empty() && !operands.empty())
+      return command.Fail("give either -l LIST or image files, not both");
+    if (listPath.empty() && operands.empty()) return command.Fail("no images given (see --help)");
+    single.push_back(listPath);
   }
-  if (each || eachList || batchOptions.tuned)
-    return Fail("--each, --each-list, -j and -q go with -d OUTDIR (see --help)");
-  if (output.empty()) return Fail("no output file given: use -o OUTPUT.swf (see --help)");
-  if (!listPath.empty() && !args.operands.empty())
-    return Fail("give either -l LIST or image files, not both");
-  if (listPath.empty() && args.operands.empty()) return Fail("no images given (see --help)");
-
-  Show show{output, listPath,  args.operands,  {},  anglePath, width,
-            height, frameRate, framesPerImage, sync};
-  show.angleName = angleName;
-  const cli::Outcome outcome = MakeShow(show);
-  for (const std::string& warning : outcome.warnings)
-    cli::Print(stderr, "reelwright: warning: " + cli::Printable(warning) + "\n");
-  if (!outcome.error.empty()) return Fail(outcome.error);
-  cli::Print(stdout,
-             "reelwright: " + cli::Printable(output) + ": " + std::to_string(show.images.size()) +
-                 (show.images.size() == 1 ? " image, " : " images, ") +
-                 std::to_string(show.frames) + (show.frames == 1 ? " frame, " : " frames, ") +
-                 std::to_string(show.width) + "x" + std::to_string(show.height) + " at " +
-                 std::to_string(frameRate) + " fps, " + std::to_string(show.bytes) + " bytes\n");
-  return 0;
+  cli::PathStream sources(batch ? std::span<const std::string>(operands) : single, {});
+  if (const std::string why = sources.Open(); !why.empty()) return command.Fail(why);
+  // A folder's show takes the folder's whole name, a list's its name
+  // without the last extension.
+  const auto outputName = [&](std::string_view source) {
+    return cli::OutputName(source, ".swf", each ? cli::NamedAfter::Folder : cli::NamedAfter::File);
+  };
+  if (batch) {
+    if (const std::string clash = cli::FindNameClash(sources, outputName); !clash.empty())
+      return command.Fail(clash + ": nothing was written");
+  }
+  return command.Run(sources, [&](const std::string& source) {
+    Show show{batch ? cli::JoinPath(outputDir, outputName(source)) : output,
+              {},
+              {},
+              {},
+              anglePath,
+              width,
+              height,
+              frameRate,
+              framesPerImage,
+              sync,
+              layout};
+    show.angleName = angleName;
+    if (batch) {
+      if (std::string why = cli::CheckBatchOutput(show.output); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
+    }
+    if (each) {
+      show.folder = source;
+      if (std::string why = ListFolder(source, show.images); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
+    } else if (batch || !source.empty()) {
+      show.listPath = source;
+    } else {
+      show.images = operands;
+    }
+    return MakeShow(show);
+  });
 }
