@@ -6,8 +6,9 @@
 # Usage: batch-test.sh BUILD_DIR SOURCE_DIR
 # REELWRIGHT and INKPLATE name other programs to run (a Windows build under
 # Wine, say); PARALLEL=0 leaves out the GNU parallel row, SIGNALS=0 the
-# rows that need a terminal or a signal, LINKS=0 those of symbolic links (a
-# program under Wine sees one as the file it leads to), and FOLDS_CASE=1
+# rows that need a terminal or a signal, UNIX_FILES=0 those of symbolic links
+# and pipes (a program under Wine sees a link as the file it leads to, and
+# opens no pipe as an input), and FOLDS_CASE=1
 # says that the hosts' system takes names that differ only in letter case
 # as one file.
 set -uo pipefail
@@ -125,15 +126,15 @@ printf '%s\n' "$fixtures/green.jpg" >two.list
 expect 0 '^reelwright: 2 made, 0 failed' "$reelwright" -d out6 -W 32 -H 24 --each-list one.txt two.list
 check "--each-list names" test "$(files out6)" = "one.swf two.swf "
 
-# Lists from pipes are read as standard input is.
-mkdir out12
-expect 0 '^inkplate: 2 made, 0 failed' "$inkplate" -d out12 -W 60 -H 40 --files-from <(printf 'notes/n1.txt\nnotes/n2.txt\n')
-check "--files-from a pipe" test "$(files out12)" = "n1.bmp n2.bmp "
+if [ "${UNIX_FILES:-1}" = 1 ]; then
+  # Lists from pipes are read as standard input is.
+  mkdir out12
+  expect 0 '^inkplate: 2 made, 0 failed' "$inkplate" -d out12 -W 60 -H 40 --files-from <(printf 'notes/n1.txt\nnotes/n2.txt\n')
+  check "--files-from a pipe" test "$(files out12)" = "n1.bmp n2.bmp "
 
-# A symbolic link at a name that -d derives is not followed: that output
-# fails, the link and where it points are left as they were, the others
-# are made. (-o writes through a link; -d keeps its outputs in OUTDIR.)
-if [ "${LINKS:-1}" = 1 ]; then
+  # A symbolic link at a name that -d derives is not followed: that output
+  # fails, the link and where it points are left as they were, the others
+  # are made. (-o writes through a link; -d keeps its outputs in OUTDIR.)
   mkdir links
   printf 'kept\n' >kept.bmp
   ln -s ../kept.bmp links/n1.bmp
