@@ -33,8 +33,9 @@ rw_windows_suite(swf_tests
 )
 target_link_libraries(swf_tests PRIVATE swf)
 
-rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp platform/TempNameTest.cpp)
-target_link_libraries(platform_tests PRIVATE platform_files)
+rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp platform/TempFileTest.cpp
+                 platform/TempNameTest.cpp)
+target_link_libraries(platform_tests PRIVATE platform_files platform_host platform_utf)
 
 rw_windows_suite(jpeg_tests jpeg/ExifOrientationTest.cpp jpeg/JpegHeaderTest.cpp)
 target_link_libraries(jpeg_tests PRIVATE jpeg)
