@@ -439,6 +439,51 @@ TEST(ComplexText, Windows1252LettersKeepToTheirLineAsTheWindowsBuildDrawsThem) {
   }
 }
 
+TEST(ComplexText, AClusterDrawsItsBaseAndThirtyMarksAtMost) {
+  const auto face = Courier();
+  ASSERT_NE(face, nullptr);
+  const struct {
+    std::size_t marks;
+    std::size_t glyphs;
+  } cases[] = {{3, 4}, {30, 31}, {31, 31}, {998, 31}};
+  for (const auto& c : cases) {
+    // Enclosing circles on a letter: no face composes them with it.
+    const std::u16string text = u"x" + std::u16string(c.marks, u'\u20dd') + u" y";
+    const gfx::ShapedLine line = gfx::ShapeLine(*face, text);
+    const auto inCluster = std::count_if(line.glyphs.begin(), line.glyphs.end(),
+                                         [](const gfx::PlacedGlyph& glyph) { return glyph.cluster == 0; });
+    EXPECT_EQ(static_cast<std::size_t>(inCluster), c.glyphs) << c.marks;
+    // The rest of the line is all there, where it stands when shaped whole.
+    EXPECT_EQ(line.glyphs.back().cluster, text.size() - 1) << c.marks;
+  }
+}
+
+TEST(ComplexText, AShapedLineLaysNoMoreInkThanFourLayersOfItsRectangle) {
+  // Each enclosing circle of a font this large covers a good part of the
+  // rectangle: a stack of them stops where four layers of ink are laid.
+  gfx::LogFont values;
+  values.faceName = "Courier New";
+  values.weight = 700;
+  values.height = 200;
+  const auto draw = [&](std::size_t marks) {
+    const gfx::DisplayContext display;
+    gfx::MemoryContext memory(display);
+    const auto dib = gfx::DibSection::Create(300, 400, 0xFF);
+    gfx::Font font(values);
+    const auto bitmapSelection = memory.Select(*dib);
+    const auto fontSelection = memory.Select(font);
+    memory.DrawText(u"x" + std::u16string(marks, u'\u20dd'), {0, 150, 300, 400});
+    return Page(*dib);
+  };
+  const auto all = draw(30);
+  std::size_t drawn = 0;
+  for (std::size_t marks = 1; marks <= 30 && drawn == 0; ++marks) {
+    if (draw(marks) == all) drawn = marks;
+  }
+  EXPECT_GT(drawn, 2u);
+  EXPECT_LT(drawn, 30u);
+}
+
 TEST(ComplexText, DrawsTheSameFromManyThreads) {
   const std::u16string mixed =
       u"ab \u05e9\u05dc\u05d5\u05dd 12 \u0645\u0631\u062d\u0628\u0627 \u0915\u093f\u0924\u093e\u092c \u4e2d";
