@@ -94,9 +94,8 @@ struct FontFace::Impl {
   Glyph GlyphOf(const GlyphCache::Entry& entry, const Rect& clip, std::int64_t x, std::int64_t y) {
     const GlyphCache::Entry* shown = &entry;
     if (entry.cut) {
-      const CutKey key{entry.slot,
-                       entry.index,
-                       {clip.left - x, clip.top - y, clip.right - x, clip.bottom - y}};
+      const CutKey key{
+          entry.slot, entry.index, {clip.left - x, clip.top - y, clip.right - x, clip.bottom - y}};
       if (cutShown != key) {
         cutShown.reset();  // until rendered
         slots->RenderCut(entry, key.window, cutScratch);
