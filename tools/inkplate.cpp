@@ -12,6 +12,7 @@
 #include "textrender/FontCheck.h"
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
+#include "tools/TextWarnings.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -90,24 +91,6 @@ bool CopyStandardInput(cli::TempFile& temp) {
   return !std::ferror(stdin) && temp.Close();
 }
 
-// What the bitmap will not show as written; it is drawn all the same.
-void WarnAbout(const std::string& name, const textrender::TextFindings& findings,
-               std::vector<std::string>& warnings) {
-  if (findings.looksBinary) warnings.push_back(name + " looks like binary data, not text");
-  if (findings.undrawable > 0) {
-    std::string which;
-    for (const char32_t c : findings.firstUndrawable) {
-      char code[16];
-      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-      which += code;
-    }
-    if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
-    warnings.push_back(name + " holds " + std::to_string(findings.undrawable) +
-                       (findings.undrawable == 1 ? " character" : " characters") +
-                       " that no installed font can draw (drawn as boxes):" + which);
-  }
-}
-
 struct Page {
   std::string input;  // a file, or a temporary copy of standard input
   std::string name;   // the input as messages name it
@@ -139,7 +122,7 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     return fail("cannot write " + page.output + ": " + why);
   if (!page.standardInput && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
-  WarnAbout(page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
+  cli::WarnAboutText(page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
             outcome.warnings);
 
   // The library replaces the output only once the new file is whole; a file

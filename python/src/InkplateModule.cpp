@@ -3,7 +3,6 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "python/src/Binding.h"
 #include "textrender/FontCheck.h"
 #include "tools/CliUtil.h"
+#include "tools/TextWarnings.h"
 
 namespace py = pybind11;
 using binding::Failure;
@@ -26,24 +26,6 @@ struct Page {
   long long width = 0, height = 0, fontHeight = 0;
   std::string direction;
 };
-
-// What the bitmap will not show as written; it is drawn all the same.
-void WarnAbout(const std::string& name, const textrender::TextFindings& findings,
-               std::vector<std::string>& warnings) {
-  if (findings.looksBinary) warnings.push_back(name + " looks like binary data, not text");
-  if (findings.undrawable > 0) {
-    std::string which;
-    for (const char32_t c : findings.firstUndrawable) {
-      char code[16];
-      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-      which += code;
-    }
-    if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
-    warnings.push_back(name + " holds " + std::to_string(findings.undrawable) +
-                       (findings.undrawable == 1 ? " character" : " characters") +
-                       " that no installed font can draw (drawn as boxes):" + which);
-  }
-}
 
 // The host's checks, the drawing and the bitmap's bytes; runs without the GIL.
 binding::Outcome Draw(const Page& page) {
@@ -103,8 +85,8 @@ binding::Outcome Draw(const Page& page) {
     if (page.isPath && cli::SameFile(input, page.output))
       return outcome.Fail(Failure::Refused, "the output file would replace the text file " + input);
   }
-  WarnAbout(name, textrender::CheckText(cli::ToPathString<char16_t>(input).c_str()),
-            outcome.warnings);
+  cli::WarnAboutText(name, textrender::CheckText(cli::ToPathString<char16_t>(input).c_str()),
+                     outcome.warnings);
 
   platform::TempFile bitmapFile("inkplate-page");
   if (!bitmapFile.Close()) return outcome.Fail(Failure::System, "cannot make a temporary file");

@@ -5,6 +5,8 @@ inkplate and reelwright commands, as scripts/run-python-tests sets it)."""
 import os
 import pathlib
 import subprocess
+import threading
+import time
 
 import pytest
 
@@ -38,6 +40,28 @@ def hosts(tmp_path: pathlib.Path) -> Hosts:
     folder = os.environ.get("RW_HOSTS")
     assert folder, "set RW_HOSTS to the folder of the inkplate and reelwright commands"
     return Hosts(pathlib.Path(folder), tmp_path)
+
+
+def assert_runs_beside(call) -> None:
+    """Calls call on a thread of its own while this one counts: with the GIL
+    held all through the call, this thread would stand still for all of it."""
+    span = {}
+
+    def run():
+        span["start"] = time.perf_counter()
+        call()
+        span["end"] = time.perf_counter()
+
+    ticks = []
+    thread = threading.Thread(target=run)
+    thread.start()
+    while thread.is_alive():
+        ticks.append(time.perf_counter())
+    thread.join()
+    inside = [t for t in ticks if span["start"] <= t <= span["end"]]
+    edges = [span["start"], *inside, span["end"]]
+    longest = max(b - a for a, b in zip(edges, edges[1:]))
+    assert longest < 0.5 * (span["end"] - span["start"])
 
 
 def jpeg_header(components: int) -> bytes:

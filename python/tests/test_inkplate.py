@@ -2,12 +2,12 @@ import pathlib
 import subprocess
 import sys
 import threading
-import time
 import warnings
 
 import pytest
 
 import inkplate
+from conftest import assert_runs_beside
 
 
 def test_the_installed_package_is_tested():
@@ -110,25 +110,9 @@ def test_warnings_as_errors_stop_the_call():
 
 def test_the_gil_is_released_while_drawing():
     text = "\n".join(("The quick brown fox %d " % i) * 40 for i in range(60))
-    span = {}
-
-    def draw():
-        span["start"] = time.perf_counter()
-        span["bmp"] = inkplate.text_to_bmp(text, width=4096, height=4096, font_height=64)
-        span["end"] = time.perf_counter()
-
-    ticks = []
-    thread = threading.Thread(target=draw)
-    thread.start()
-    while thread.is_alive():
-        ticks.append(time.perf_counter())
-    thread.join()
-    inside = [t for t in ticks if span["start"] <= t <= span["end"]]
-    # With the GIL held for the call, this thread would stand still for all of it.
-    edges = [span["start"], *inside, span["end"]]
-    longest = max(b - a for a, b in zip(edges, edges[1:]))
-    assert longest < 0.5 * (span["end"] - span["start"])
-    assert span["bmp"] == inkplate.text_to_bmp(text, width=4096, height=4096, font_height=64)
+    pages = []
+    assert_runs_beside(lambda: pages.append(inkplate.text_to_bmp(text, width=4096, height=4096, font_height=64)))
+    assert pages == [inkplate.text_to_bmp(text, width=4096, height=4096, font_height=64)]
 
 
 def test_threads_draw_what_one_draws():

@@ -1,14 +1,12 @@
 import pathlib
 import subprocess
 import sys
-import threading
-import time
 import warnings
 
 import pytest
 
 import reelwright
-from conftest import jpeg_header
+from conftest import assert_runs_beside, jpeg_header
 
 
 def test_the_installed_package_is_tested():
@@ -114,24 +112,9 @@ def test_a_cmyk_jpeg_is_embedded_with_a_warning():
 
 def test_the_gil_is_released_while_composing(examples):
     images = [p.read_bytes() for p in slides(examples)] * 2000
-    span = {}
-
-    def compose():
-        span["start"] = time.perf_counter()
-        span["swf"] = reelwright.jpegs_to_swf(images, frames_per_image=1)
-        span["end"] = time.perf_counter()
-
-    ticks = []
-    thread = threading.Thread(target=compose)
-    thread.start()
-    while thread.is_alive():
-        ticks.append(time.perf_counter())
-    thread.join()
-    inside = [t for t in ticks if span["start"] <= t <= span["end"]]
-    edges = [span["start"], *inside, span["end"]]
-    longest = max(b - a for a, b in zip(edges, edges[1:]))
-    assert longest < 0.5 * (span["end"] - span["start"])
-    assert span["swf"][:3] == b"FWS"
+    shows = []
+    assert_runs_beside(lambda: shows.append(reelwright.jpegs_to_swf(images, frames_per_image=1)))
+    assert shows[0][:3] == b"FWS" and len(shows[0]) > sum(map(len, images))
 
 
 def test_the_command_line(examples, hosts, tmp_path):
