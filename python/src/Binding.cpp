@@ -52,10 +52,11 @@ bool SaveTemporary(platform::TempFile& file, std::string_view bytes) {
   return file.Fd() >= 0 && file.Write(bytes.data(), bytes.size()) && file.Close();
 }
 
-std::string CheckRange(const char* name, long long value, long long min, long long max) {
-  if (value >= min && value <= max) return {};
-  return "invalid value " + std::to_string(value) + " for " + name + ": " + std::to_string(min) +
-         " to " + std::to_string(max);
+std::string CheckRange(const char* name, long long value, long min, long max) {
+  int taken = 0;
+  const std::string wanted = cli::TakeInt(std::to_string(value), min, max, taken);
+  if (wanted.empty()) return {};
+  return "invalid value " + std::to_string(value) + " for " + name + ": " + wanted;
 }
 
 py::object AddWarningCategory(py::module_& module, const char* qualifiedName, const char* doc) {

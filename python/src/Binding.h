@@ -59,9 +59,10 @@ bool WriteReplaced(const std::string& path, const std::vector<std::uint8_t>& byt
 // written.
 bool SaveTemporary(platform::TempFile& file, std::string_view bytes);
 
-// A value within [min, max], as the hosts take their options; otherwise the
-// message that refuses it ("invalid value 0 for width: 1 to 16384").
-std::string CheckRange(const char* name, long long value, long long min, long long max);
+// Empty for a value within [min, max], as the hosts take their options;
+// otherwise the message that refuses it, in the hosts' words ("invalid value
+// 0 for width: a whole number from 1 to 16384").
+std::string CheckRange(const char* name, long long value, long min, long max);
 
 // A warning category, a subclass of UserWarning named qualifiedName
 // ("inkplate.InkplateWarning"), as an attribute of the module under its last

@@ -59,9 +59,9 @@ def test_errors_in_the_hosts_words(tmp_path):
     cases = [
         ({"text": tmp_path / "missing.txt"}, FileNotFoundError,
          f"cannot read {tmp_path / 'missing.txt'}: No such file or directory"),
-        ({"width": 0}, ValueError, "invalid value 0 for width: 1 to 16384"),
-        ({"height": 16385}, ValueError, "invalid value 16385 for height: 1 to 16384"),
-        ({"font_height": 4097}, ValueError, "invalid value 4097 for font_height: 1 to 4096"),
+        ({"width": 0}, ValueError, "invalid value 0 for width: a whole number from 1 to 16384"),
+        ({"height": 16385}, ValueError, "invalid value 16385 for height: a whole number from 1 to 16384"),
+        ({"font_height": 4097}, ValueError, "invalid value 4097 for font_height: a whole number from 1 to 4096"),
         ({"width": 16384, "height": 16384}, ValueError,
          "a 16384x16384 bitmap would take more than 256 MiB: make it smaller"),
         ({"direction": "sideways"}, ValueError, "direction 'sideways' is not available"),
