@@ -9,8 +9,20 @@
 namespace py = pybind11;
 
 namespace binding {
+namespace {
 
-py::bytes Finish(const Outcome& outcome, py::handle category) {
+// False when the file could not be written whole, with the path as it was.
+bool WriteReplaced(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  platform::ReplacedOutput output(cli::ToUtf16(path).c_str());
+  if (!output) return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), output.Stream()) == bytes.size() &&
+         output.Commit();
+}
+
+}  // namespace
+
+py::bytes Finish(const Outcome& outcome, py::handle category, const std::string& output,
+                 const char* what) {
   for (const std::string& warning : outcome.warnings) {
     // Level 2: the line that called the package's function, not the
     // package's own.
@@ -18,8 +30,19 @@ py::bytes Finish(const Outcome& outcome, py::handle category) {
   }
   PyObject* type = nullptr;
   switch (outcome.failure) {
-    case Failure::None:
-      return py::bytes(reinterpret_cast<const char*>(outcome.bytes.data()), outcome.bytes.size());
+    case Failure::None: {
+      bool written = true;
+      if (!output.empty()) {
+        const py::gil_scoped_release release;
+        written = WriteReplaced(output, outcome.bytes);
+      }
+      if (written) {
+        return py::bytes(reinterpret_cast<const char*>(outcome.bytes.data()), outcome.bytes.size());
+      }
+      const std::string message = std::string("the ") + what + " could not be written to " + output;
+      PyErr_SetString(PyExc_OSError, message.c_str());
+      throw py::error_already_set();
+    }
     case Failure::Missing: type = PyExc_FileNotFoundError; break;
     case Failure::Refused: type = PyExc_ValueError; break;
     case Failure::System: type = PyExc_OSError; break;
@@ -39,13 +62,6 @@ bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& out) {
   if (!file) return false;
   out.resize(static_cast<std::size_t>(size));
   return std::fread(out.data(), 1, out.size(), file.get()) == out.size();
-}
-
-bool WriteReplaced(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  platform::ReplacedOutput output(cli::ToUtf16(path).c_str());
-  if (!output) return false;
-  return std::fwrite(bytes.data(), 1, bytes.size(), output.Stream()) == bytes.size() &&
-         output.Commit();
 }
 
 bool SaveTemporary(platform::TempFile& file, std::string_view bytes) {

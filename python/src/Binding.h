@@ -40,8 +40,12 @@ struct Outcome {
 
 // With the GIL held: each warning as the category (a Warning subclass),
 // attributed to the caller of the package's function; then the failure's
-// exception, or the bytes.
-pybind11::bytes Finish(const Outcome& outcome, pybind11::handle category);
+// exception, or the bytes, written first to output (when not empty) without
+// the GIL, replacing what is there whole or not at all
+// (platform::ReplacedOutput). A warning taken as an error stops the call
+// before anything is written. what names the file in messages ("bitmap").
+pybind11::bytes Finish(const Outcome& outcome, pybind11::handle category, const std::string& output,
+                       const char* what);
 
 // Missing when nothing is at the path (a link to nothing included), else
 // System: what a failed read of an input raises.
@@ -49,11 +53,6 @@ Failure ReadFailure(const std::string& path);
 
 // A whole regular file's bytes into out; false when it cannot be read.
 bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& out);
-
-// Writes the bytes to path, replacing what is there whole or not at all
-// (platform::ReplacedOutput); false when that failed, with the path as it
-// was.
-bool WriteReplaced(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // The bytes in a new temporary file, closed: false when it could not be
 // written.

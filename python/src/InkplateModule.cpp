@@ -99,10 +99,6 @@ binding::Outcome Draw(const Page& page) {
     outcome.bytes.clear();
     return outcome.Fail(Failure::System, "the bitmap could not be drawn");
   }
-  if (!page.output.empty() && !binding::WriteReplaced(page.output, outcome.bytes)) {
-    outcome.bytes.clear();
-    return outcome.Fail(Failure::System, "the bitmap could not be written to " + page.output);
-  }
   return outcome;
 }
 
@@ -131,7 +127,7 @@ PYBIND11_MODULE(_inkplate, module) {
           const py::gil_scoped_release release;
           outcome = Draw(page);
         }
-        return binding::Finish(outcome, category);
+        return binding::Finish(outcome, category, page.output, "bitmap");
       },
       py::arg("text"), py::arg("is_path"), py::arg("width"), py::arg("height"),
       py::arg("font_height"), py::arg("direction"), py::arg("output"),

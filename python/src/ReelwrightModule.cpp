@@ -3,7 +3,6 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -194,10 +193,6 @@ binding::Outcome Compose(const Show& show) {
   outcome.bytes = file.File();
   if (outcome.bytes.empty())
     return outcome.Fail(Failure::System, "the slideshow could not be made");
-  if (!show.output.empty() && !binding::WriteReplaced(show.output, outcome.bytes)) {
-    outcome.bytes.clear();
-    return outcome.Fail(Failure::System, "the slideshow could not be written to " + show.output);
-  }
   return outcome;
 }
 
@@ -241,7 +236,7 @@ PYBIND11_MODULE(_reelwright, module) {
           const py::gil_scoped_release release;
           outcome = Compose(show);
         }
-        return binding::Finish(outcome, category);
+        return binding::Finish(outcome, category, show.output, "slideshow");
       },
       py::arg("images"), py::arg("width"), py::arg("height"), py::arg("frame_rate"),
       py::arg("frames_per_image"), py::arg("angles"), py::arg("angle_list"), py::arg("layout"),

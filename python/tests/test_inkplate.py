@@ -101,11 +101,12 @@ def test_warnings_in_the_hosts_words(text, words):
     assert len(bmp) == 54 + 96 * 20
 
 
-def test_warnings_as_errors_stop_the_call():
+def test_warnings_as_errors_stop_the_call(tmp_path):
     with warnings.catch_warnings():
         warnings.simplefilter("error", inkplate.InkplateWarning)
         with pytest.raises(inkplate.InkplateWarning):
-            inkplate.text_to_bmp("\U0010FFFD")
+            inkplate.text_to_bmp("\U0010FFFD", output=tmp_path / "page.bmp")
+    assert not (tmp_path / "page.bmp").exists()
 
 
 def test_the_gil_is_released_while_drawing():
