@@ -10,7 +10,8 @@ import time
 
 import pytest
 
-EXAMPLES = pathlib.Path(os.environ.get("RW_EXAMPLES", pathlib.Path(__file__).resolve().parents[2] / "examples"))
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+EXAMPLES = pathlib.Path(os.environ.get("RW_EXAMPLES", SOURCE / "examples"))
 
 
 @pytest.fixture(scope="session")

@@ -7,12 +7,13 @@ import warnings
 import pytest
 
 import inkplate
-from conftest import assert_runs_beside
+from conftest import SOURCE, assert_runs_beside
 
 
 def test_the_installed_package_is_tested():
-    assert "site-packages" in pathlib.Path(inkplate.__file__).parts
     folder = pathlib.Path(inkplate.__file__).parent
+    assert folder != SOURCE / "python" / "inkplate"
+    assert pathlib.Path(inkplate._inkplate.__file__).parent == folder
     assert (folder / "py.typed").is_file() and (folder / "_inkplate.pyi").is_file()
     assert "font_height" in inkplate.text_to_bmp.__doc__
 

@@ -6,12 +6,13 @@ import warnings
 import pytest
 
 import reelwright
-from conftest import assert_runs_beside, jpeg_header
+from conftest import SOURCE, assert_runs_beside, jpeg_header
 
 
 def test_the_installed_package_is_tested():
-    assert "site-packages" in pathlib.Path(reelwright.__file__).parts
     folder = pathlib.Path(reelwright.__file__).parent
+    assert folder != SOURCE / "python" / "reelwright"
+    assert pathlib.Path(reelwright._reelwright.__file__).parent == folder
     assert (folder / "py.typed").is_file() and (folder / "_reelwright.pyi").is_file()
     assert "frames_per_image" in reelwright.jpegs_to_swf.__doc__
 
