@@ -17,9 +17,12 @@ from ._reelwright import ReelwrightWarning
 __all__ = ["jpegs_to_swf", "ReelwrightWarning", "LAYOUTS", "__version__"]
 __version__: str = _reelwright.VERSION
 
-#: The ways a slide may show its image; this build composes each slide as
-#: the library's export does ("export").
-LAYOUTS = ("export",)
+#: How a slide shows its image. "photo": each photo upright by its Exif
+#: orientation, fitted whole and centred on the stage, turned about its own
+#: centre; "export": as the library's export JPEGtoSWF composes it, every
+#: slide a rectangle of the stage's size with the image at its top-left
+#: corner, turned about the stage's corner.
+LAYOUTS = ("photo", "export")
 
 Path = Union[str, "os.PathLike[str]", "os.PathLike[bytes]"]
 Image = Union[Path, bytes]
@@ -33,7 +36,7 @@ def jpegs_to_swf(
     frame_rate: int = 12,
     frames_per_image: int = 12,
     angles: Union[Sequence[float], "os.PathLike[str]", "os.PathLike[bytes]", None] = None,
-    layout: str = "export",
+    layout: str = "photo",
     output: Optional[Union[Path, bytes]] = None,
 ) -> bytes:
     """Makes one slideshow of the JPEG images and returns the SWF file's bytes.
@@ -43,7 +46,8 @@ def jpegs_to_swf(
     a baseline or progressive JPEG.
 
     ``width`` and ``height`` are the stage's, 1 to 1,000,000 pixels (default:
-    the first image's, else 320 x 240); ``frame_rate`` is in frames per
+    the first image's size, upright in the photo layout; 320 x 240 where its
+    header leaves a side open); ``frame_rate`` is in frames per
     second, 1 to 255; each image is shown for ``frames_per_image`` frames,
     0 to 65,535 (at most 65,535 frames in all). ``angles`` turns each slide
     by that many degrees: a sequence of numbers, one per image (an image
@@ -55,7 +59,9 @@ def jpegs_to_swf(
     Raises ``FileNotFoundError`` for an image that is not there,
     ``ValueError`` for an image that is not such a JPEG (a PNG, say), a value
     out of range or a show past the format's limits, ``OSError`` for a file
-    that cannot be read or written. A CMYK JPEG is embedded with a
+    that cannot be read or written. What players may not show as given (a
+    CMYK JPEG, one without its end-of-image marker, an angle list that does
+    not fit the images, no frames) is made all the same, with a
     ``ReelwrightWarning``. The GIL is released while composing.
     """
     if isinstance(images, (str, bytes, os.PathLike)):

@@ -23,8 +23,8 @@ def main(argv: Optional[List[str]] = None) -> int:
     parser.add_argument("-H", "--height", type=int, help="stage height (default: the first JPEG's, else 240)")
     parser.add_argument("-r", "--rate", type=int, default=12, help="frames per second (default: 12)")
     parser.add_argument("-k", "--frames", type=int, default=12, help="frames each image is shown (default: 12)")
-    parser.add_argument("--layout", default="export", choices=reelwright.LAYOUTS,
-                        help="how a slide shows its image (default: export)")
+    parser.add_argument("--layout", default="photo", choices=reelwright.LAYOUTS,
+                        help="how each image is put on the stage (default: photo)")
     args = parser.parse_args(argv)
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always", reelwright.ReelwrightWarning)

@@ -25,12 +25,15 @@ def slides(examples):
 SHOWS = [
     ({}, []),
     ({"angles": "angles.txt"}, ["-a", "angles.txt"]),
+    ({"layout": "export"}, ["--layout", "export"]),
+    ({"layout": "export", "angles": "angles.txt"}, ["--layout", "export", "-a", "angles.txt"]),
     ({"width": 320, "height": 240, "frame_rate": 24, "frames_per_image": 30},
      ["-W", "320", "-H", "240", "-r", "24", "-k", "30"]),
     ({"width": 1, "frames_per_image": 0}, ["-W", "1", "-k", "0"]),
 ]
 
 
+@pytest.mark.filterwarnings("ignore::reelwright.ReelwrightWarning")  # in a test of their own
 @pytest.mark.parametrize("options, host_options", SHOWS)
 def test_shows_are_the_hosts(examples, hosts, options, host_options):
     options = {k: examples / v if k == "angles" else v for k, v in options.items()}
@@ -77,7 +80,7 @@ def test_errors_in_the_hosts_words(examples, tmp_path):
         ({"frames_per_image": -1}, ValueError, "invalid value -1 for frames_per_image: a whole number from 0 to 65535"),
         ({"frames_per_image": 30000}, ValueError,
          "90000 frames exceed the format's 65,535; use fewer frames per image"),
-        ({"layout": "sideways"}, ValueError, "layout 'sideways' is not available"),
+        ({"layout": "sideways"}, ValueError, "invalid value 'sideways' for layout: either photo or export"),
         ({"angles": tmp_path / "none.txt"}, FileNotFoundError,
          f"cannot read angle list {tmp_path / 'none.txt'}: No such file or directory"),
         ({"images": [image], "output": image}, ValueError,
@@ -100,15 +103,32 @@ def test_what_is_no_list_of_images(images):
         reelwright.jpegs_to_swf(images)
 
 
-def test_a_cmyk_jpeg_is_embedded_with_a_warning():
-    with warnings.catch_warnings(record=True) as caught:
-        warnings.simplefilter("always")
-        swf = reelwright.jpegs_to_swf([jpeg_header(3), jpeg_header(4)])
-    assert [str(w.message) for w in caught] == [
-        "#2 is a CMYK or YCCK JPEG (4 components): players show it in wrong colours or not at all"]
-    assert caught[0].category is reelwright.ReelwrightWarning and caught[0].filename == __file__
+def test_warnings_in_the_hosts_words(tmp_path):
+    angles = tmp_path / "angles.txt"
+    angles.write_text("45 deg\n")
+    cases = [
+        ({"images": [jpeg_header(3), jpeg_header(4)]},
+         ["#2 is a CMYK or YCCK JPEG (4 components): some players show it in wrong colours"]),
+        ({"images": [jpeg_header(3)[:-2]]},
+         ["#1 does not end with an end-of-image marker: it may be cut short, and then players "
+          "show only part of it"]),
+        ({"frames_per_image": 0},
+         ["with frames_per_image=0 no frame shows an image: the slideshow shows only its black "
+          "background"]),
+        ({"images": [jpeg_header(3)] * 2, "angles": angles},
+         [f'angle list {angles}, line 1: "45 deg" is read as 45 (the number ends before the line does)',
+          f"angle list {angles} has 1 line for 2 images: the images past its last line are not turned"]),
+    ]
+    for arguments, words in cases:
+        arguments = {"images": [jpeg_header(3)], **arguments}
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            swf = reelwright.jpegs_to_swf(arguments.pop("images"), **arguments)
+        assert [str(w.message) for w in caught] == words
+        assert all(w.category is reelwright.ReelwrightWarning and w.filename == __file__ for w in caught)
+        assert swf[:3] == b"FWS"
     # The stage takes the first image's size: 8 x 8 pixels, 160 twips.
-    assert swf[8] >> 3 == 9 and jpeg_header(4) in swf
+    assert swf[8] >> 3 == 9
 
 
 def test_the_gil_is_released_while_composing(examples):

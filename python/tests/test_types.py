@@ -48,5 +48,5 @@ def test_the_defaults_are_the_hosts():
         "width": 640, "height": 480, "font_height": 16, "direction": "ltr", "output": None}
     assert defaults(reelwright.jpegs_to_swf) == {
         "width": None, "height": None, "frame_rate": 12, "frames_per_image": 12, "angles": None,
-        "layout": "export", "output": None}
-    assert inkplate.DIRECTIONS == ("ltr",) and reelwright.LAYOUTS == ("export",)
+        "layout": "photo", "output": None}
+    assert inkplate.DIRECTIONS == ("ltr",) and reelwright.LAYOUTS == ("photo", "export")
