@@ -13,7 +13,7 @@
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
 #include "tools/Command.h"
-#include "tools/TextWarnings.h"
+#include "tools/PageChecks.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -164,11 +164,7 @@ int cli::HostMain(int argc, char** argv) {
     return command.Fail("no text file given; use - for standard input (see --help)");
   // The library's own layout of the pixels, and its limit.
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
-  if (!layout) {
-    return command.Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
-                        " bitmap would take more than " +
-                        std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) + " MiB: make it smaller");
-  }
+  if (!layout) return command.Fail(cli::BitmapTooLarge(width, height));
 
   cli::PathStream inputs(operands, filesFrom);
   if (const std::string why = inputs.Open(); !why.empty()) return command.Fail(why);

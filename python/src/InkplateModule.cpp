@@ -12,7 +12,7 @@
 #include "python/src/Binding.h"
 #include "textrender/FontCheck.h"
 #include "tools/CliUtil.h"
-#include "tools/TextWarnings.h"
+#include "tools/PageChecks.h"
 
 namespace py = pybind11;
 using binding::Failure;
@@ -50,13 +50,7 @@ binding::Outcome Draw(const Page& page) {
   const int fontHeight = static_cast<int>(page.fontHeight);
   // The library's own layout of the pixels, and its limit.
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
-  if (!layout) {
-    return outcome.Fail(Failure::Refused, "a " + std::to_string(width) + "x" +
-                                              std::to_string(height) +
-                                              " bitmap would take more than " +
-                                              std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) +
-                                              " MiB: make it smaller");
-  }
+  if (!layout) return outcome.Fail(Failure::Refused, cli::BitmapTooLarge(width, height));
   if (!textrender::DrawingFaceInstalled())
     return outcome.Fail(Failure::Environment, textrender::MissingDrawingFace());
 

@@ -1,5 +1,5 @@
-// What a page will not show as its text is written, in the words of the
-// inkplate host's warnings: the host's and the Python package's.
+// What the inkplate host says of a page before it is drawn, in its words:
+// the host's and the Python package's.
 #pragma once
 
 #include <string>
@@ -8,6 +8,10 @@
 #include "textrender/FontCheck.h"
 
 namespace cli {
+
+// Why a bitmap of the size cannot be made: its pixels would pass the
+// library's limit (gfx::DibSection::LayoutFor found no layout).
+std::string BitmapTooLarge(int width, int height);
 
 // Appends a warning for each finding of the text that name names ("notes.txt",
 // "standard input"); the page is drawn all the same.

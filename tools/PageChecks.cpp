@@ -1,8 +1,16 @@
-#include "tools/TextWarnings.h"
+#include "tools/PageChecks.h"
 
 #include <cstdio>
 
+#include <inkplate.h>
+
 namespace cli {
+
+std::string BitmapTooLarge(int width, int height) {
+  return "a " + std::to_string(width) + "x" + std::to_string(height) +
+         " bitmap would take more than " + std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) +
+         " MiB: make it smaller";
+}
 
 void WarnAboutText(const std::string& name, const textrender::TextFindings& findings,
                    std::vector<std::string>& warnings) {
