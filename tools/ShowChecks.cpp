@@ -20,7 +20,11 @@ constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
 }  // namespace
 
 std::string ImageName(const ShowImage& image, std::size_t index) {
-  return image.bytes ? "#" + std::to_string(index + 1) : ListLineName(image.path);
+  if (!image.bytes) return ListLineName(image.path);
+  // Appended: GCC 12 warns falsely (-Wrestrict) of "#" + a string.
+  std::string name = "#";
+  name += std::to_string(index + 1);
+  return name;
 }
 
 ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::string>& warnings) {
@@ -53,18 +57,26 @@ ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::stri
       return fail(i, "cannot use image " + name + ": it is " + check.header.problem +
                          ", not a baseline or progressive JPEG");
     }
+    const auto size =
+        image.bytes ? image.bytes->size() : static_cast<unsigned long long>(check.stamp.size);
+    // The library leaves out a larger image's bitmap: refused instead, before
+    // anything is written.
+    if (size > REELWRIGHT_MAX_IMAGE_BYTES) {
+      return fail(i, "cannot use image " + name + ": it takes " + GroupDigits(size) +
+                         " bytes, more than the " + GroupDigits(REELWRIGHT_MAX_IMAGE_BYTES) +
+                         " an image may take (with the 14 bytes of its tag, the 2 GiB - 1 that "
+                         "the tag's signed 32-bit length holds): use a smaller image");
+    }
     if (check.header.components == 4) {
       warnings.push_back(name +
-                         " is a CMYK or YCCK JPEG (4 components): some players show it "
-                         "in wrong colours");
+                         " is a CMYK or YCCK JPEG (4 components): Ruffle and ffmpeg show it "
+                         "right, a player without CMYK JPEG support shows it in wrong colours");
     }
     if (!check.header.endsWithEoi) {
       warnings.push_back(name +
                          " does not end with an end-of-image marker: it may be cut "
                          "short, and then players show only part of it");
     }
-    const auto size =
-        image.bytes ? image.bytes->size() : static_cast<unsigned long long>(check.stamp.size);
     result.tagBytes += size + kImageTagBytes;
   }
   return result;
@@ -83,11 +95,11 @@ std::string CheckShowSize(unsigned long long tagBytes, unsigned long long frames
 // there: said once for each such line of the first `images` lines, the ones
 // the show uses; and a list whose length is not the images' is said with
 // both counts.
-std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
-                              std::vector<std::string>& warnings) {
+std::vector<float> ReadAngles(const std::string& anglePath, const std::string& angleName,
+                              std::size_t images, std::vector<std::string>& warnings) {
   // A Ctrl-Z past the lines the show uses cuts nothing from it.
   if (const std::size_t line = ListCutLine(anglePath); line > 0 && line <= images)
-    warnings.push_back(ListCutWarning("angle list " + anglePath, line));
+    warnings.push_back(ListCutWarning("angle list " + angleName, line));
   const std::vector<std::string> lines =
       slideshow::ReadListFile(ToUtf16(anglePath).c_str(), REELWRIGHT_MAX_IMAGES);
   std::vector<float> angles;
@@ -98,7 +110,7 @@ std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
     if (i >= images || last == std::string::npos || last < used) continue;
     char number[32];
     std::snprintf(number, sizeof number, "%g", static_cast<double>(angle));
-    warnings.push_back("angle list " + anglePath + ", line " + std::to_string(i + 1) + ": \"" +
+    warnings.push_back("angle list " + angleName + ", line " + std::to_string(i + 1) + ": \"" +
                        lines[i] + "\" is read as " + number +
                        " (the number ends before the line does)");
   }
@@ -106,10 +118,10 @@ std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
     return std::to_string(n) + (n == 1 ? one : many);
   };
   if (lines.size() != images) {
-    warnings.push_back("angle list " + anglePath + " has " +
+    warnings.push_back("angle list " + angleName + " has " +
                        count(lines.size(), " line", " lines") + " for " +
                        count(images, " image", " images") +
-                       (lines.size() < images ? ": the images past its last line are not turned"
+                       (lines.size() < images ? ": the images past its last line get 0 degrees"
                                               : ": the lines past the last image are not used"));
   }
   return angles;

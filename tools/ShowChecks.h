@@ -49,9 +49,10 @@ std::string CheckShowSize(unsigned long long tagBytes, unsigned long long frames
 // whose number ends before the line does ("1,5", "45 deg") is read up to
 // there: said once for each such line of the first `images` lines, the ones
 // the show uses; and a list whose length is not the images' is said with
-// both counts.
-std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
-                              std::vector<std::string>& warnings);
+// both counts. Messages name the list angleName (its path, or what the
+// host read it from).
+std::vector<float> ReadAngles(const std::string& anglePath, const std::string& angleName,
+                              std::size_t images, std::vector<std::string>& warnings);
 
 // The warning of a show with no frame per image, given as `option` ("-k 0").
 std::string NoFramesWarning(std::string_view option);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,9 @@ constexpr const char* kUsage =
     "  -h, --help            show this help\n"
     "  -V, --version         show the version\n"
     "\n"
-    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, and at most\n"
-    "4 GiB (4,294,967,295 bytes) in the file: a show past it is refused before\n"
+    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, at most\n"
+    "2 GiB less 15 bytes (2,147,483,633) in one image, and at most 4 GiB\n"
+    "(4,294,967,295 bytes) in the file: a show past them is refused before\n"
     "anything is written.\n"
     "\n"
     "With -d, a show that fails is reported and the others are made; the run ends\n"
@@ -128,6 +130,7 @@ struct Show {
   slideshow::Layout layout;
   unsigned long long frames = 0;  // once checked
   long long bytes = 0;            // once written
+  std::string angleName = {};     // how messages name the angle list, when not by its path
 };
 
 // Makes one slideshow: the checks the library cannot make, the composer,
@@ -140,7 +143,8 @@ cli::Outcome MakeShow(Show& show) {
   };
   const std::string& output = show.output;
   const std::string& anglePath = show.anglePath;
-  const std::string& listPath = show.listPath;
+  const std::string& angleName = show.angleName.empty() ? anglePath : show.angleName;
+  std::string listPath = show.listPath;
   std::vector<std::string>& images = show.images;
   int& width = show.width;
   int& height = show.height;
@@ -150,6 +154,16 @@ cli::Outcome MakeShow(Show& show) {
 
   if (!show.folder.empty() && images.empty())
     return fail("folder " + show.folder + " holds no JPEG files (*.jpg, *.jpeg)");
+  // A list from a pipe is read once, into a file: it is read here before
+  // the library reads it.
+  std::optional<cli::TempFile> listCopy;
+  if (!listPath.empty() && cli::IsPipe(listPath)) {
+    if (std::string why =
+            cli::SaveReadOnceInput(listCopy, listPath, "list " + listPath, "reelwright-list");
+        !why.empty())
+      return fail(std::move(why));
+    listPath = listCopy->Path();
+  }
   // These paths reach the library as UTF-16.
   const std::string* const paths[] = {&output, &listPath, &anglePath};
   for (const std::string* path : paths) {
@@ -159,13 +173,13 @@ cli::Outcome MakeShow(Show& show) {
   }
   if (!listPath.empty()) {
     if (const std::string why = cli::CheckReadableFile(listPath); !why.empty()) {
-      return fail("cannot read list " + listPath + ": " + why);
+      return fail("cannot read list " + show.listPath + ": " + why);
     }
     // The lines the library will read, read by the same code.
     images = slideshow::ReadListFile(cli::ToUtf16(listPath).c_str(), REELWRIGHT_MAX_IMAGES + 1);
-    if (images.empty()) return fail("list " + listPath + " names no images");
+    if (images.empty()) return fail("list " + show.listPath + " names no images");
     if (const std::size_t line = cli::ListCutLine(listPath); line > 0)
-      outcome.warnings.push_back(cli::ListCutWarning("list " + listPath, line));
+      outcome.warnings.push_back(cli::ListCutWarning("list " + show.listPath, line));
   }
   if (images.size() > REELWRIGHT_MAX_IMAGES) {
     return fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
@@ -189,10 +203,10 @@ cli::Outcome MakeShow(Show& show) {
   slideshow::Slides slides;
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
-      return fail("cannot read angle list " + anglePath + ": " + why);
+      return fail("cannot read angle list " + angleName + ": " + why);
     }
     slides.rotate = true;
-    slides.angles = cli::ReadAngles(anglePath, images.size(), outcome.warnings);
+    slides.angles = cli::ReadAngles(anglePath, angleName, images.size(), outcome.warnings);
   }
   if (framesPerImage == 0) outcome.warnings.push_back(cli::NoFramesWarning("-k 0"));
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
@@ -266,6 +280,17 @@ int cli::HostMain(int argc, char** argv) {
   const std::string& outputDir = command.Batch().outputDir;
   const bool batch = command.IsBatch();
 
+  // Angles from a pipe are read once, for every show.
+  std::optional<cli::TempFile> angleCopy;
+  const std::string angleName = anglePath;
+  if (!anglePath.empty() && cli::IsPipe(anglePath)) {
+    if (const std::string why = cli::SaveReadOnceInput(
+            angleCopy, anglePath, "angle list " + anglePath, "reelwright-angles");
+        !why.empty())
+      return command.Fail(why);
+    anglePath = angleCopy->Path();
+  }
+
   // The inputs: in a batch, folders or lists, one show each; in a single
   // run, the one list given with -l, or none for the images of the command
   // line.
@@ -311,6 +336,11 @@ int cli::HostMain(int argc, char** argv) {
               framesPerImage,
               sync,
               layout};
+    show.angleName = angleName;
+    if (batch) {
+      if (std::string why = cli::CheckBatchOutput(show.output); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
+    }
     if (each) {
       show.folder = source;
       if (std::string why = ListFolder(source, show.images); !why.empty())

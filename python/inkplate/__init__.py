@@ -10,6 +10,7 @@ b'BM'
 from __future__ import annotations
 
 import os
+import tempfile
 from typing import Optional, Union
 
 from . import _inkplate
@@ -63,15 +64,18 @@ def text_to_bmp(
         data, is_path = os.fsencode(text), True
     else:
         raise TypeError(f"text must be str, bytes or os.PathLike, not {type(text).__name__}")
-    return _inkplate.draw(
-        data,
-        is_path,
-        _whole(width, "width"),
-        _whole(height, "height"),
-        _whole(font_height, "font_height"),
-        _choice(direction, "direction"),
-        None if output is None else os.fsencode(output),
-    )
+    # The export draws to a file by its path: a new one in a folder of its own.
+    with tempfile.TemporaryDirectory(prefix="inkplate-") as folder:
+        return _inkplate.draw(
+            data,
+            is_path,
+            _whole(width, "width"),
+            _whole(height, "height"),
+            _whole(font_height, "font_height"),
+            _choice(direction, "direction"),
+            None if output is None else os.fsencode(output),
+            os.fsencode(os.path.join(folder, "page.bmp")),
+        )
 
 
 def _whole(value: int, name: str) -> int:

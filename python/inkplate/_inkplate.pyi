@@ -15,4 +15,5 @@ def draw(
     font_height: int,
     direction: str,
     output: Optional[bytes],
+    scratch: bytes,
 ) -> bytes: ...

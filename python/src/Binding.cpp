@@ -65,7 +65,7 @@ bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& out) {
 }
 
 bool SaveTemporary(platform::TempFile& file, std::string_view bytes) {
-  return file.Fd() >= 0 && file.Write(bytes.data(), bytes.size()) && file.Close();
+  return !file.Path().empty() && file.Write(bytes.data(), bytes.size()) && file.Finish();
 }
 
 std::string CheckRange(const char* name, long long value, long min, long max) {

@@ -25,6 +25,7 @@ struct Page {
   std::string output;   // empty: no file
   long long width = 0, height = 0, fontHeight = 0;
   std::string direction;
+  std::string scratch;  // where Text2BMP may write the bitmap: a new file's path
 };
 
 // The host's checks, the drawing and the bitmap's bytes; runs without the GIL.
@@ -82,14 +83,11 @@ binding::Outcome Draw(const Page& page) {
   cli::WarnAboutText(name, textrender::CheckText(cli::ToPathString<char16_t>(input).c_str()),
                      outcome.warnings);
 
-  platform::TempFile bitmapFile("inkplate-page");
-  if (!bitmapFile.Close()) return outcome.Fail(Failure::System, "cannot make a temporary file");
-  const cli::FileStamp before = cli::StampOf(bitmapFile.Path());
-  Text2BMP(cli::ToPathString<InkplatePathChar>(bitmapFile.Path()).c_str(),
+  // The export writes only to a path: to a new file, read back.
+  Text2BMP(cli::ToPathString<InkplatePathChar>(page.scratch).c_str(),
            cli::ToPathString<InkplatePathChar>(input).c_str(), height, width, fontHeight);
   const auto expected = INKPLATE_BMP_HEADER_BYTES + layout->pixelBytes;
-  if (cli::StampOf(bitmapFile.Path()) == before ||
-      !binding::ReadWhole(bitmapFile.Path(), outcome.bytes) || outcome.bytes.size() != expected) {
+  if (!binding::ReadWhole(page.scratch, outcome.bytes) || outcome.bytes.size() != expected) {
     outcome.bytes.clear();
     return outcome.Fail(Failure::System, "the bitmap could not be drawn");
   }
@@ -112,10 +110,10 @@ PYBIND11_MODULE(_inkplate, module) {
       "draw",
       [category](const py::bytes& text, bool isPath, long long width, long long height,
                  long long fontHeight, const std::string& direction,
-                 const std::optional<py::bytes>& output) {
-        Page page{text,     isPath, output ? std::string(*output) : std::string(),
-                  width,    height, fontHeight,
-                  direction};
+                 const std::optional<py::bytes>& output, const py::bytes& scratch) {
+        Page page{text,      isPath, output ? std::string(*output) : std::string(),
+                  width,     height, fontHeight,
+                  direction, scratch};
         binding::Outcome outcome;
         {
           const py::gil_scoped_release release;
@@ -124,6 +122,7 @@ PYBIND11_MODULE(_inkplate, module) {
         return binding::Finish(outcome, category, page.output, "bitmap");
       },
       py::arg("text"), py::arg("is_path"), py::arg("width"), py::arg("height"),
-      py::arg("font_height"), py::arg("direction"), py::arg("output"),
-      "The BMP file's bytes; text is the text's bytes, or a path when is_path is true.");
+      py::arg("font_height"), py::arg("direction"), py::arg("output"), py::arg("scratch"),
+      "The BMP file's bytes; text is the text's bytes, or a path when is_path is true; the "
+      "bitmap is drawn to the new file scratch first.");
 }

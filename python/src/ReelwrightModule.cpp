@@ -102,7 +102,8 @@ binding::Outcome Compose(const Show& show) {
                           "cannot read angle list " + show.angleList + ": " + why);
     }
     slides.rotate = true;
-    slides.angles = cli::ReadAngles(show.angleList, images.size(), outcome.warnings);
+    slides.angles =
+        cli::ReadAngles(show.angleList, show.angleList, images.size(), outcome.warnings);
   }
   if (show.framesPerImage == 0)
     outcome.warnings.push_back(cli::NoFramesWarning("frames_per_image=0"));

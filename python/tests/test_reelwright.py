@@ -108,7 +108,8 @@ def test_warnings_in_the_hosts_words(tmp_path):
     angles.write_text("45 deg\n")
     cases = [
         ({"images": [jpeg_header(3), jpeg_header(4)]},
-         ["#2 is a CMYK or YCCK JPEG (4 components): some players show it in wrong colours"]),
+         ["#2 is a CMYK or YCCK JPEG (4 components): Ruffle and ffmpeg show it right, a player "
+         "without CMYK JPEG support shows it in wrong colours"]),
         ({"images": [jpeg_header(3)[:-2]]},
          ["#1 does not end with an end-of-image marker: it may be cut short, and then players "
           "show only part of it"]),
@@ -117,7 +118,7 @@ def test_warnings_in_the_hosts_words(tmp_path):
           "background"]),
         ({"images": [jpeg_header(3)] * 2, "angles": angles},
          [f'angle list {angles}, line 1: "45 deg" is read as 45 (the number ends before the line does)',
-          f"angle list {angles} has 1 line for 2 images: the images past its last line are not turned"]),
+          f"angle list {angles} has 1 line for 2 images: the images past its last line get 0 degrees"]),
     ]
     for arguments, words in cases:
         arguments = {"images": [jpeg_header(3)], **arguments}
