@@ -131,8 +131,12 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
 
   const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(layout.pixelBytes);
   page.bytes = cli::FileSize(page.output);
-  if (page.bytes < 0 || cli::StampOf(page.output) == before)
-    return fail("the bitmap could not be written to " + page.output);
+  if (page.bytes < 0 || cli::StampOf(page.output) == before) {
+    const std::string why =
+        cli::WhyNotWritten(page.output, static_cast<unsigned long long>(expected));
+    return fail("the bitmap could not be written to " + page.output +
+                (why.empty() ? "" : ": " + why));
+  }
   if (page.bytes != expected) {
     return fail(page.output + " has " + std::to_string(page.bytes) + " bytes instead of " +
                 std::to_string(expected));

@@ -1,5 +1,6 @@
 // reelwright: JPEG files to an SWF slideshow, through the Reelwright library.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -256,9 +257,9 @@ cli::Outcome MakeShow(Show& show) {
   if (listPath.empty()) {
     std::string text;
     for (const std::string& image : images) text += image + "\n";
-    if (!temp.Write(text.data(), text.size()) || !temp.Close()) {
-      return fail("cannot write a temporary list file");
-    }
+    errno = 0;
+    if (!temp.Write(text.data(), text.size()) || !temp.Close())
+      return fail("cannot write a temporary list file" + cli::LastErrorSuffix());
     listPath = temp.Path();
   }
 
@@ -272,7 +273,10 @@ cli::Outcome MakeShow(Show& show) {
 
   show.bytes = cli::FileSize(output);
   if (show.bytes <= 0 || cli::StampOf(output) == before) {
-    return fail("the slideshow could not be written to " + output);
+    // At least what the refusal past 4 GiB counts.
+    const std::string why = cli::WhyNotWritten(output, imageBytes + kShowBytes + 2 * frames);
+    return fail("the slideshow could not be written to " + output +
+                (why.empty() ? "" : ": " + why));
   }
   if (const std::string why = sync ? cli::SyncOutput(output) : ""; !why.empty()) {
     return fail("cannot force " + output + " to disk: " + why);
