@@ -38,6 +38,7 @@ constexpr const char* kUsage =
     "  -d, --output-dir DIR       draw every text file given to DIR/NAME.bmp: NAME is the\n"
     "                             file's name without its last extension; two inputs\n"
     "                             that would give one name are refused before any is drawn\n"
+    "                             (DIR is made if it is missing, but not its parents)\n"
     "      --files-from LIST      with -d: also the text files LIST names, one a line\n"
     "                             (- for standard input)\n"
     "  -j, --jobs N               with -d: pages drawn at once (default: one per core)\n"

@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -o, --output FILE     the SWF file to write (replaced if it exists)\n"
     "  -d, --output-dir DIR  make one slideshow per folder or list, as DIR/NAME.swf\n"
+    "                        (DIR is made if it is missing, but not its parents)\n"
     "      --each            with -d: the arguments are folders; each folder's JPEG\n"
     "                        files (*.jpg, *.jpeg) in name order make FOLDER.swf\n"
     "      --each-list       with -d: the arguments are lists; LIST.txt makes LIST.swf\n"
