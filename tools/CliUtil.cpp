@@ -176,6 +176,9 @@ std::string CheckWritableOutput(const std::string& path) {
     case platform::OutputRefusal::BadPath: return "names no file";
     case platform::OutputRefusal::Folder: return "is a directory";
     case platform::OutputRefusal::NotRegular: return "is not a regular file";
+    case platform::OutputRefusal::ForeignLink:
+      return "is another user's symbolic link in a shared folder (sticky and writable by all), "
+             "not followed";
     case platform::OutputRefusal::NoFolder: {
       const std::u8string parent = std::filesystem::path(wide).parent_path().u8string();
       return "cannot create a file in " +
