@@ -129,41 +129,43 @@ File OpenRegularFile(const char* path, std::uint64_t& size) {
 
 namespace {
 
-// A new file in folder (ending in a separator), deleted by the system when
-// the handle closes; null with why not.
-File OpenTemporaryIn(const std::wstring& folder, std::string& why) {
+// A new file in folder (ending in a separator), named prefix and six fresh
+// letters, deleted by the system when the handle closes; null with why not
+// in why when given.
+File CreateTemporaryIn(const std::wstring& folder, const std::wstring& prefix, DWORD share,
+                       std::wstring* made, std::string* why) {
   File file;
-  why = "cannot make a temporary file";
   TryFreshNames([&](const std::string& letters) {
-    const std::wstring name =
-        folder + L"rw" + std::wstring(letters.begin(), letters.end()) + L".tmp";
-    const HANDLE raw =
-        ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                      CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    std::wstring name = folder + prefix + std::wstring(letters.begin(), letters.end()) + L".tmp";
+    const HANDLE raw = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     share | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (raw == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
-      why = native::SystemMessage(error);
+      if (why != nullptr) *why = native::SystemMessage(error);
       return error == ERROR_FILE_EXISTS ? NameTry::Taken : NameTry::Failed;
     }
     file = native::Adopt(native::Handle(raw), _O_RDWR | _O_BINARY, "w+b");
+    if (file && made != nullptr) *made = std::move(name);
     return file ? NameTry::Made : NameTry::Failed;
   });
+  if (!file && why != nullptr && why->empty()) *why = "cannot make a temporary file";
   return file;
 }
 
 }  // namespace
 
-File OpenTemporaryFile() {
+File native::CreateTemporaryFile(const std::wstring& prefix, DWORD share, std::wstring* made) {
   // In the user's folder for temporary files (the C runtime's tmpfile uses
-  // the drive's root, which needs administrative rights), under a name no
-  // other file has.
+  // the drive's root, which needs administrative rights).
   std::wstring folder(MAX_PATH + 1, L'\0');
   const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
   if (length == 0 || length > folder.size()) return nullptr;
   folder.resize(length);
-  std::string why;
-  return OpenTemporaryIn(folder, why);
+  return CreateTemporaryIn(folder, prefix, share, made, nullptr);
 }
+
+File OpenTemporaryFile() { return native::CreateTemporaryFile(L"rw", 0, nullptr); }
 
 File OpenTemporaryFileIn(const char16_t* folder, std::string& why) {
   std::wstring wide = folder != nullptr ? native::WidePath(folder) : std::wstring();
@@ -172,7 +174,8 @@ File OpenTemporaryFileIn(const char16_t* folder, std::string& why) {
     return nullptr;
   }
   if (wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
-  return OpenTemporaryIn(wide, why);
+  why.clear();
+  return CreateTemporaryIn(wide, L"rw", 0, nullptr, &why);
 }
 
 bool Seek(std::FILE* file, std::uint64_t offset) {

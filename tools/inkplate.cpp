@@ -95,8 +95,8 @@ struct Page {
   std::string output;
   int width, height, fontHeight;
   bool sync;
-  bool standardInput = false;  // input is the copy of standard input
-  long long bytes = 0;         // written, once made
+  bool saved = false;   // input is the copy of standard input or of a pipe
+  long long bytes = 0;  // written, once made
 };
 
 // Draws one page: the checks the library cannot make, the call, and the
@@ -112,13 +112,13 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     if (const std::string why = cli::CheckUtf8Path(*path); !why.empty())
       return fail("cannot use " + *path + ": " + why);
   }
-  if (!page.standardInput) {
+  if (!page.saved) {
     if (const std::string why = cli::CheckReadableFile(page.input); !why.empty())
       return fail("cannot read " + page.input + ": " + why);
   }
   if (const std::string why = cli::CheckWritableOutput(page.output); !why.empty())
     return fail("cannot write " + page.output + ": " + why);
-  if (!page.standardInput && cli::SameFile(page.input, page.output))
+  if (!page.saved && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
   WarnAbout(page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
             outcome.warnings);
@@ -210,10 +210,15 @@ int cli::HostMain(int argc, char** argv) {
   }
   if (!textrender::DrawingFaceInstalled()) return command.Fail(textrender::MissingDrawingFace());
 
-  // Standard input, as far as it can be drawn, is saved to a file first.
+  // Standard input or a pipe, as far as it can be drawn, is saved to a file
+  // first: the text is read twice, by the check and by the library.
   std::optional<cli::TempFile> savedInput;
-  if (!batch && operands.front() == "-") {
-    if (const std::string why = cli::SaveStandardInput(savedInput, "inkplate-text", kMaxInputBytes);
+  const std::string savedName = batch                     ? std::string()
+                                : operands.front() == "-" ? "standard input"
+                                                          : operands.front();
+  if (!batch && cli::ReadsOnce(operands.front())) {
+    if (const std::string why = cli::SaveReadOnceInput(savedInput, operands.front(), savedName,
+                                                       "inkplate-text", kMaxInputBytes);
         !why.empty())
       return command.Fail(why);
   }
@@ -224,8 +229,12 @@ int cli::HostMain(int argc, char** argv) {
         sync};
     if (savedInput) {
       page.input = savedInput->Path();
-      page.name = "standard input";
-      page.standardInput = true;
+      page.name = savedName;
+      page.saved = true;
+    }
+    if (batch) {
+      if (std::string why = cli::CheckBatchOutput(page.output); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
     }
     return Draw(page, *layout);
   });

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,9 @@ constexpr const char* kUsage =
     "  -h, --help            show this help\n"
     "  -V, --version         show the version\n"
     "\n"
-    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, and at most\n"
-    "4 GiB (4,294,967,295 bytes) in the file: a show past it is refused before\n"
+    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, at most\n"
+    "2 GiB less 15 bytes (2,147,483,633) in one image, and at most 4 GiB\n"
+    "(4,294,967,295 bytes) in the file: a show past them is refused before\n"
     "anything is written.\n"
     "\n"
     "With -d, a show that fails is reported and the others are made; the run ends\n"
@@ -93,11 +95,11 @@ constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
 // there: said once for each such line of the first `images` lines, the ones
 // the show uses; and a list whose length is not the images' is said with
 // both counts.
-std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
-                              std::vector<std::string>& warnings) {
+std::vector<float> ReadAngles(const std::string& anglePath, const std::string& angleName,
+                              std::size_t images, std::vector<std::string>& warnings) {
   // A Ctrl-Z past the lines the show uses cuts nothing from it.
   if (const std::size_t line = cli::ListCutLine(anglePath); line > 0 && line <= images)
-    warnings.push_back(cli::ListCutWarning("angle list " + anglePath, line));
+    warnings.push_back(cli::ListCutWarning("angle list " + angleName, line));
   const std::vector<std::string> lines =
       slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), slideshow::kMaxImages);
   std::vector<float> angles;
@@ -108,7 +110,7 @@ std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
     if (i >= images || last == std::string::npos || last < used) continue;
     char number[32];
     std::snprintf(number, sizeof number, "%g", static_cast<double>(angle));
-    warnings.push_back("angle list " + anglePath + ", line " + std::to_string(i + 1) + ": \"" +
+    warnings.push_back("angle list " + angleName + ", line " + std::to_string(i + 1) + ": \"" +
                        lines[i] + "\" is read as " + number +
                        " (the number ends before the line does)");
   }
@@ -116,10 +118,10 @@ std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
     return std::to_string(n) + (n == 1 ? one : many);
   };
   if (lines.size() != images) {
-    warnings.push_back("angle list " + anglePath + " has " +
+    warnings.push_back("angle list " + angleName + " has " +
                        count(lines.size(), " line", " lines") + " for " +
                        count(images, " image", " images") +
-                       (lines.size() < images ? ": the images past its last line are not turned"
+                       (lines.size() < images ? ": the images past its last line get 0 degrees"
                                               : ": the lines past the last image are not used"));
   }
   return angles;
@@ -173,6 +175,7 @@ struct Show {
   slideshow::Layout layout;
   unsigned long long frames = 0;  // once checked
   long long bytes = 0;            // once written
+  std::string angleName = {};     // how messages name the angle list, when not by its path
 };
 
 // Makes one slideshow: the checks the library cannot make, the composer,
@@ -185,7 +188,8 @@ cli::Outcome MakeShow(Show& show) {
   };
   const std::string& output = show.output;
   const std::string& anglePath = show.anglePath;
-  const std::string& listPath = show.listPath;
+  const std::string& angleName = show.angleName.empty() ? anglePath : show.angleName;
+  std::string listPath = show.listPath;
   std::vector<std::string>& images = show.images;
   int& width = show.width;
   int& height = show.height;
@@ -195,6 +199,16 @@ cli::Outcome MakeShow(Show& show) {
 
   if (!show.folder.empty() && images.empty())
     return fail("folder " + show.folder + " holds no JPEG files (*.jpg, *.jpeg)");
+  // A list from a pipe is read once, into a file: it is read here before
+  // the library reads it.
+  std::optional<cli::TempFile> listCopy;
+  if (!listPath.empty() && cli::IsPipe(listPath)) {
+    if (std::string why =
+            cli::SaveReadOnceInput(listCopy, listPath, "list " + listPath, "reelwright-list");
+        !why.empty())
+      return fail(std::move(why));
+    listPath = listCopy->Path();
+  }
   // These paths reach the library as UTF-16.
   const std::string* const paths[] = {&output, &listPath, &anglePath};
   for (const std::string* path : paths) {
@@ -204,13 +218,13 @@ cli::Outcome MakeShow(Show& show) {
   }
   if (!listPath.empty()) {
     if (const std::string why = cli::CheckReadableFile(listPath); !why.empty()) {
-      return fail("cannot read list " + listPath + ": " + why);
+      return fail("cannot read list " + show.listPath + ": " + why);
     }
     // The lines the library will read, read by the same code.
     images = slideshow::ReadListFile(cli::ToUtf16(listPath).c_str(), REELWRIGHT_MAX_IMAGES + 1);
-    if (images.empty()) return fail("list " + listPath + " names no images");
+    if (images.empty()) return fail("list " + show.listPath + " names no images");
     if (const std::size_t line = cli::ListCutLine(listPath); line > 0)
-      outcome.warnings.push_back(cli::ListCutWarning("list " + listPath, line));
+      outcome.warnings.push_back(cli::ListCutWarning("list " + show.listPath, line));
   }
   if (images.size() > REELWRIGHT_MAX_IMAGES) {
     return fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
@@ -246,6 +260,15 @@ cli::Outcome MakeShow(Show& show) {
       return fail("cannot use image " + name + ": it is " + check.header.problem +
                   ", not a baseline or progressive JPEG");
     }
+    // The library leaves out a larger image's bitmap: refused instead, before
+    // anything is written.
+    if (static_cast<unsigned long long>(check.stamp.size) > REELWRIGHT_MAX_IMAGE_BYTES) {
+      return fail("cannot use image " + name + ": it takes " +
+                  cli::GroupDigits(static_cast<unsigned long long>(check.stamp.size)) +
+                  " bytes, more than the " + cli::GroupDigits(REELWRIGHT_MAX_IMAGE_BYTES) +
+                  " an image may take (with the 14 bytes of its tag, the 2 GiB - 1 that the "
+                  "tag's signed 32-bit length holds): use a smaller image");
+    }
     if (check.header.components == 4) {
       outcome.warnings.push_back(name +
                                  " is a CMYK or YCCK JPEG (4 components): Ruffle and ffmpeg "
@@ -269,10 +292,10 @@ cli::Outcome MakeShow(Show& show) {
   slideshow::Slides slides;
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
-      return fail("cannot read angle list " + anglePath + ": " + why);
+      return fail("cannot read angle list " + angleName + ": " + why);
     }
     slides.rotate = true;
-    slides.angles = ReadAngles(anglePath, images.size(), outcome.warnings);
+    slides.angles = ReadAngles(anglePath, angleName, images.size(), outcome.warnings);
   }
   if (framesPerImage == 0) {
     outcome.warnings.push_back(
@@ -353,6 +376,17 @@ int cli::HostMain(int argc, char** argv) {
   const std::string& outputDir = command.Batch().outputDir;
   const bool batch = command.IsBatch();
 
+  // Angles from a pipe are read once, for every show.
+  std::optional<cli::TempFile> angleCopy;
+  const std::string angleName = anglePath;
+  if (!anglePath.empty() && cli::IsPipe(anglePath)) {
+    if (const std::string why = cli::SaveReadOnceInput(
+            angleCopy, anglePath, "angle list " + anglePath, "reelwright-angles");
+        !why.empty())
+      return command.Fail(why);
+    anglePath = angleCopy->Path();
+  }
+
   // The inputs: in a batch, folders or lists, one show each; in a single
   // run, the one list given with -l, or none for the images of the command
   // line.
@@ -398,6 +432,11 @@ int cli::HostMain(int argc, char** argv) {
               framesPerImage,
               sync,
               layout};
+    show.angleName = angleName;
+    if (batch) {
+      if (std::string why = cli::CheckBatchOutput(show.output); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
+    }
     if (each) {
       show.folder = source;
       if (std::string why = ListFolder(source, show.images); !why.empty())
