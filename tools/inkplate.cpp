@@ -13,6 +13,7 @@
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
 #include "tools/Command.h"
+#include "tools/PageChecks.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -71,24 +72,6 @@ constexpr cli::OptionSpec kOptions[] = {
 // may be a CR LF pair in the file.
 constexpr std::size_t kMaxInputBytes = INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2;
 
-// What the bitmap will not show as written; it is drawn all the same.
-void WarnAbout(const std::string& name, const textrender::TextFindings& findings,
-               std::vector<std::string>& warnings) {
-  if (findings.looksBinary) warnings.push_back(name + " looks like binary data, not text");
-  if (findings.undrawable > 0) {
-    std::string which;
-    for (const char32_t c : findings.firstUndrawable) {
-      char code[16];
-      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-      which += code;
-    }
-    if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
-    warnings.push_back(name + " holds " + std::to_string(findings.undrawable) +
-                       (findings.undrawable == 1 ? " character" : " characters") +
-                       " that no installed font can draw (drawn as boxes):" + which);
-  }
-}
-
 struct Page {
   std::string input;  // a file, or a temporary copy of standard input
   std::string name;   // the input as messages name it
@@ -120,8 +103,9 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     return fail("cannot write " + page.output + ": " + why);
   if (!page.saved && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
-  WarnAbout(page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
-            outcome.warnings);
+  cli::WarnAboutText(page.name,
+                     textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
+                     outcome.warnings);
 
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.
@@ -185,11 +169,7 @@ int cli::HostMain(int argc, char** argv) {
     return command.Fail("no text file given; use - for standard input (see --help)");
   // The library's own layout of the pixels, and its limit.
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
-  if (!layout) {
-    return command.Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
-                        " bitmap would take more than " +
-                        std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) + " MiB: make it smaller");
-  }
+  if (!layout) return command.Fail(cli::BitmapTooLarge(width, height));
 
   cli::PathStream inputs(operands, filesFrom);
   if (const std::string why = inputs.Open(); !why.empty()) return command.Fail(why);

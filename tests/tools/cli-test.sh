@@ -157,6 +157,18 @@ expect 0 '^0$' sh -c "'$reelwright' -o '$work/whole.swf' '$jpg' 2>&1 | grep -c w
 expect 1 "invalid value .photos. for --layout: either photo or export " \
   "$reelwright" -o "$work/a.swf" --layout photos "$jpg"
 expect 0 'layout.swf: 1 image' "$reelwright" -o "$work/layout.swf" --layout export "$jpg"
+# A photo stored sideways (an Exif block of orientation 6 written after the
+# SOI of a 16 x 12 JPEG) sets a portrait stage in the photo layout, and its
+# stored size in the export layout.
+{
+  head -c 2 "$jpg"
+  printf '\377\341\000\042Exif\000\000MM\000\052\000\000\000\010\000\001'
+  printf '\001\022\000\003\000\000\000\001\000\006\000\000\000\000\000\000'
+  tail -c +3 "$jpg"
+} >"$work/sideways.jpg"
+expect 0 'sideways.swf: 1 image, 12 frames, 12x16 at' "$reelwright" -o "$work/sideways.swf" "$work/sideways.jpg"
+expect 0 'sideways.swf: 1 image, 12 frames, 16x12 at' \
+  "$reelwright" -o "$work/sideways.swf" --layout export "$work/sideways.jpg"
 # A Ctrl-Z that cuts an angle list short is said, where it cuts lines the
 # show uses.
 printf '10\n20\x1a\n30\n' >"$work/cut-z.txt"
