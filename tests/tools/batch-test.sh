@@ -191,6 +191,13 @@ if [ "${SIGNALS:-1}" = 1 ]; then
   # once, at the end.
   check "progress blanked once: $(tr '\r' '|' <<<"$shown" | tail -c 300)" \
     test "$(grep -Eo $'\r'' +'$'\r' <<<"$shown" | wc -l)" = 1
+  # On a terminal 40 columns wide, every redraw fits in 39 of them, so that
+  # none wraps onto a new line, and the summary stands whole on its own.
+  narrow=$(script -qec "stty cols 40 rows 24; '$inkplate' -d out8 -j 1 --files-from many.txt" /dev/null)
+  check "progress drawn at 40 columns" grep -q 'done' <<<"$narrow"
+  longest=$(tr '\r' '\n' <<<"$narrow" | awk '{ if (length($0) > n) n = length($0) } END { print n }')
+  check "progress within 39 columns: $longest" test "$longest" -le 39
+  check "summary whole at 40 columns" grep -Eq '^inkplate: 1500 made, 0 failed, [0-9.]+ s'$'\r''?$' <<<"$(tr '\r' '\n' <<<"$narrow" | grep made)"
   quiet=$(script -qec "'$inkplate' -d out8 -j 1 -q --files-from many.txt" /dev/null)
   check "no progress with -q" test "$(tr -d '\r' <<<"$quiet" | grep -c 'done,')" = 0
 
