@@ -2,7 +2,8 @@
 """Text2BMP's in-process benchmarks (bench/text2bmp_bench) of this tree and of
 an earlier revision, from one run: both built from the same benchmark source
 (this tree's bench/Text2BMPBench.cpp, which calls the export only), run in
-turn, round after round, on the same machine with the same fonts.
+turn, round after round (each first in every other round), on the same
+machine with the same fonts.
 
 Prints per row the median CPU time a call of each and their ratio, and
 each side's shaped page of five scripts (BM_Text2BMPMixed) against its
@@ -54,9 +55,12 @@ def main():
              "after": build(ROOT, os.path.join(ROOT, "build-bench"))}
 
     times = {side: {} for side in sides}
-    for _ in range(args.rounds):
-        for side, program in sides.items():
-            for name, cpu in run(program, args.filter).items():
+    for round in range(args.rounds):
+        # Each goes first in every other round: the second of two runs in a
+        # row was measured slower.
+        order = list(sides) if round % 2 == 0 else list(reversed(list(sides)))
+        for side in order:
+            for name, cpu in run(sides[side], args.filter).items():
                 times[side].setdefault(name, []).append(cpu)
     median = {side: {name: statistics.median(v) for name, v in rows.items()} for side, rows in times.items()}
 
