@@ -30,32 +30,6 @@ std::string Utf8(const std::wstring& text) {
   return *Utf16ToUtf8(std::u16string(text.begin(), text.end()), OnError::Replace);
 }
 
-std::string SystemMessage(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message =
-      length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(error);
-  ::LocalFree(text);
-  while (!message.empty() &&
-         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
-    message.pop_back();
-  }
-  return Utf8(message);
-}
-
-// Why a handle of the file at path, opened with access, is not a file on
-// disk; empty when it is one.
-std::string CheckDiskFile(const std::wstring& path, DWORD access) {
-  const HANDLE raw =
-      ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (raw == INVALID_HANDLE_VALUE) return SystemMessage(::GetLastError());
-  const native::Handle handle(raw);
-  return ::GetFileType(raw) == FILE_TYPE_DISK ? std::string() : "not a regular file";
-}
-
 }  // namespace
 
 void Print(std::FILE* stream, std::string_view text) {
@@ -90,13 +64,22 @@ void Print(std::FILE* stream, std::string_view text) {
 
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
+unsigned TerminalColumns(std::FILE* stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  if (handle == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(handle, &info)) return 0;
+  return static_cast<unsigned>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 std::string CheckReadableFile(const std::string& path) {
   const std::wstring wide = Wide(path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return "not a regular file";
   }
-  return CheckDiskFile(wide, GENERIC_READ);
+  std::string why;
+  native::OpenDiskFile(wide, GENERIC_READ, OPEN_EXISTING, &why);
+  return why;
 }
 
 long long FileSize(const std::string& path) {
@@ -193,43 +176,21 @@ unsigned UsableCores() {
 
 void BinaryStandardInput() { ::_setmode(::_fileno(stdin), _O_BINARY); }
 
+bool IsPipe(const std::string&) { return false; }  // no input is one here
+
+bool IsSymbolicLink(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 TempFile::TempFile(const std::string& prefix) {
-  wchar_t folder[MAX_PATH + 1] = {};
-  wchar_t name[MAX_PATH + 1] = {};
-  const std::wstring widePrefix = Wide(prefix);
-  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
-      ::GetTempFileNameW(folder, widePrefix.c_str(), 0, name) == 0) {
-    return;
-  }
-  fd_ = ::_wopen(name, _O_WRONLY | _O_BINARY | _O_TRUNC, _S_IREAD | _S_IWRITE);
-  path_ = Utf8(name);
-  if (fd_ < 0) {
-    ::DeleteFileW(name);
-    path_.clear();
-  }
+  // Readable by name, by the library, while this handle is open; gone with
+  // the handle.
+  std::wstring name;
+  file_ = native::CreateTemporaryFile(Wide(prefix + "-"), FILE_SHARE_READ, &name);
+  if (file_) path_ = Utf8(name);
 }
 
-TempFile::~TempFile() {
-  Close();
-  if (!path_.empty()) ::DeleteFileW(Wide(path_).c_str());
-}
-
-bool TempFile::Write(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (fd_ >= 0 && size > 0) {
-    const int n = ::_write(fd_, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return fd_ >= 0;
-}
-
-bool TempFile::Close() {
-  if (fd_ < 0) return true;
-  const int fd = fd_;
-  fd_ = -1;
-  return ::_close(fd) == 0;
-}
+TempFile::~TempFile() = default;
 
 }  // namespace platform

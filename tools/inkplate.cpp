@@ -13,6 +13,7 @@
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
 #include "tools/Command.h"
+#include "tools/PageChecks.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -38,6 +39,7 @@ constexpr const char* kUsage =
     "  -d, --output-dir DIR       draw every text file given to DIR/NAME.bmp: NAME is the\n"
     "                             file's name without its last extension; two inputs\n"
     "                             that would give one name are refused before any is drawn\n"
+    "                             (DIR is made if it is missing, but not its parents)\n"
     "      --files-from LIST      with -d: also the text files LIST names, one a line\n"
     "                             (- for standard input)\n"
     "  -j, --jobs N               with -d: pages drawn at once (default: one per core)\n"
@@ -70,32 +72,14 @@ constexpr cli::OptionSpec kOptions[] = {
 // may be a CR LF pair in the file.
 constexpr std::size_t kMaxInputBytes = INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2;
 
-// What the bitmap will not show as written; it is drawn all the same.
-void WarnAbout(const std::string& name, const textrender::TextFindings& findings,
-               std::vector<std::string>& warnings) {
-  if (findings.looksBinary) warnings.push_back(name + " looks like binary data, not text");
-  if (findings.undrawable > 0) {
-    std::string which;
-    for (const char32_t c : findings.firstUndrawable) {
-      char code[16];
-      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-      which += code;
-    }
-    if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
-    warnings.push_back(name + " holds " + std::to_string(findings.undrawable) +
-                       (findings.undrawable == 1 ? " character" : " characters") +
-                       " that no installed font can draw (drawn as boxes):" + which);
-  }
-}
-
 struct Page {
   std::string input;  // a file, or a temporary copy of standard input
   std::string name;   // the input as messages name it
   std::string output;
   int width, height, fontHeight;
   bool sync;
-  bool standardInput = false;  // input is the copy of standard input
-  long long bytes = 0;         // written, once made
+  bool saved = false;   // input is the copy of standard input or of a pipe
+  long long bytes = 0;  // written, once made
 };
 
 // Draws one page: the checks the library cannot make, the call, and the
@@ -111,16 +95,17 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     if (const std::string why = cli::CheckUtf8Path(*path); !why.empty())
       return fail("cannot use " + *path + ": " + why);
   }
-  if (!page.standardInput) {
+  if (!page.saved) {
     if (const std::string why = cli::CheckReadableFile(page.input); !why.empty())
       return fail("cannot read " + page.input + ": " + why);
   }
   if (const std::string why = cli::CheckWritableOutput(page.output); !why.empty())
     return fail("cannot write " + page.output + ": " + why);
-  if (!page.standardInput && cli::SameFile(page.input, page.output))
+  if (!page.saved && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
-  WarnAbout(page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
-            outcome.warnings);
+  cli::WarnAboutText(page.name,
+                     textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
+                     outcome.warnings);
 
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.
@@ -131,8 +116,12 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
 
   const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(layout.pixelBytes);
   page.bytes = cli::FileSize(page.output);
-  if (page.bytes < 0 || cli::StampOf(page.output) == before)
-    return fail("the bitmap could not be written to " + page.output);
+  if (page.bytes < 0 || cli::StampOf(page.output) == before) {
+    const std::string why =
+        cli::WhyNotWritten(page.output, static_cast<unsigned long long>(expected));
+    return fail("the bitmap could not be written to " + page.output +
+                (why.empty() ? "" : ": " + why));
+  }
   if (page.bytes != expected) {
     return fail(page.output + " has " + std::to_string(page.bytes) + " bytes instead of " +
                 std::to_string(expected));
@@ -180,11 +169,7 @@ int cli::HostMain(int argc, char** argv) {
     return command.Fail("no text file given; use - for standard input (see --help)");
   // The library's own layout of the pixels, and its limit.
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
-  if (!layout) {
-    return command.Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
-                        " bitmap would take more than " +
-                        std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) + " MiB: make it smaller");
-  }
+  if (!layout) return command.Fail(cli::BitmapTooLarge(width, height));
 
   cli::PathStream inputs(operands, filesFrom);
   if (const std::string why = inputs.Open(); !why.empty()) return command.Fail(why);
@@ -205,10 +190,15 @@ int cli::HostMain(int argc, char** argv) {
   }
   if (!textrender::DrawingFaceInstalled()) return command.Fail(textrender::MissingDrawingFace());
 
-  // Standard input, as far as it can be drawn, is saved to a file first.
+  // Standard input or a pipe, as far as it can be drawn, is saved to a file
+  // first: the text is read twice, by the check and by the library.
   std::optional<cli::TempFile> savedInput;
-  if (!batch && operands.front() == "-") {
-    if (const std::string why = cli::SaveStandardInput(savedInput, "inkplate-text", kMaxInputBytes);
+  const std::string savedName = batch                     ? std::string()
+                                : operands.front() == "-" ? "standard input"
+                                                          : operands.front();
+  if (!batch && cli::ReadsOnce(operands.front())) {
+    if (const std::string why = cli::SaveReadOnceInput(savedInput, operands.front(), savedName,
+                                                       "inkplate-text", kMaxInputBytes);
         !why.empty())
       return command.Fail(why);
   }
@@ -219,8 +209,12 @@ int cli::HostMain(int argc, char** argv) {
         sync};
     if (savedInput) {
       page.input = savedInput->Path();
-      page.name = "standard input";
-      page.standardInput = true;
+      page.name = savedName;
+      page.saved = true;
+    }
+    if (batch) {
+      if (std::string why = cli::CheckBatchOutput(page.output); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
     }
     return Draw(page, *layout);
   });
