@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <set>
+#include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 
 #include <inkplate.h>
 
@@ -48,15 +50,13 @@ TextFindings CheckText(const char16_t* textPath) {
   std::string line;
   std::size_t seen = 0, controls = 0;
   bool nul = false;
-  std::set<char32_t> undrawable;
-  // Answers for the first 256 code points, asked once each: 0 not yet, 1
-  // drawn, 2 not drawn. Most texts hold little else.
-  std::array<std::uint8_t, 256> latin1{};
-  const auto draws = [&](char32_t c) {
-    if (c >= latin1.size()) return gfx::FontDraws(font, c);
-    std::uint8_t& answer = latin1[c];
-    if (answer == 0) answer = gfx::FontDraws(font, c) ? 1 : 2;
-    return answer == 1;
+  // Each character is asked about once: the first 256 in a table, since
+  // most texts hold little else, the rest in a set.
+  std::array<bool, 256> latin1{};
+  std::unordered_set<char32_t> others;
+  const auto first = [&](char32_t c) {
+    if (c < latin1.size()) return !std::exchange(latin1[c], true);
+    return others.insert(c).second;
   };
   for (int count = 0; count < INKPLATE_MAX_LINES && reader.ReadLine(line, INKPLATE_MAX_LINE_CHARS);
        ++count) {
@@ -72,14 +72,44 @@ TextFindings CheckText(const char16_t* textPath) {
       const platform::Decoded step = platform::DecodeUtf16(rest);
       rest.remove_prefix(step.length);
       const char32_t c = step.codePoint.value_or(platform::kReplacement);
-      if (draws(c) || !undrawable.insert(c).second) continue;
+      if (!first(c)) continue;
+      if (gfx::FontDraws(font, c)) {
+        if (std::optional<std::string> file = gfx::FallbackFontFile(font, c))
+          findings.fallbackFiles.insert(std::move(*file));
+        continue;
+      }
+      ++findings.undrawable;
       if (findings.firstUndrawable.size() < TextFindings::kFirstFew)
         findings.firstUndrawable.push_back(c);
     }
   }
   findings.looksBinary = nul || controls * 2 > seen;
-  findings.undrawable = undrawable.size();
   return findings;
+}
+
+std::vector<std::string> TextWarnings(const std::string& name, const TextFindings& findings) {
+  std::vector<std::string> warnings;
+  if (findings.looksBinary) warnings.push_back(name + " looks like binary data, not text");
+  if (findings.undrawable > 0) {
+    std::string which;
+    for (const char32_t c : findings.firstUndrawable) {
+      char code[16];
+      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
+      which += code;
+    }
+    if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
+    warnings.push_back(name + " holds " + std::to_string(findings.undrawable) +
+                       (findings.undrawable == 1 ? " character" : " characters") +
+                       " that no installed font can draw (drawn as boxes):" + which);
+  }
+  return warnings;
+}
+
+std::string CheckBitmapSize(int width, int height) {
+  if (gfx::DibSection::LayoutFor(width, height)) return {};
+  return "a " + std::to_string(width) + "x" + std::to_string(height) +
+         " bitmap would take more than " + std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) +
+         " MiB: make it smaller";
 }
 
 }  // namespace textrender

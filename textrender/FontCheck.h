@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,21 @@ struct TextFindings {
   std::size_t undrawable = 0;
   std::vector<char32_t> firstUndrawable;
   static constexpr std::size_t kFirstFew = 5;
+  // The files of the faces behind the drawing face that draw characters of
+  // the text (none on Windows, whose system links faces itself).
+  std::set<std::string> fallbackFiles;
 };
 
 // The text file read as Text2BMP reads it (the lines it draws, marks and
 // encodings alike), looked through for what it cannot draw.
 TextFindings CheckText(const char16_t* textPath);
+
+// What a page of the text named `name` will not show as written, as the
+// inkplate host warns of it; it is drawn all the same.
+std::vector<std::string> TextWarnings(const std::string& name, const TextFindings& findings);
+
+// Why a width x height bitmap cannot be drawn (its pixel data past the
+// library's limit), as the inkplate host says it; empty when it can.
+std::string CheckBitmapSize(int width, int height);
 
 }  // namespace textrender

@@ -90,24 +90,6 @@ bool CopyStandardInput(cli::TempFile& temp) {
   return !std::ferror(stdin) && temp.Close();
 }
 
-// What the bitmap will not show as written; it is drawn all the same.
-void WarnAbout(const std::string& name, const textrender::TextFindings& findings,
-               std::vector<std::string>& warnings) {
-  if (findings.looksBinary) warnings.push_back(name + " looks like binary data, not text");
-  if (findings.undrawable > 0) {
-    std::string which;
-    for (const char32_t c : findings.firstUndrawable) {
-      char code[16];
-      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-      which += code;
-    }
-    if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
-    warnings.push_back(name + " holds " + std::to_string(findings.undrawable) +
-                       (findings.undrawable == 1 ? " character" : " characters") +
-                       " that no installed font can draw (drawn as boxes):" + which);
-  }
-}
-
 struct Page {
   std::string input;  // a file, or a temporary copy of standard input
   std::string name;   // the input as messages name it
@@ -139,8 +121,8 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     return fail("cannot write " + page.output + ": " + why);
   if (!page.standardInput && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
-  WarnAbout(page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
-            outcome.warnings);
+  outcome.warnings = textrender::TextWarnings(
+      page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()));
 
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.
@@ -208,12 +190,9 @@ int cli::HostMain(int argc, char** argv) {
   if (!batch && args.operands.empty())
     return Fail("no text file given; use - for standard input (see --help)");
   // The library's own layout of the pixels, and its limit.
+  if (const std::string why = textrender::CheckBitmapSize(width, height); !why.empty())
+    return Fail(why);
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
-  if (!layout) {
-    return Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
-                " bitmap would take more than " + std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) +
-                " MiB: make it smaller");
-  }
 
   cli::PathStream inputs(args.operands, filesFrom);
   if (batch) {
