@@ -41,6 +41,10 @@ export interface MakeSlideshowOptions {
 export interface ImageCheck {
   /** Empty for a JPEG a slideshow can show; else what the file is instead, as "a PNG image". */
   problem: string;
+  /** What reelwright says when it refuses the image (empty when it takes it). */
+  refusal: string;
+  /** What reelwright warns of the image, taken all the same. */
+  warnings: string[];
   /** From the first frame header; 0 where it leaves a side to a later marker. */
   width: number;
   height: number;
@@ -74,7 +78,8 @@ export function drawText(text: string | Uint8Array, options?: DrawTextOptions): 
  */
 export function makeSlideshow(images: Uint8Array[], options?: MakeSlideshowOptions): Promise<Uint8Array>;
 
-export function checkImage(bytes: Uint8Array): Promise<ImageCheck>;
+/** The image checked as reelwright checks it, named `name` in its messages (default "#1"). */
+export function checkImage(bytes: Uint8Array, name?: string): Promise<ImageCheck>;
 
 /** The text as the library reads it, every line of it, with LF line ends. */
 export function readText(text: string | Uint8Array): Promise<string>;

@@ -84,20 +84,18 @@ function warner(options) {
 /**
  * What reelwright learns of an image before a slideshow takes it: `problem`
  * is empty for a JPEG the slideshow can show, else what the file is instead
- * ("a PNG image"); width, height and components from its first frame header.
+ * ("a PNG image"); `refusal` and `warnings` what reelwright says of it as the
+ * image `name`; width, height and components from its first frame header.
  */
-export async function checkImage(bytes) {
+export async function checkImage(bytes, name = '#1') {
   const module = await checks();
   const data = module._malloc(Math.max(bytes.length, 1));
-  const problem = module._malloc(256);
-  const sides = module._malloc(12);
   try {
     module.HEAPU8.set(bytes, data);
-    module._CheckImage(data, bytes.length, problem, 256, sides);
-    const [width, height, components] = new Int32Array(module.HEAPU8.buffer, sides, 3);
-    return { problem: module.UTF8ToString(problem), width, height, components };
+    return withStrings(module, [name], false,
+      (label) => JSON.parse(module.UTF8ToString(module._CheckImage(data, bytes.length, label))));
   } finally {
-    [data, problem, sides].forEach((pointer) => module._free(pointer));
+    module._free(data);
   }
 }
 
@@ -196,11 +194,9 @@ export async function makeSlideshow(images, options = {}) {
   }
   const found = [];
   for (const [i, bytes] of images.entries()) {
-    const check = await checkImage(bytes);
-    if (check.problem) throw new Error(`cannot use image ${names[i]}: it is ${check.problem}, not a baseline or progressive JPEG`);
-    if (check.components === 4) {
-      warn(`${names[i]} is a CMYK or YCCK JPEG (4 components): players show it in wrong colours or not at all`);
-    }
+    const check = await checkImage(bytes, names[i]);
+    if (check.refusal) throw new Error(check.refusal);
+    check.warnings.forEach(warn);
     found.push(check);
   }
   const width = wholeNumber(options, 'width', 1, limit.maxStagePixels, found[0].width || 320);

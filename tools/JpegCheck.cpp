@@ -129,4 +129,17 @@ JpegCheck CheckJpeg(std::span<const std::uint8_t> data) {
   });
 }
 
+std::string ImageRefusal(const JpegCheck& check, const std::string& name) {
+  if (check.problem.empty()) return {};
+  return "cannot use image " + name + ": it is " + check.problem +
+         ", not a baseline or progressive JPEG";
+}
+
+std::string ImageWarning(const JpegCheck& check, const std::string& name) {
+  if (check.components != 4) return {};
+  return name +
+         " is a CMYK or YCCK JPEG (4 components): players show it in wrong colours or not "
+         "at all";
+}
+
 }  // namespace cli

@@ -32,6 +32,12 @@ struct JpegCheck {
 // (fewer only at the end of the data).
 using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<std::uint8_t> out)>;
 
+// What reelwright says of an image so checked, naming it `name`: why it
+// refuses it (empty for a usable JPEG), and what it warns of it (empty when
+// nothing).
+std::string ImageRefusal(const JpegCheck& check, const std::string& name);
+std::string ImageWarning(const JpegCheck& check, const std::string& name);
+
 // Walks the marker segments from SOI to the first frame header (SOFn),
 // reading only the few bytes of each segment's header.
 JpegCheck CheckJpeg(const ReadAt& read);

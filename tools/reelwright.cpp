@@ -212,15 +212,9 @@ cli::Outcome MakeShow(Show& show) {
     const cli::JpegCheck& check = checks.emplace_back(cli::CheckJpegFile(image));
     if (!check.unreadable.empty())
       return fail("cannot read image " + name + ": " + check.unreadable);
-    if (!check.problem.empty()) {
-      return fail("cannot use image " + name + ": it is " + check.problem +
-                  ", not a baseline or progressive JPEG");
-    }
-    if (check.components == 4) {
-      outcome.warnings.push_back(name +
-                                 " is a CMYK or YCCK JPEG (4 components): players show it in "
-                                 "wrong colours or not at all");
-    }
+    if (std::string why = cli::ImageRefusal(check, name); !why.empty()) return fail(std::move(why));
+    if (std::string warning = cli::ImageWarning(check, name); !warning.empty())
+      outcome.warnings.push_back(std::move(warning));
     imageBytes += static_cast<unsigned long long>(check.stamp.size) + kImageTagBytes;
   }
   if (const unsigned long long total = imageBytes + kShowBytes + 2 * frames;

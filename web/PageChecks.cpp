@@ -1,6 +1,6 @@
 // What the page checks before it calls the exports, by the hosts' own code
-// and limits: whether a dropped file is a JPEG the slideshow can show and
-// the image's sides (the stage size's default); what a text needs (the
+// and limits, in the hosts' words: whether a dropped file is a JPEG the
+// slideshow can show and the image's sides (the stage size's default); what a text needs (the
 // faces behind the drawing face that draw it) and what the inkplate host
 // warns of it; the text as the library reads it; the bitmap size rule; and
 // the public headers' limits. Texts are files in this module's in-memory
@@ -70,22 +70,22 @@ std::u16string Wide(const char* path) {
 
 extern "C" {
 
-// Looks at an image file's bytes as reelwright does. Writes what the file is
-// instead of a usable JPEG into `problem` (NUL-terminated, cut to
-// problemSize; empty for a usable JPEG), and its width, height and
-// components into sides[0..2] (0 where the first frame header leaves them).
-EMSCRIPTEN_KEEPALIVE int CheckImage(const std::uint8_t* data, std::size_t size, char* problem,
-                                    std::size_t problemSize, int* sides) {
+// An image file's bytes looked at as reelwright looks at them, as JSON:
+// {"problem": what the file is instead of a usable JPEG (empty for one),
+// "refusal" and "warnings": what reelwright says of it as the image `name`,
+// "width", "height", "components": from its first frame header (0 where it
+// leaves them)}.
+EMSCRIPTEN_KEEPALIVE const char* CheckImage(const std::uint8_t* data, std::size_t size,
+                                            const char* name) {
   const cli::JpegCheck check = cli::CheckJpeg(std::span<const std::uint8_t>(data, size));
-  if (problemSize > 0) {
-    const std::size_t length = std::min(check.problem.size(), problemSize - 1);
-    std::memcpy(problem, check.problem.data(), length);
-    problem[length] = '\0';
-  }
-  sides[0] = check.width;
-  sides[1] = check.height;
-  sides[2] = check.components;
-  return check.problem.empty() ? 1 : 0;
+  std::vector<std::string> warnings;
+  if (std::string warning = cli::ImageWarning(check, name); !warning.empty())
+    warnings.push_back(std::move(warning));
+  return Answer("{\"problem\":" + Quoted(check.problem) + ",\"refusal\":" +
+                Quoted(cli::ImageRefusal(check, name)) + ",\"warnings\":" + QuotedList(warnings) +
+                ",\"width\":" + std::to_string(check.width) +
+                ",\"height\":" + std::to_string(check.height) +
+                ",\"components\":" + std::to_string(check.components) + "}");
 }
 
 // The text file at `path` (UTF-8) as inkplate checks it, its warnings

@@ -100,14 +100,12 @@ async function addImages(files) {
       continue;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const check = await ask('check', { bytes });
-    if (check.problem) {
-      refused.push(`cannot use image ${file.name}: it is ${check.problem}, not a baseline or progressive JPEG`);
+    const check = await ask('check', { bytes, name: file.name });
+    if (check.refusal) {
+      refused.push(check.refusal);
       continue;
     }
-    if (check.components === 4) {
-      warnings.push(`${file.name} is a CMYK or YCCK JPEG (4 components): players show it in wrong colours or not at all`);
-    }
+    warnings.push(...check.warnings);
     const image = { file, bytes, width: check.width, height: check.height };
     image.item = imageItem(image);
     images.push(image);

@@ -10,8 +10,8 @@ const jobs = {
   },
 
   // What reelwright says of an image before it makes a slideshow of it.
-  check({ bytes }) {
-    return checkImage(bytes);
+  check({ bytes, name }) {
+    return checkImage(bytes, name);
   },
 
   async readText({ bytes }) {
