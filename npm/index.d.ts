@@ -17,17 +17,23 @@ export interface DrawTextOptions {
 }
 
 export interface MakeSlideshowOptions {
-  /** Stage width in pixels, 1 to 1000000 (default: the first image's width, else 320). */
+  /**
+   * "photo" (default): each photo upright by its Exif orientation, fitted whole and centred
+   * on the stage, turned about its own centre; "export": the slides JPEGtoSWF makes (each a
+   * stage-sized rectangle filled from its top-left corner, turned about the stage's corner).
+   */
+  layout?: 'photo' | 'export';
+  /** Stage width in pixels, 1 to 1000000 (default: the first image's width, upright in the photo layout; else 320). */
   width?: number;
-  /** Stage height in pixels, 1 to 1000000 (default: the first image's height, else 240). */
+  /** Stage height in pixels, 1 to 1000000 (default: the first image's height, upright in the photo layout; else 240). */
   height?: number;
   /** Frames per second, 1 to 255 (default 12). */
   frameRate?: number;
   /** Frames each image is shown, 0 to 65535 (default 12); at most 65535 frames in all. */
   framesPerImage?: number;
   /**
-   * A rotation in degrees per image, as the angle list's lines (default: none). An image
-   * without one gets 0; an angle whose whole part is a multiple of 90 gets 0.05 more.
+   * A rotation in degrees per image, as the angle list's lines (default: none), read as the
+   * library reads them. An image without one gets 0 (with a warning).
    */
   angles?: Array<number | string>;
   /** The images' names in messages (default "#1", "#2", ...). */
@@ -50,6 +56,10 @@ export interface ImageCheck {
   height: number;
   /** 1 grey, 3 YCbCr, 4 CMYK or YCCK. */
   components: number;
+  /** The Exif orientation, 1 to 8 (1 without one). */
+  orientation: number;
+  /** The stage a show takes from it as its first image, in each layout: [width, height]. */
+  stage: { photo: [number, number]; export: [number, number] };
 }
 
 export interface Limits {

@@ -178,12 +178,18 @@ export async function drawText(text, options = {}) {
 
 /**
  * Makes a slideshow as reelwright does: each JPEG in turn, each slide above
- * the last, returned as the SWF file's bytes.
+ * the last, returned as the SWF file's bytes. Layout "photo" (the default)
+ * shows each photo upright by its Exif orientation, fitted whole and
+ * centred; "export" makes JPEGtoSWF's slides.
  */
 export async function makeSlideshow(images, options = {}) {
   const limit = await limits();
   const warn = warner(options);
   const names = images.map((_, i) => options.names?.[i] ?? `#${i + 1}`);
+  const layout = options.layout ?? 'photo';
+  if (layout !== 'photo' && layout !== 'export') {
+    throw new RangeError(`invalid value ${String(layout)} for layout ("photo" or "export")`);
+  }
   if (images.length === 0) throw new Error('no images given');
   if (images.length > limit.maxImages) throw new RangeError(`too many images (at most ${limit.maxImages})`);
   const frameRate = wholeNumber(options, 'frameRate', 1, 255, 12);
@@ -199,9 +205,24 @@ export async function makeSlideshow(images, options = {}) {
     check.warnings.forEach(warn);
     found.push(check);
   }
-  const width = wholeNumber(options, 'width', 1, limit.maxStagePixels, found[0].width || 320);
-  const height = wholeNumber(options, 'height', 1, limit.maxStagePixels, found[0].height || 240);
-  const angles = options.angles ? images.map((_, i) => String(options.angles[i] ?? 0)) : null;
+  const [stageWidth, stageHeight] = found[0].stage[layout];
+  const width = wholeNumber(options, 'width', 1, limit.maxStagePixels, stageWidth);
+  const height = wholeNumber(options, 'height', 1, limit.maxStagePixels, stageHeight);
+  const angleText = options.angles ? options.angles.map((angle) => `${angle}\n`).join('') : null;
+  if (angleText !== null) {
+    const module = await checks();
+    module.FS.writeFile('angles.txt', angleText);
+    try {
+      withStrings(module, ['angles.txt', 'the angle list'], false, (path, list) =>
+        JSON.parse(module.UTF8ToString(module._CheckAngles(path, images.length, list))).forEach(warn));
+    } finally {
+      module.FS.unlink('angles.txt');
+    }
+  }
+  if (framesPerImage === 0) {
+    const module = await checks();
+    withStrings(module, ['framesPerImage 0'], false, (setting) => warn(module.UTF8ToString(module._NoFramesWarning(setting))));
+  }
 
   const module = await load(Reelwright, new URL('./Reelwright.wasm', import.meta.url));
   const files = images.map((_, i) => `image${String(i + 1).padStart(5, '0')}.jpg`);
@@ -211,9 +232,10 @@ export async function makeSlideshow(images, options = {}) {
       options.onProgress?.((i + 1) / (images.length + 1));
     });
     module.FS.writeFile('list.txt', files.join('\n') + '\n');
-    if (angles) module.FS.writeFile('angles.txt', angles.join('\n') + '\n');
-    withStrings(module, ['slideshow.swf', 'list.txt', angles ? 'angles.txt' : ''], true,
-      (swf, list, angleList) => module._JPEGtoSWF(swf, list, angleList, width, height, frameRate, framesPerImage));
+    if (angleText !== null) module.FS.writeFile('angles.txt', angleText);
+    withStrings(module, ['slideshow.swf', 'list.txt', angleText !== null ? 'angles.txt' : ''], true,
+      (swf, list, angleList) => module._ComposeSlideshow(swf, list, angleList, width, height, frameRate,
+        framesPerImage, layout === 'photo' ? 1 : 0));
   } finally {
     for (const name of [...files, 'list.txt', 'angles.txt']) {
       if (module.FS.analyzePath(name).exists) module.FS.unlink(name);

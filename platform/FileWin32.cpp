@@ -80,6 +80,10 @@ File OpenFile(const char* path, const char* mode) {
   return OpenFile(wide.c_str(), mode);
 }
 
+std::string NarrowPathName(std::string_view path) {
+  return *Utf16ToUtf8(AnsiToWide(path), OnError::Replace);
+}
+
 File OpenInput(const char16_t* path) {
   if (path == nullptr) return nullptr;
   // Binary: line ends and the end-of-text byte are the text reader's work.

@@ -231,15 +231,57 @@ bool BatchOptions::Take(const Arguments::Option& option, std::string& wanted) {
   return true;
 }
 
-std::string CheckOutputFolder(const std::string& dir) {
-  if (std::string why = CheckUtf8Path(dir); !why.empty()) return why;
+namespace {
+
+std::filesystem::path FolderPath(const std::string& dir) {
+  std::filesystem::path folder(std::u8string(dir.begin(), dir.end()));
+  // "pages/" names the folder pages.
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
+// What stands at path: a folder, nothing, or something else (else why not).
+std::string FolderStatus(const std::filesystem::path& path, bool& missing) {
   std::error_code error;
-  const std::filesystem::file_status status =
-      std::filesystem::status(std::filesystem::path(std::u8string(dir.begin(), dir.end())), error);
-  if (status.type() == std::filesystem::file_type::not_found) return "no such folder";
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  missing = status.type() == std::filesystem::file_type::not_found;
+  if (missing) return {};
   if (error) return error.message();
   if (status.type() != std::filesystem::file_type::directory) return "not a folder";
   return {};
+}
+
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+}  // namespace
+
+std::string CheckOutputFolder(const std::string& dir) {
+  if (std::string why = CheckUtf8Path(dir); !why.empty()) return why;
+  const std::filesystem::path folder = FolderPath(dir);
+  bool missing = false;
+  if (std::string why = FolderStatus(folder, missing); !why.empty() || !missing) return why;
+  // Only the folder itself is made, as mkdir makes it: a mistyped parent
+  // is said rather than made.
+  const std::filesystem::path parent =
+      folder.has_parent_path() ? folder.parent_path() : std::filesystem::path(".");
+  const std::string why = FolderStatus(parent, missing);
+  if (missing) {
+    return "there is no folder " + Utf8(parent) +
+           " to make it in (-d makes only the last folder of its path, as mkdir does)";
+  }
+  return why.empty() ? why : Utf8(parent) + ": " + why;
+}
+
+std::string MakeOutputFolder(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directory(FolderPath(dir), error);
+  // Made by another process meanwhile counts as made.
+  bool missing = false;
+  if (error && FolderStatus(FolderPath(dir), missing).empty() && !missing) return {};
+  return error ? error.message() : std::string();
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
@@ -261,6 +303,7 @@ std::string PathStream::Open() {
   next_ = 0;
   reader_.reset();
   for (std::string path; NextLine(path);) ++count_;
+  cutAtLine_ = reader_ ? reader_->CutAtLine() : 0;
   next_ = 0;
   reader_.reset();
   return {};

@@ -60,8 +60,14 @@ struct BatchOptions {
   }
 };
 
-// Empty when dir is a folder, else why not: the -d of a batch.
+// The -d of a batch. Empty when dir is a folder, or nothing stands there and
+// its parent is a folder, in which MakeOutputFolder can make it; else why
+// not. A missing parent is refused, as mkdir (without -p) refuses it.
 std::string CheckOutputFolder(const std::string& dir);
+// Makes the folder dir when nothing stands there yet, once nothing else
+// stops the run: empty when it is a folder now, else why not (the system's
+// words).
+std::string MakeOutputFolder(const std::string& dir);
 
 // dir/name, with one separator between them.
 std::string JoinPath(std::string_view dir, std::string_view name);
@@ -95,6 +101,9 @@ class PathStream {
   // Counts the inputs: empty when the list can be read, else why not.
   std::string Open();
   std::size_t Size() const { return count_; }
+  // Once open: the line of the list on which a Ctrl-Z cut it short, else 0
+  // (ListCutLine).
+  std::size_t CutAtLine() const { return cutAtLine_; }
   // The next input, from any thread; nothing past the last.
   std::optional<std::string> Next();
   // Back to the first input.
@@ -110,6 +119,7 @@ class PathStream {
   std::size_t next_ = 0;  // the next operand
   std::optional<platform::TextReader> reader_;
   std::size_t count_ = 0;
+  std::size_t cutAtLine_ = 0;
 };
 
 // The last part of a path, trailing slashes passed over: "a/b/" -> "b".

@@ -89,7 +89,7 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     return outcome;
   };
   // These paths reach the library as UTF-16.
-  for (const std::string* path : {&page.output, &page.input}) {
+  for (const std::string* path : {&page.input, &page.output}) {
     if (const std::string why = cli::CheckUtf8Path(*path); !why.empty())
       return fail("cannot use " + *path + ": " + why);
   }
@@ -167,6 +167,10 @@ int cli::HostMain(int argc, char** argv) {
 
   cli::PathStream inputs(operands, filesFrom);
   if (const std::string why = inputs.Open(); !why.empty()) return command.Fail(why);
+  if (const std::size_t line = inputs.CutAtLine(); line > 0) {
+    command.Warn(cli::ListCutWarning(
+        filesFrom == "-" ? "the list on standard input" : "list " + filesFrom, line));
+  }
   if (batch) {
     if (inputs.Size() == 0) return command.Fail("no text files given (see --help)");
     if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())

@@ -1,10 +1,11 @@
 // What the page checks before it calls the exports, by the hosts' own code
 // and limits, in the hosts' words: whether a dropped file is a JPEG the
-// slideshow can show and the image's sides (the stage size's default); what a text needs (the
-// faces behind the drawing face that draw it) and what the inkplate host
-// warns of it; the text as the library reads it; the bitmap size rule; and
-// the public headers' limits. Texts are files in this module's in-memory
-// file system, read as Text2BMP reads them.
+// slideshow can show, its sides (the stage size's default) and what players
+// will not show of it; what is not taken as written of the angles; what a
+// text needs (the faces behind the drawing face that draw it) and what the
+// inkplate host warns of it; the text as the library reads it; the bitmap
+// size rule; and the public headers' limits. Texts and lists are files in
+// this module's in-memory file system, read as the exports read them.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -20,13 +21,16 @@
 #include <reelwright.h>
 
 #include "gfx/Gfx.h"
+#include "jpeg/JpegHeader.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/TextReader.h"
 #include "platform/Utf.h"
+#include "slideshow/ListFile.h"
+#include "slideshow/ShowNotes.h"
+#include "slideshow/Slideshow.h"
 #include "textrender/DrawingFace.h"
 #include "textrender/FontCheck.h"
-#include "tools/JpegCheck.h"
 
 namespace {
 
@@ -66,6 +70,12 @@ std::u16string Wide(const char* path) {
   return platform::Utf8ToUtf16(path, platform::OnError::Replace).value();
 }
 
+// The stage a show takes from its first image, as [width, height].
+std::string Stage(const jpeg::Header& first, slideshow::Layout layout) {
+  const slideshow::Stage stage = slideshow::StageOf(first, layout);
+  return "[" + std::to_string(stage.width) + "," + std::to_string(stage.height) + "]";
+}
+
 }  // namespace
 
 extern "C" {
@@ -73,19 +83,36 @@ extern "C" {
 // An image file's bytes looked at as reelwright looks at them, as JSON:
 // {"problem": what the file is instead of a usable JPEG (empty for one),
 // "refusal" and "warnings": what reelwright says of it as the image `name`,
-// "width", "height", "components": from its first frame header (0 where it
-// leaves them)}.
+// "width", "height", "components", "orientation": from its header (0 where
+// the frame header leaves a side), "stage": {"photo", "export": [width,
+// height]}, the stage a show takes from it as its first image}.
 EMSCRIPTEN_KEEPALIVE const char* CheckImage(const std::uint8_t* data, std::size_t size,
                                             const char* name) {
-  const cli::JpegCheck check = cli::CheckJpeg(std::span<const std::uint8_t>(data, size));
+  const jpeg::Header header = jpeg::ReadHeader(std::span<const std::uint8_t>(data, size));
+  return Answer("{\"problem\":" + Quoted(header.problem) +
+                ",\"refusal\":" + Quoted(slideshow::ImageRefusal(header, name)) +
+                ",\"warnings\":" + QuotedList(slideshow::ImageWarnings(header, name)) +
+                ",\"width\":" + std::to_string(header.width) +
+                ",\"height\":" + std::to_string(header.height) +
+                ",\"components\":" + std::to_string(header.components) +
+                ",\"orientation\":" + std::to_string(header.orientation) +
+                ",\"stage\":{\"photo\":" + Stage(header, slideshow::Layout::kPhoto) +
+                ",\"export\":" + Stage(header, slideshow::Layout::kExport) + "}}");
+}
+
+// What reelwright says of the angle list at `path` (named `list` in its
+// words) for a show of `images` images, as a JSON list of warnings.
+EMSCRIPTEN_KEEPALIVE const char* CheckAngles(const char* path, int images, const char* list) {
   std::vector<std::string> warnings;
-  if (std::string warning = cli::ImageWarning(check, name); !warning.empty())
-    warnings.push_back(std::move(warning));
-  return Answer("{\"problem\":" + Quoted(check.problem) + ",\"refusal\":" +
-                Quoted(cli::ImageRefusal(check, name)) + ",\"warnings\":" + QuotedList(warnings) +
-                ",\"width\":" + std::to_string(check.width) +
-                ",\"height\":" + std::to_string(check.height) +
-                ",\"components\":" + std::to_string(check.components) + "}");
+  slideshow::ReadAngleLines(slideshow::ReadListFile(Wide(path).c_str(), slideshow::kMaxImages),
+                            static_cast<std::size_t>(std::max(images, 0)), list, warnings);
+  return Answer(QuotedList(warnings));
+}
+
+// What reelwright says of a show whose images take no frame, the setting
+// spelled as `setting`.
+EMSCRIPTEN_KEEPALIVE const char* NoFramesWarning(const char* setting) {
+  return Answer(slideshow::NoFramesWarning(setting));
 }
 
 // The text file at `path` (UTF-8) as inkplate checks it, its warnings

@@ -81,9 +81,9 @@ const images = [];  // {file, bytes, width, height, item, angle}, in list order
 const list = $('images');
 let dragged = null;
 
+// The stage the library takes from the first image in the chosen layout.
 function defaultStage() {
-  const first = images[0];
-  return [first?.width || 320, first?.height || 240];
+  return images[0]?.stage[$('layout').value] ?? [320, 240];
 }
 function showDefaults() {
   const [width, height] = defaultStage();
@@ -106,7 +106,7 @@ async function addImages(files) {
       continue;
     }
     warnings.push(...check.warnings);
-    const image = { file, bytes, width: check.width, height: check.height };
+    const image = { file, bytes, width: check.width, height: check.height, stage: check.stage };
     image.item = imageItem(image);
     images.push(image);
     list.append(image.item);
@@ -198,6 +198,8 @@ function imageItem(image) {
   return item;
 }
 
+$('layout').addEventListener('change', showDefaults);
+
 $('clear-images').addEventListener('click', () => {
   const removed = images.length;
   for (const image of [...images]) removeImage(image);
@@ -242,7 +244,8 @@ $('make-slideshow').addEventListener('click', async () => {
   $('make-slideshow').disabled = true;
   try {
     const { swf, warnings } = await ask('slideshow', {
-      images: images.map((image) => image.bytes), names: images.map((image) => image.file.name), angles, ...options,
+      images: images.map((image) => image.bytes), names: images.map((image) => image.file.name), angles,
+      layout: $('layout').value, ...options,
     }, (done) => { progress.value = done; });
     show('slideshow-warnings', warnings);
     if (slideshowUrl) URL.revokeObjectURL(slideshowUrl);

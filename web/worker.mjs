@@ -18,11 +18,11 @@ const jobs = {
     return { text: await readText(bytes) };
   },
 
-  async slideshow({ id, images, names, angles, width, height, frameRate, framesPerImage }) {
+  async slideshow({ id, images, names, angles, layout, width, height, frameRate, framesPerImage }) {
     const warnings = [];
     const started = performance.now();
     const swf = await makeSlideshow(images, {
-      names, angles, width, height, frameRate, framesPerImage,
+      names, angles, layout, width, height, frameRate, framesPerImage,
       onWarning: (warning) => warnings.push(warning),
       onProgress: (progress) => postMessage({ id, progress }),
     });

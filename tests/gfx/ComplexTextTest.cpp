@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <hb.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "gfx/ComplexText.h"
 #include "gfx/FontFace.h"
+#include "gfx/FontMatch.h"
 #include "gfx/Gfx.h"
 #include "gfx/Raster.h"
 
@@ -38,6 +41,81 @@ TEST(ComplexText, TellsSimpleLinesFromThoseThatNeedShaping) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(gfx::IsSimpleText(c.text), c.simple) << testing::PrintToString(c.text);
+  }
+}
+
+// A line itemised without a font: the script of each code point (one
+// letter each: L Latin, A Arabic, H Hebrew, D Devanagari, - none), its
+// embedding level, and the runs of one level and script in visual order,
+// each as start+length.
+std::string ScriptLetters(const std::vector<std::uint32_t>& scripts) {
+  std::string letters;
+  for (const std::uint32_t script : scripts) {
+    switch (script) {
+      case HB_SCRIPT_LATIN: letters += 'L'; break;
+      case HB_SCRIPT_ARABIC: letters += 'A'; break;
+      case HB_SCRIPT_HEBREW: letters += 'H'; break;
+      case HB_SCRIPT_DEVANAGARI: letters += 'D'; break;
+      case HB_SCRIPT_COMMON: letters += '-'; break;
+      default: letters += '?';
+    }
+  }
+  return letters;
+}
+
+TEST(ComplexText, ItemisesByScriptLevelAndVisualOrder) {
+  const struct {
+    const char* meaning;
+    std::u16string text;
+    std::string scripts;
+    std::string levels;
+    std::vector<std::string> visual;
+  } cases[] = {
+      {"Latin alone", u"abc", "LLL", "000", {"0+3"}},
+      {"a space takes the script before it, and its level from both sides",
+       u"ab \u05d0\u05d1 cd",
+       "LLLHHHLL",
+       "00011000",
+       {"0+3", "3+2", "5+1", "6+2"}},
+      {"a closing bracket takes its opening bracket's script, not the Arabic inside",
+       u"abc (\u0645\u0631) d",
+       "LLLLLAALAL",
+       "0000011000",
+       {"0+5", "5+2", "7+1", "8+1", "9+1"}},
+      {"and the Arabic before an opening bracket its closing one's",
+       u"\u0645 (ab) \u0631",
+       "AAALLALA",
+       "10000001",
+       {"0+1", "1+2", "3+2", "5+1", "6+1", "7+1"}},
+      {"digits after Hebrew take its script, a level of their own, and stand left of it",
+       u"\u05e9\u05dc\u05d5\u05dd 123",
+       "HHHHHHHH",
+       "11111222",
+       {"5+3", "0+5"}},
+      {"digits inside a right-to-left run: their run reversed, then the whole",
+       u"x \u05d0\u05d1 12 \u05d2",
+       "LLHHHHHHH",
+       "001112211",
+       {"0+2", "7+2", "5+2", "2+3"}},
+      {"what stands before the first letter takes its script; a mark its base's",
+       u"(\u0915\u093f) a",
+       "DDDDDL",
+       "000000",
+       {"0+5", "5+1"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint32_t> text = gfx::CodePoints(c.text);
+    const std::vector<std::uint32_t> scripts = gfx::Scripts(text);
+    const std::vector<std::uint8_t> levels = gfx::BidiLevels(text);
+    std::string levelDigits;
+    for (const std::uint8_t level : levels) levelDigits += static_cast<char>('0' + level);
+    std::vector<std::string> visual;
+    const std::vector<std::size_t> slots(text.size(), gfx::FontFace::kPrimary);
+    for (const gfx::TextRun& run : gfx::VisualRuns(levels, scripts, slots))
+      visual.push_back(std::to_string(run.start) + "+" + std::to_string(run.length));
+    EXPECT_EQ(ScriptLetters(scripts), c.scripts) << c.meaning;
+    EXPECT_EQ(levelDigits, c.levels) << c.meaning;
+    EXPECT_EQ(visual, c.visual) << c.meaning;
   }
 }
 
@@ -131,6 +209,61 @@ TEST(ComplexText, ShapesWithTheFacesOwnTables) {
   const gfx::ShapedLine joined = gfx::ShapeLine(*face, u"\u05d0\u200d\u05d1\ufe0f");
   EXPECT_EQ(joined.glyphs.size(), 2u);
   for (const gfx::PlacedGlyph& glyph : joined.glyphs) EXPECT_TRUE(glyph.cluster == 0 || glyph.cluster == 2);
+}
+
+// The glyph HarfBuzz itself gives each code point of a whole text shaped
+// in a face file (by its clusters), as hb-shape would.
+std::vector<std::uint32_t> HarfBuzzGlyphs(const gfx::FontMatch& match, std::u16string_view text) {
+  hb_blob_t* blob = hb_blob_create_from_file(match.file.c_str());
+  hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(match.index));
+  hb_font_t* font = hb_font_create(face);
+  hb_buffer_t* buffer = hb_buffer_create();
+  const std::vector<std::uint32_t> codePoints = gfx::CodePoints(text);
+  hb_buffer_add_utf32(buffer, codePoints.data(), static_cast<int>(codePoints.size()), 0, -1);
+  hb_buffer_guess_segment_properties(buffer);
+  hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+  hb_shape(font, buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  std::vector<std::uint32_t> glyphs(codePoints.size(), 0);
+  for (unsigned i = 0; i < count; ++i) glyphs.at(info[i].cluster) = info[i].codepoint;
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return glyphs;
+}
+
+TEST(ComplexText, JoinsAWordWhoseLettersComeFromTwoFaces) {
+  const auto face = Courier();
+  ASSERT_NE(face, nullptr);
+  // Meem, gueh, meem: the primary has none of them, and the first face that
+  // has meem lacks gueh.
+  const std::u16string word = u"\u0645\u06b3\u0645";
+  const auto meem = face->SlotOf(0x0645), gueh = face->SlotOf(0x06B3);
+  ASSERT_TRUE(meem && gueh && *meem != gfx::FontFace::kPrimary && *gueh != gfx::FontFace::kPrimary)
+      << "install fonts-dejavu-core";
+  ASSERT_NE(*meem, *gueh) << "the word's letters all come from one face here";
+  gfx::LogFont font;
+  font.faceName = "Courier New";
+  font.weight = 700;
+  const auto chain = gfx::FallbackChain::For(font);
+  const std::vector<std::uint32_t> inMeemsFace = HarfBuzzGlyphs(chain->Faces()[*meem - 1], word);
+  const std::vector<std::uint32_t> inGuehsFace = HarfBuzzGlyphs(chain->Faces()[*gueh - 1], word);
+
+  const gfx::ShapedLine line = gfx::ShapeLine(*face, word);
+  ASSERT_EQ(line.glyphs.size(), 3u);
+  const std::vector<std::uint32_t> codePoints = gfx::CodePoints(word);
+  for (const gfx::PlacedGlyph& glyph : line.glyphs) {
+    const bool isGueh = glyph.cluster == 1;
+    EXPECT_EQ(glyph.slot, isGueh ? *gueh : *meem);
+    // The form HarfBuzz gives the letter in the whole word (initial, medial,
+    // final), not its isolated one.
+    EXPECT_EQ(glyph.index, (isGueh ? inGuehsFace : inMeemsFace)[glyph.cluster]) << glyph.cluster;
+    EXPECT_NE(glyph.index, face->GlyphIndex(glyph.slot, codePoints[glyph.cluster])) << glyph.cluster;
+  }
+  // Right to left: the first meem stands rightmost.
+  EXPECT_EQ(ClustersLeftToRight(line), (std::vector<std::size_t>{2, 1, 0}));
 }
 
 TEST(ComplexText, ACombiningMarkTakesNoCellOfItsOwn) {

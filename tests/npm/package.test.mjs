@@ -93,6 +93,9 @@ test('makeSlideshow makes what reelwright makes', async (t) => {
   const cases = [
     { options: {}, args: [] },
     { options: { width: 400, height: 300, frameRate: 25, framesPerImage: 3, angles }, args: ['-W', 400, '-H', 300, '-r', 25, '-k', 3, '-a', 'angles.txt'] },
+    { options: { layout: 'export' }, args: ['--layout', 'export'] },
+    { options: { layout: 'export', angles, framesPerImage: 5 }, args: ['--layout', 'export', '-a', 'angles.txt', '-k', 5] },
+    { options: { layout: 'photo', width: 200, height: 300, angles }, args: ['--layout', 'photo', '-W', 200, '-H', 300, '-a', 'angles.txt'] },
   ];
   for (const c of cases) {
     await t.test(JSON.stringify(c.options), async () => {
@@ -103,6 +106,27 @@ test('makeSlideshow makes what reelwright makes', async (t) => {
       assert.ok(Buffer.from(swf).equals(want.bytes), `${swf.length} bytes, native ${want.bytes.length}`);
       assert.equal(progress.at(-1), 1);
     });
+  }
+});
+
+test('makeSlideshow warns of angles and frames in reelwright\'s words', async () => {
+  const slide = example('slide1.jpg');
+  const files = { 'a.jpg': slide, 'b.jpg': slide, 'c.jpg': slide };
+  const cases = [
+    { angles: ['1,5', '45 deg'], args: [] },
+    { angles: ['10', '20', '30', '40'], args: [] },
+    { angles: ['5', '6', '7'], args: ['-k', 0], options: { framesPerImage: 0 } },
+  ];
+  for (const c of cases) {
+    const want = native('reelwright', ['-o', 'show.swf', '-a', 'angles.txt', ...c.args, 'a.jpg', 'b.jpg', 'c.jpg'],
+      { ...files, 'angles.txt': c.angles.join('\n') + '\n' }, 'show.swf');
+    assert.ok(want.warnings.length > 0, JSON.stringify(c.angles));
+    const warnings = [];
+    const swf = await makeSlideshow([slide, slide, slide], { ...c.options, angles: c.angles, onWarning: (w) => warnings.push(w) });
+    // The same words, the list and the setting named as the package takes them.
+    const said = want.warnings.map((w) => w.replace('angle list angles.txt', 'the angle list').replace('-k 0', 'framesPerImage 0'));
+    assert.deepEqual(warnings, said);
+    assert.ok(Buffer.from(swf).equals(want.bytes));
   }
 });
 
@@ -123,7 +147,7 @@ test('makeSlideshow warns and rejects in reelwright\'s words', async () => {
   const slide = example('slide1.jpg');
   const frames = native('reelwright', ['-o', 'show.swf', '-k', 40000, 'a.jpg', 'b.jpg'], { 'a.jpg': slide, 'b.jpg': slide }, 'show.swf');
   await assert.rejects(makeSlideshow([slide, slide], { framesPerImage: 40000 }), { message: frames.error });
-  for (const options of [{ frameRate: 0 }, { frameRate: 256 }, { width: 0 }, { framesPerImage: -1 }]) {
+  for (const options of [{ frameRate: 0 }, { frameRate: 256 }, { width: 0 }, { framesPerImage: -1 }, { layout: 'tiled' }]) {
     await assert.rejects(makeSlideshow([slide], options), RangeError, JSON.stringify(options));
   }
   await assert.rejects(makeSlideshow([]), /no images/);

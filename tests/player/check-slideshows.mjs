@@ -91,8 +91,8 @@ const kCases = [
       ...span(13, 18, everywhere(BLUE))],
   },
   {
-    // Slides turn about the stage's top-left corner, positive angles
-    // clockwise. Turned by 10 degrees, the green slide leaves the stage's
+    // In the export layout slides turn about the stage's top-left corner,
+    // positive angles clockwise. Turned by 10 degrees, the green slide leaves the stage's
     // top-right corner, where the red slide below still shows (stage point
     // (56, 4) lies 5.4 px outside its top edge); turned by -10 degrees, the
     // blue slide covers that corner again but leaves the bottom-left one to
@@ -101,7 +101,7 @@ const kCases = [
     // shows the newest slide.
     name: 'turned slides',
     angles: '0\n10\n-10\n',
-    args: ['-W', '64', '-H', '48', '-r', '12', '-k', '6', '-a', 'angles.txt',
+    args: ['--layout', 'export', '-W', '64', '-H', '48', '-r', '12', '-k', '6', '-a', 'angles.txt',
       'red.jpg', 'green.jpg', 'blue.jpg'],
     header: { width: 64, height: 48, frameRate: 12, numFrames: 18 },
     jpegs: { width: 64, height: 48, images: [RED, GREEN, BLUE].map((c) => everywhere(c)) },

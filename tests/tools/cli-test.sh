@@ -127,7 +127,29 @@ printf '%s\n' "$jpg" "$jpg" "$jpg" "$jpg" >"$work/four.txt"
 cut_angles() { "$reelwright" -o "$work/cut.swf" -k 1 -l "$work/four.txt" -a "$work/cut-angles.txt"; }
 expect 0 'warning: angle list .*cut-angles.txt, line 1: "1,5" is read as 1 \(' cut_angles
 expect 0 'warning: angle list .*cut-angles.txt, line 3: "45 deg " is read as 45 \(' cut_angles
-expect 0 '^2$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 -l '$work/four.txt' -a '$work/cut-angles.txt' 2>&1 | grep -c warning"
+expect 0 'warning: angle list .*cut-angles.txt has 5 lines for 4 images: the lines past the last image are not used' cut_angles
+expect 0 '^3$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 -l '$work/four.txt' -a '$work/cut-angles.txt' 2>&1 | grep -c warning"
+printf '10\n' >"$work/one-angle.txt"
+expect 0 'warning: angle list .*one-angle.txt has 1 line for 4 images: the images past its last line are not turned' \
+  "$reelwright" -o "$work/cut.swf" -l "$work/four.txt" -a "$work/one-angle.txt"
+# Nothing else is taken silently: a show in which no frame shows an image,
+# and a JPEG cut short (its end-of-image marker missing), which is written
+# all the same.
+expect 0 'warning: with -k 0 no frame shows an image' "$reelwright" -o "$work/k0.swf" -k 0 "$jpg"
+head -c -2 "$jpg" >"$work/cut-short.jpg"
+expect 0 'warning: .*cut-short.jpg does not end with an end-of-image marker' \
+  "$reelwright" -o "$work/cut-short.swf" "$work/cut-short.jpg"
+expect 0 '^0$' sh -c "'$reelwright' -o '$work/whole.swf' '$jpg' 2>&1 | grep -c warning; true"
+# The layouts, by their names only.
+expect 1 "invalid value .photos. for --layout: either photo or export " \
+  "$reelwright" -o "$work/a.swf" --layout photos "$jpg"
+expect 0 'layout.swf: 1 image' "$reelwright" -o "$work/layout.swf" --layout export "$jpg"
+# A Ctrl-Z that cuts an angle list short is said, where it cuts lines the
+# show uses.
+printf '10\n20\x1a\n30\n' >"$work/cut-z.txt"
+expect 0 'warning: angle list .*cut-z.txt, line 2: a Ctrl-Z ends the list there' \
+  "$reelwright" -o "$work/cut.swf" -k 1 -l "$work/four.txt" -a "$work/cut-z.txt"
+expect 0 '^0$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 '$jpg' -a '$work/cut-z.txt' 2>&1 | grep -c Ctrl-Z || true"
 # Names that messages quote show control and invisible characters escaped:
 # a list with CR line ends is one line, and a byte-order mark is shown.
 printf '%s\r%s\r' "$jpg" "$jpg" >"$work/cr-list.txt"
@@ -136,14 +158,21 @@ cr_out=$("$reelwright" -o "$work/cr.swf" -l "$work/cr-list.txt" 2>&1)
 [[ $cr_out != *$'\r'* ]] || { echo "FAIL: a raw CR in: $cr_out"; failures=$((failures + 1)); }
 expect 1 'cannot read .*/\\u\{FEFF\}missing.txt: ' "$inkplate" -o "$work/a.bmp" "$work/"$'\xef\xbb\xbf'"missing.txt"
 
-# A list line that is not UTF-8 is taken as the library takes it (here as
-# Windows-1252): the file is used byte for byte, and messages name it so.
+# A list line that is not UTF-8 is taken as the library takes it, byte for
+# byte here: messages name the file it opens, bytes that are not UTF-8
+# escaped; a file of the name in UTF-8 is another file.
 cp "$jpg" "$work/caf"$'\xe9'".jpg"
 printf 'not an image\n' >"$work/not"$'\xe9'".jpg"
+cp "$jpg" "$work/na"$'\xc3\xaf'"ve.jpg"
 printf '%s\n' "$work/caf"$'\xe9'".jpg" >"$work/cp1252-list.txt"
 printf '%s\n' "$work/not"$'\xe9'".jpg" >"$work/cp1252-bad.txt"
+printf '%s\n' "$work/na"$'\xef'"ve.jpg" >"$work/cp1252-other.txt"
 expect 0 'cafe.swf: 1 image' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-list.txt"
-expect 1 "cannot use image .*/noté\.jpg: it is a text file" "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-bad.txt"
+expect 1 'cannot use image .*/not\\xe9\.jpg: it is a text file' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-bad.txt"
+expect 1 'cannot read image .*/na\\xefve\.jpg: No such file or directory' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-other.txt"
+# A text list line the library could not open as named is refused, named so.
+mkdir "$work/pages"
+expect 1 'cannot use .*/not\\xe9\.jpg: the name is not valid UTF-8' "$inkplate" -d "$work/pages" --files-from "$work/cp1252-bad.txt"
 
 # A show past the format's 4 GiB is refused before anything is written,
 # naming the total and the limit: one image past it, or two that add up past

@@ -31,8 +31,9 @@ const fixtures = path.join(root, 'tests', 'fixtures');
 
 // Slideshows: the images (from examples/) in the slideshow's order, an
 // angle per image or null, and the stage width, height, frame rate and
-// frames per image ('' for the field's default). With `picked`, the images
-// are picked in that order and the first is then dragged to the end.
+// frames per image ('' for the field's default), and the layout (photo when
+// none is given). With `picked`, the images are picked in that order and the
+// first is then dragged to the end. The last one is played.
 const angleLines = fs.readFileSync(path.join(examples, 'angles.txt'), 'latin1').split(/\r?\n/);
 const slideshows = [
   {
@@ -42,6 +43,7 @@ const slideshows = [
     angles: angleLines.slice(0, 3),
     options: ['400', '300', '25', '3'],
   },
+  { name: 'the export layout, turned', images: ['slide1.jpg', 'slide3.jpg'], angles: angleLines.slice(1, 3), options: ['', '', '', '5'], layout: 'export' },
   { name: 'one image, every option its default', images: ['slide2.jpg'], angles: null, options: ['', '', '', ''] },
 ];
 
@@ -77,7 +79,7 @@ function runHost(host, args, cwd, fails = false) {
 function nativeSlideshow(c, dir) {
   fs.mkdirSync(dir, { recursive: true });
   for (const image of c.images) fs.copyFileSync(path.join(c.from ?? examples, image), path.join(dir, image));
-  const args = ['-o', 'out.swf', ...c.images];
+  const args = ['-o', 'out.swf', ...(c.layout ? ['--layout', c.layout] : []), ...c.images];
   ['-W', '-H', '-r', '-k'].forEach((flag, i) => { if (c.options[i] !== '') args.push(flag, c.options[i]); });
   if (c.angles) {
     fs.writeFileSync(path.join(dir, 'angles.txt'), c.angles.join('\n') + '\n', 'latin1');
@@ -97,6 +99,7 @@ async function pickImages(page, c) {
 // Makes the slideshow with the fields the case gives; its bytes and the
 // warnings the page shows.
 async function makeInPage(page, c) {
+  await page.selectOption('#layout', c.layout ?? 'photo');
   for (const [i, id] of ['stage-width', 'stage-height', 'frame-rate', 'frames-per-image'].entries()) {
     await page.fill(`#${id}`, c.options[i]);
   }
