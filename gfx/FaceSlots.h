@@ -61,6 +61,7 @@ class FaceSlots {
 
   std::int32_t Ascent() const { return ascent_; }
   std::int32_t CellHeight() const { return cellHeight_; }
+  std::int64_t EmPixels64() const { return emPixels64_; }
 
   // How many slots there are: 1 and the fallback chain's faces.
   std::size_t Count();

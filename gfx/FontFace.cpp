@@ -152,6 +152,7 @@ std::unique_ptr<FontFace> FontFace::Load(const std::shared_ptr<FontEngine>& engi
 
 std::int32_t FontFace::Ascent() const { return impl_->slots->Ascent(); }
 std::int32_t FontFace::CellHeight() const { return impl_->slots->CellHeight(); }
+std::int64_t FontFace::EmPixels64() const { return impl_->slots->EmPixels64(); }
 
 std::size_t FontFace::CachedGlyphs() const { return impl_->glyphs.Count(); }
 

@@ -36,6 +36,8 @@ class FontFace {
   // Baseline distance from the cell's top, and the cell height, in pixels.
   std::int32_t Ascent() const;
   std::int32_t CellHeight() const;
+  // The em size that every face of the font is drawn at, 1/64 pixel.
+  std::int64_t EmPixels64() const;
 
   // A code point the face has no glyph for is drawn from the first face of
   // the font's fallback chain that has it (see FallbackChain), at the same

@@ -14,10 +14,11 @@ std::string ImageRefusal(const jpeg::Header& header, const std::string& name) {
 
 std::vector<std::string> ImageWarnings(const jpeg::Header& header, const std::string& name) {
   std::vector<std::string> warnings;
-  if (header.components == 4)
+  if (header.components == 4) {
     warnings.push_back(name +
-                       " is a CMYK or YCCK JPEG (4 components): some players show it in "
-                       "wrong colours");
+                       " is a CMYK or YCCK JPEG (4 components): Ruffle and ffmpeg show it right, a "
+                       "player without CMYK JPEG support shows it in wrong colours");
+  }
   if (!header.endsWithEoi) {
     warnings.push_back(name +
                        " does not end with an end-of-image marker: it may be cut short, and then "

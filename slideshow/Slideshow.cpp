@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "slideshow/FileStore.h"
 #include "slideshow/ListFile.h"
@@ -87,6 +88,13 @@ PhotoPlacement PlacePhoto(const jpeg::Header& header, float stageWidth, float st
   return p;
 }
 
+// The slide hides the whole stage: untouched by a turn, its rectangle
+// holds the stage's.
+bool CoversStage(const PhotoPlacement& p, float stageWidth, float stageHeight) {
+  return !p.turned && p.x <= 0 && p.y <= 0 && p.x + p.width >= stageWidth &&
+         p.y + p.height >= stageHeight;
+}
+
 // The export's slide: the stage's rectangle, the image pixel for pixel at
 // its top-left corner, turned about the stage's top-left corner.
 void ExportSlide(SwfShape& shape, std::uint16_t bitmapId, const Slides& slides, float angle) {
@@ -168,6 +176,10 @@ bool CanRepresent(const Slides& slides) {
 
 void AddSlides(SwfMovie& movie, const Slides& slides) {
   const int n = static_cast<int>(slides.paths.size());
+  // The photo layout's slides still on the display list: a photo that
+  // leaves part of the stage to the background takes them away first, so
+  // that it shows on black, not over the photos before it.
+  std::vector<int> shown;
   for (int i = 0; i < n; ++i) {
     const auto index = static_cast<std::size_t>(i);
     const float angle = index < slides.angles.size() ? slides.angles[index] : 0.0f;
@@ -188,6 +200,11 @@ void AddSlides(SwfMovie& movie, const Slides& slides) {
       SwfShape shape(n + i + 1, placement.x, placement.y, placement.x + placement.width,
                      placement.y + placement.height, 2 * n + 2 + i);
       PhotoSlide(shape, bitmap.GetCharacterId(), placement, angle);
+      if (!CoversStage(placement, slides.width, slides.height)) {
+        for (const int depth : shown) movie.RemoveObject(depth);
+        shown.clear();
+      }
+      shown.push_back(shape.GetDepth());
       movie.AddCharacter(&shape, shape.GetDepth(), true);
     } else {
       SwfShape shape(n + i + 1, 0, 0, slides.width, slides.height, 2 * n + 2 + i);

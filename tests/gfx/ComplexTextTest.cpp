@@ -307,6 +307,138 @@ TEST(ComplexText, DrawsAComposedLetterAsTheFaceHasIt) {
   EXPECT_FALSE(Drawn(u"cafe\u0301!") == Drawn(u"cafe!"));
 }
 
+// The highest ink of a text above its baseline, in pixels, as HarfBuzz
+// itself lays it out: each stretch that one face draws shaped whole in that
+// face's file at the font's em size, its glyphs' extents and offsets.
+double HarfBuzzInkTop(gfx::FontFace& face, const gfx::LogFont& font, std::u16string_view text) {
+  const std::vector<std::uint32_t> codePoints = gfx::CodePoints(text);
+  const auto chain = gfx::FallbackChain::For(font);
+  double top = 0;
+  for (std::size_t start = 0; start < codePoints.size();) {
+    const std::size_t slot = face.SlotOf(codePoints[start]).value_or(gfx::FontFace::kPrimary);
+    std::size_t end = start + 1;
+    while (end < codePoints.size() && face.SlotOf(codePoints[end]).value_or(slot) == slot) ++end;
+    const gfx::FontMatch match = slot == gfx::FontFace::kPrimary ? *gfx::MatchFont(font) : chain->Faces()[slot - 1];
+    hb_blob_t* blob = hb_blob_create_from_file(match.file.c_str());
+    hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(match.index));
+    hb_font_t* hbFont = hb_font_create(hbFace);
+    const int em = static_cast<int>(face.EmPixels64());
+    hb_font_set_scale(hbFont, em, em);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, codePoints.data(), static_cast<int>(codePoints.size()), static_cast<unsigned>(start),
+                        static_cast<int>(end - start));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(hbFont, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+    for (unsigned i = 0; i < count; ++i) {
+      hb_glyph_extents_t extents{};
+      if (hb_font_get_glyph_extents(hbFont, info[i].codepoint, &extents))
+        top = std::max(top, (position[i].y_offset + extents.y_bearing) / 64.0);
+    }
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(hbFont);
+    hb_face_destroy(hbFace);
+    hb_blob_destroy(blob);
+    start = end;
+  }
+  return top;
+}
+
+// The first row from the top with any ink, or the bitmap's height.
+std::int32_t TopInkRow(gfx::DibSection& dib) {
+  for (std::int32_t y = 0; y < dib.Height(); ++y) {
+    const auto row = dib.Scanline(y);
+    if (std::any_of(row.begin(), row.end(), [](std::uint8_t v) { return v != 0xFF; })) return y;
+  }
+  return dib.Height();
+}
+
+TEST(ComplexText, MarksRisingAboveTheLineAreDrawnWholeIntoTheLineAbove) {
+  const std::u16string cases[] = {
+      u"\u0939\u093f\u0902\u0926\u0940",  // Hindi: the anusvara over the second letter
+      u"\u0915\u0930\u0947\u0902",        // the e-sign and the anusvara over the last
+      u"NG\u01af\u1edcI",                 // Vietnamese capitals with their tone marks
+      u"\u1edc \u1ed6 \u01fa",
+  };
+  for (const int height : {16, 32, 48}) {
+    gfx::LogFont values;
+    values.faceName = "Courier New";
+    values.weight = 700;
+    values.height = height;
+    const auto face = gfx::FontFace::Load(gfx::AcquireFontEngine(), values);
+    ASSERT_NE(face, nullptr);
+    const std::int32_t cell = face->CellHeight();
+    // Emboldened faces grow by up to a 24th of the em; hinting moves a pixel.
+    const double tolerance = 1.5 + static_cast<double>(face->EmPixels64()) / 64 / 24;
+    for (const std::u16string& text : cases) {
+      // An empty line, then the text's line: each drawn into its own
+      // rectangle, from its top to the page's bottom, as Text2BMP draws them.
+      const gfx::DisplayContext display;
+      gfx::MemoryContext memory(display);
+      const auto dib = gfx::DibSection::Create(12 * height, 3 * cell, 0xFF);
+      gfx::Font font(values);
+      const auto bitmapSelection = memory.Select(*dib);
+      const auto fontSelection = memory.Select(font);
+      memory.DrawText(u"", {0, 0, dib->Width(), dib->Height()});
+      memory.DrawText(text, {0, cell, dib->Width(), dib->Height()});
+      const double expected = cell + face->Ascent() - HarfBuzzInkTop(*face, values, text);
+      ASSERT_LT(expected, cell) << "the marks of " << testing::PrintToString(text) << " rise above the line";
+      // Ink in the rows above the line where HarfBuzz puts it, and none
+      // higher.
+      const std::int32_t top = TopInkRow(*dib);
+      EXPECT_LT(top, cell) << testing::PrintToString(text) << " at height " << height;
+      EXPECT_NEAR(top, expected, tolerance) << testing::PrintToString(text) << " at height " << height;
+    }
+  }
+}
+
+TEST(ComplexText, InkAboveTheLineStopsAtThePageAndTheRectanglesSides) {
+  gfx::LogFont values;
+  values.faceName = "Courier New";
+  values.weight = 700;
+  values.height = 32;
+  const gfx::DisplayContext display;
+  gfx::MemoryContext memory(display);
+  const auto dib = gfx::DibSection::Create(200, 80, 0xFF);
+  gfx::Font font(values);
+  const auto bitmapSelection = memory.Select(*dib);
+  const auto fontSelection = memory.Select(font);
+  // A line at the page's top: what rises above it is cut by the page.
+  memory.DrawText(u"\u1edc\u1edc\u1edc", {10, 0, 200, 80});
+  EXPECT_EQ(TopInkRow(*dib), 0);
+  // A line whose rectangle ends right of its first letters: nothing right
+  // of it, above the line or in it, nor left of it (right of the first line).
+  memory.DrawText(u"\u1edc\u1edc\u1edc\u1edc\u1edc", {100, 40, 130, 80});
+  for (std::int32_t y = 0; y < dib->Height(); ++y) {
+    const auto row = dib->Scanline(y);
+    EXPECT_TRUE(std::all_of(row.begin() + 130 * 3, row.end(), [](std::uint8_t v) { return v == 0xFF; })) << y;
+    EXPECT_TRUE(std::all_of(row.begin() + 80 * 3, row.begin() + 100 * 3, [](std::uint8_t v) { return v == 0xFF; }))
+        << y;
+  }
+}
+
+TEST(ComplexText, Windows1252LettersKeepToTheirLineAsTheWindowsBuildDrawsThem) {
+  // At 15 and 20 pixels the face's accented capitals overshoot the cell by
+  // a pixel, which the Windows build cuts.
+  for (const int height : {15, 20}) {
+    gfx::LogFont values;
+    values.faceName = "Courier New";
+    values.weight = 700;
+    values.height = height;
+    const gfx::DisplayContext display;
+    gfx::MemoryContext memory(display);
+    const auto dib = gfx::DibSection::Create(300, 3 * height, 0xFF);
+    gfx::Font font(values);
+    const auto bitmapSelection = memory.Select(*dib);
+    const auto fontSelection = memory.Select(font);
+    memory.DrawText(u"\u00c0\u00c1\u00c2\u00c3\u00c5\u00c8\u00c9\u00ca\u00cc\u00cd\u0160\u017d\u0178",
+                    {0, height, 300, 3 * height});
+    EXPECT_EQ(TopInkRow(*dib), height) << height;
+  }
+}
+
 TEST(ComplexText, DrawsTheSameFromManyThreads) {
   const std::u16string mixed =
       u"ab \u05e9\u05dc\u05d5\u05dd 12 \u0645\u0631\u062d\u0628\u0627 \u0915\u093f\u0924\u093e\u092c \u4e2d";

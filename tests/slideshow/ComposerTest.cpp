@@ -277,6 +277,37 @@ TEST(PhotoLayout, StageSizedUprightImagesWithoutAnglesAreTheExportsBytes) {
   }
 }
 
+TEST(PhotoLayout, APhotoThatLeavesStageToTheBackgroundShowsOnBlack) {
+  // Four photos on a 640 x 480 stage (depths 10 to 13): one of the stage's
+  // size; a portrait one, which takes it away first; then one of the
+  // stage's size and a larger one, which hide what is below them and take
+  // nothing away. With an angle list every slide is turned (0 by 0.05
+  // degrees, as the export turns it), so none covers the stage: each takes
+  // the one before it away.
+  Show show;
+  show.images = {HeaderOnlyJpeg(640, 480, 1, false), HeaderOnlyJpeg(480, 640, 1, false),
+                 HeaderOnlyJpeg(640, 480, 1, false), HeaderOnlyJpeg(1280, 960, 1, false)};
+  show.rotate = true;
+  show.angles = {0, 0, 0, 45};
+  std::vector<std::string> events;
+  const auto run = [&](const Show& s) {
+    events.clear();
+    for (const swfread::Tag& tag : swfread::ParseFile(Compose(s, slideshow::Layout::kPhoto)).tags) {
+      if (tag.code == swfread::kRemoveObject2 || tag.code == swfread::kPlaceObject2) {
+        const int depth = tag.code == swfread::kRemoveObject2 ? tag.body.at(0) | tag.body.at(1) << 8
+                                                              : swfread::ParsePlaceObject2(tag.body).depth;
+        events.push_back((tag.code == swfread::kRemoveObject2 ? "remove " : "place ") + std::to_string(depth));
+      }
+    }
+  };
+  run(show);
+  EXPECT_EQ(events, (std::vector<std::string>{"place 10", "remove 10", "place 11", "remove 11", "place 12", "remove 12",
+                                              "place 13"}));
+  show.rotate = false;
+  run(show);
+  EXPECT_EQ(events, (std::vector<std::string>{"place 10", "remove 10", "place 11", "place 12", "place 13"}));
+}
+
 TEST(ExportLayout, IsTheExportsBytes) {
   // The lists the export reads, read by the composer's ReadLists: with and
   // without angles, a missing image, images of other sizes and orientations.

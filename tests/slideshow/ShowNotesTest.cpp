@@ -29,10 +29,12 @@ TEST(ShowNotes, ImagesRefusedAndWarnedOf) {
         "show only part of it"}},
       {HeaderOf("", 4, true),
        "",
-       {"x.jpg is a CMYK or YCCK JPEG (4 components): some players show it in wrong colours"}},
+       {"x.jpg is a CMYK or YCCK JPEG (4 components): Ruffle and ffmpeg show it right, a player "
+        "without CMYK JPEG support shows it in wrong colours"}},
       {HeaderOf("", 4, false),
        "",
-       {"x.jpg is a CMYK or YCCK JPEG (4 components): some players show it in wrong colours",
+       {"x.jpg is a CMYK or YCCK JPEG (4 components): Ruffle and ffmpeg show it right, a player "
+        "without CMYK JPEG support shows it in wrong colours",
         "x.jpg does not end with an end-of-image marker: it may be cut short, and then players "
         "show only part of it"}},
   };
