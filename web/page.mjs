@@ -160,6 +160,7 @@ function imageItem(image) {
   remove.addEventListener('click', () => {
     removeImage(image);
     imagesChanged();
+    announce(`${image.file.name} removed.`);
   });
   item.append(thumbnail, name, angle, remove);
   // Alt with the arrow keys moves the focused image up or down the list;
