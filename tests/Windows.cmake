@@ -68,7 +68,8 @@ target_link_libraries(hosts_tests PRIVATE cli_util)
 target_compile_definitions(hosts_tests PRIVATE TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 
 # The programs find the DLLs and the hosts beside them.
-foreach(suite reelwright_export_tests inkplate_export_tests calling_convention_tests hosts_tests)
+foreach(suite composer_tests reelwright_export_tests inkplate_export_tests calling_convention_tests
+              hosts_tests)
   set_target_properties(${suite} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endforeach()
 set_target_properties(Reelwright Inkplate PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
