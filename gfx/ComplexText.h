@@ -68,7 +68,12 @@ struct ShapedLine {
 
 // The line laid out in the font's faces: each cluster (a character and the
 // marks that follow it) in the first face that has all of it, else each
-// character in its own; runs shaped and put in visual order.
+// character in its own; runs shaped and put in visual order. A cluster
+// draws at most kMaxClusterGlyphs glyphs: its base and 30 marks, as many
+// as Unicode's stream-safe text lets follow a base; further marks only
+// stack ink on ink, each at the cost of a glyph of the font's size (a
+// thousand enclosing circles at the largest size took seconds).
+inline constexpr std::size_t kMaxClusterGlyphs = 31;
 ShapedLine ShapeLine(FontFace& face, std::u16string_view line);
 
 }  // namespace gfx

@@ -239,16 +239,31 @@ void DrawSimpleLine(DibSection& bitmap, const LineClip& clip, FontFace& face,
 // 1/64 pixel to the nearest pixel, halves up.
 std::int64_t Pixels(std::int64_t units) { return (units + 32) >> 6; }
 
+// The ink a shaped line may lay, in pixels of its glyphs' masks where they
+// show: kInkLayers times the rectangle's width by the cell's height.
+// Ordinary text lays less than one such layer; only glyphs stacked in one
+// place (marks on marks, at the largest sizes) go past it, each at the
+// cost of its whole area, and what is left of the line then is not drawn.
+constexpr std::int64_t kInkLayers = 4;
+
 // Any other line: shaped, in visual order, on the same background.
 void DrawShapedLine(DibSection& bitmap, const LineClip& clip, FontFace& face,
                     const PlacedLine& line) {
   const ShapedLine shaped = ShapeLine(face, line.text);
   InkedLine inked(bitmap, clip, line, line.left + Pixels(shaped.width), face.CellHeight());
   const std::int64_t baseline = line.top + face.Ascent();
+  const std::int64_t budget =
+      kInkLayers * (clip.ink.right - clip.ink.left) * std::int64_t{face.CellHeight()};
+  std::int64_t laid = 0;
   for (const PlacedGlyph& placed : shaped.glyphs) {
+    if (laid >= budget) break;
     const std::int64_t x = line.left + Pixels(placed.x), y = baseline - Pixels(placed.y);
     const FontFace::Glyph glyph = face.RenderGlyph(placed.slot, placed.index, clip.ink, x, y);
-    inked.Draw(glyph, x + glyph.left, y - glyph.top);
+    const std::int64_t left = x + glyph.left, top = y - glyph.top;
+    const Rect shown =
+        ClipRect(left, top, left + glyph.mask.width, top + glyph.mask.rows, clip.ink, bitmap);
+    laid += std::int64_t{shown.right - shown.left} * (shown.bottom - shown.top);
+    inked.Draw(glyph, left, top);
   }
 }
 

@@ -213,15 +213,15 @@ export async function makeSlideshow(images, options = {}) {
     const module = await checks();
     module.FS.writeFile('angles.txt', angleText);
     try {
-      withStrings(module, ['angles.txt', 'the angle list'], false, (path, list) =>
-        JSON.parse(module.UTF8ToString(module._CheckAngles(path, images.length, list))).forEach(warn));
+      withStrings(module, ['angles.txt', 'angles'], false, (path, list) =>
+        JSON.parse(module.UTF8ToString(module._CheckAngles(path, list, images.length))).forEach(warn));
     } finally {
       module.FS.unlink('angles.txt');
     }
   }
   if (framesPerImage === 0) {
     const module = await checks();
-    withStrings(module, ['framesPerImage 0'], false, (setting) => warn(module.UTF8ToString(module._NoFramesWarning(setting))));
+    withStrings(module, ['framesPerImage: 0'], false, (setting) => warn(module.UTF8ToString(module._NoFramesWarning(setting))));
   }
 
   const module = await load(Reelwright, new URL('./Reelwright.wasm', import.meta.url));

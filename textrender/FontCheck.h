@@ -34,12 +34,4 @@ struct TextFindings {
 // encodings alike), looked through for what it cannot draw.
 TextFindings CheckText(const char16_t* textPath);
 
-// What a page of the text named `name` will not show as written, as the
-// inkplate host warns of it; it is drawn all the same.
-std::vector<std::string> TextWarnings(const std::string& name, const TextFindings& findings);
-
-// Why a width x height bitmap cannot be drawn (its pixel data past the
-// library's limit), as the inkplate host says it; empty when it can.
-std::string CheckBitmapSize(int width, int height);
-
 }  // namespace textrender

@@ -203,20 +203,21 @@ int RunBatch(const BatchSettings& settings, PathStream& inputs,
   return board.Summary(g_interrupted);
 }
 
-std::string SaveStandardInput(std::optional<TempFile>& saved, const std::string& prefix,
+bool ReadsOnce(const std::string& input) { return input == "-" || IsPipe(input); }
+
+std::string SaveReadOnceInput(std::optional<TempFile>& saved, const std::string& input,
+                              const std::string& name, const std::string& prefix,
                               std::uint64_t limit) {
   saved.emplace(prefix);
-  char buffer[65536];
-  for (std::uint64_t total = 0; total < limit;) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit - total));
-    const std::size_t got = std::fread(buffer, 1, want, stdin);
-    if (got == 0) break;
-    if (!saved->Write(buffer, got)) return "cannot save standard input to a temporary file";
-    total += got;
-  }
-  if (std::ferror(stdin)) return "cannot read standard input";
-  if (!saved->Close()) return "cannot save standard input to a temporary file";
+  // A pipe is opened as standard input was: by a writer there already, or
+  // the open waits for one.
+  const platform::File pipe =
+      input == "-" ? platform::File() : platform::OpenFile(input.c_str(), "rb");
+  std::FILE* const from = input == "-" ? stdin : pipe.get();
+  if (from == nullptr) return "cannot read " + name;
+  if (!saved->CopyFrom(from, limit) || !saved->Finish())
+    return std::ferror(from) ? "cannot read " + name
+                             : "cannot save " + name + " to a temporary file";
   return {};
 }
 
@@ -290,11 +291,20 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return path + std::string(name);
 }
 
+std::string CheckBatchOutput(const std::string& path) {
+  if (!IsSymbolicLink(path)) return {};
+  return path +
+         " is a symbolic link: -d writes into its folder only, and follows no link there (-o "
+         "writes through one)";
+}
+
 std::string PathStream::Open() {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (list_ == "-") {
+  if (ReadsOnce(list_)) {
     // Saved whole, as it comes: only a file can be read twice.
-    if (std::string why = SaveStandardInput(saved_, "batch-list"); !why.empty()) return why;
+    const std::string name = list_ == "-" ? "standard input" : list_;
+    if (std::string why = SaveReadOnceInput(saved_, list_, name, "batch-list"); !why.empty())
+      return why;
   } else if (!list_.empty()) {
     if (std::string why = CheckReadableFile(list_); !why.empty())
       return "cannot read " + list_ + ": " + why;

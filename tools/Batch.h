@@ -72,6 +72,11 @@ std::string MakeOutputFolder(const std::string& dir);
 // dir/name, with one separator between them.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
+// Empty when a batch may write the output it derives for an input
+// (OUTDIR/NAME), else why not: a symbolic link there is not followed, since
+// it would send that output out of OUTDIR, and is left as it is.
+std::string CheckBatchOutput(const std::string& path);
+
 class PathStream;
 
 // Runs convert(input) for every input of the stream (opened), settings.jobs
@@ -84,9 +89,16 @@ class PathStream;
 int RunBatch(const BatchSettings& settings, PathStream& inputs,
              const std::function<Outcome(const std::string&)>& convert);
 
-// Standard input saved to a new temporary file, at most limit bytes of it
-// (what comes after is not read): empty when saved, else why not.
-std::string SaveStandardInput(std::optional<TempFile>& saved, const std::string& prefix,
+// Whether an input can be read only once, as it comes: standard input ("-")
+// or a pipe (`<(...)` gives one). A host that reads an input more than
+// once (a list, a text) saves such a one first.
+bool ReadsOnce(const std::string& input);
+
+// An input that can be read only once saved to a new temporary file, read
+// as it comes, at most limit bytes of it (what comes after is not read);
+// name is how messages name it. Empty when saved, else why not.
+std::string SaveReadOnceInput(std::optional<TempFile>& saved, const std::string& input,
+                              const std::string& name, const std::string& prefix,
                               std::uint64_t limit = UINT64_MAX);
 
 // The inputs of a batch: the command line's, then one a line from a list

@@ -38,6 +38,8 @@ std::string Printable(std::string_view text);
 // help of the hosts go out through Print.
 using platform::CheckReadableFile;
 using platform::FileSize;
+using platform::IsPipe;
+using platform::IsSymbolicLink;
 using platform::IsTerminal;
 using platform::Print;
 using platform::TempFile;

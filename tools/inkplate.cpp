@@ -13,6 +13,7 @@
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
 #include "tools/Command.h"
+#include "tools/PageChecks.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -76,8 +77,8 @@ struct Page {
   std::string output;
   int width, height, fontHeight;
   bool sync;
-  bool standardInput = false;  // input is the copy of standard input
-  long long bytes = 0;         // written, once made
+  bool saved = false;   // input is the copy of standard input or of a pipe
+  long long bytes = 0;  // written, once made
 };
 
 // Draws one page: the checks the library cannot make, the call, and the
@@ -93,16 +94,17 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     if (const std::string why = cli::CheckUtf8Path(*path); !why.empty())
       return fail("cannot use " + *path + ": " + why);
   }
-  if (!page.standardInput) {
+  if (!page.saved) {
     if (const std::string why = cli::CheckReadableFile(page.input); !why.empty())
       return fail("cannot read " + page.input + ": " + why);
   }
   if (const std::string why = cli::CheckWritableOutput(page.output); !why.empty())
     return fail("cannot write " + page.output + ": " + why);
-  if (!page.standardInput && cli::SameFile(page.input, page.output))
+  if (!page.saved && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
-  outcome.warnings = textrender::TextWarnings(
-      page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()));
+  cli::WarnAboutText(page.name,
+                     textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
+                     outcome.warnings);
 
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.
@@ -161,9 +163,8 @@ int cli::HostMain(int argc, char** argv) {
   if (!batch && operands.empty())
     return command.Fail("no text file given; use - for standard input (see --help)");
   // The library's own layout of the pixels, and its limit.
-  if (const std::string why = textrender::CheckBitmapSize(width, height); !why.empty())
-    return command.Fail(why);
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
+  if (!layout) return command.Fail(cli::BitmapTooLarge(width, height));
 
   cli::PathStream inputs(operands, filesFrom);
   if (const std::string why = inputs.Open(); !why.empty()) return command.Fail(why);
@@ -184,10 +185,15 @@ int cli::HostMain(int argc, char** argv) {
   }
   if (!textrender::DrawingFaceInstalled()) return command.Fail(textrender::MissingDrawingFace());
 
-  // Standard input, as far as it can be drawn, is saved to a file first.
+  // Standard input or a pipe, as far as it can be drawn, is saved to a file
+  // first: the text is read twice, by the check and by the library.
   std::optional<cli::TempFile> savedInput;
-  if (!batch && operands.front() == "-") {
-    if (const std::string why = cli::SaveStandardInput(savedInput, "inkplate-text", kMaxInputBytes);
+  const std::string savedName = batch                     ? std::string()
+                                : operands.front() == "-" ? "standard input"
+                                                          : operands.front();
+  if (!batch && cli::ReadsOnce(operands.front())) {
+    if (const std::string why = cli::SaveReadOnceInput(savedInput, operands.front(), savedName,
+                                                       "inkplate-text", kMaxInputBytes);
         !why.empty())
       return command.Fail(why);
   }
@@ -198,8 +204,12 @@ int cli::HostMain(int argc, char** argv) {
         sync};
     if (savedInput) {
       page.input = savedInput->Path();
-      page.name = "standard input";
-      page.standardInput = true;
+      page.name = savedName;
+      page.saved = true;
+    }
+    if (batch) {
+      if (std::string why = cli::CheckBatchOutput(page.output); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
     }
     return Draw(page, *layout);
   });

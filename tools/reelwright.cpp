@@ -4,18 +4,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <reelwright.h>
 
 #include "slideshow/ListFile.h"
-#include "slideshow/ShowNotes.h"
 #include "slideshow/Slideshow.h"
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
 #include "tools/Command.h"
 #include "tools/JpegCheck.h"
+#include "tools/ShowChecks.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -60,8 +61,9 @@ constexpr const char* kUsage =
     "  -h, --help            show this help\n"
     "  -V, --version         show the version\n"
     "\n"
-    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, and at most\n"
-    "4 GiB (4,294,967,295 bytes) in the file: a show past it is refused before\n"
+    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, at most\n"
+    "2 GiB less 15 bytes (2,147,483,633) in one image, and at most 4 GiB\n"
+    "(4,294,967,295 bytes) in the file: a show past them is refused before\n"
     "anything is written.\n"
     "\n"
     "With -d, a show that fails is reported and the others are made; the run ends\n"
@@ -79,27 +81,6 @@ constexpr cli::OptionSpec kOptions[] = {
     {'H', "height", true}, {'r', "rate", true},       {'k', "frames", true},
     {'s', "sync", false},  {kLayout, "layout", true},
 };
-
-// The least each image adds to the file besides its bytes: the
-// DefineBitsJPEG2 tag's long header, its id and its four leading markers.
-constexpr unsigned long long kImageTagBytes = 6 + 2 + 4;
-// The least a show takes besides its images and frames: the header (its
-// fixed fields and at least one byte of frame rectangle), the background
-// tag and the end tag.
-constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
-
-// The angles of the list, read as the library reads them, with what is not
-// taken as written (slideshow::ReadAngleLines) and a Ctrl-Z that cuts lines
-// the show uses.
-std::vector<float> ReadAngles(const std::string& anglePath, std::size_t images,
-                              std::vector<std::string>& warnings) {
-  // A Ctrl-Z past the lines the show uses cuts nothing from it.
-  if (const std::size_t line = cli::ListCutLine(anglePath); line > 0 && line <= images)
-    warnings.push_back(cli::ListCutWarning("angle list " + anglePath, line));
-  return slideshow::ReadAngleLines(
-      slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), slideshow::kMaxImages), images,
-      "angle list " + anglePath, warnings);
-}
 
 // Which input, if any, the output path names too (by file identity: a link
 // or another spelling of it included), as "the list L"; empty when none.
@@ -149,6 +130,7 @@ struct Show {
   slideshow::Layout layout;
   unsigned long long frames = 0;  // once checked
   long long bytes = 0;            // once written
+  std::string angleName = {};     // how messages name the angle list, when not by its path
 };
 
 // Makes one slideshow: the checks the library cannot make, the composer,
@@ -161,7 +143,8 @@ cli::Outcome MakeShow(Show& show) {
   };
   const std::string& output = show.output;
   const std::string& anglePath = show.anglePath;
-  const std::string& listPath = show.listPath;
+  const std::string& angleName = show.angleName.empty() ? anglePath : show.angleName;
+  std::string listPath = show.listPath;
   std::vector<std::string>& images = show.images;
   int& width = show.width;
   int& height = show.height;
@@ -171,6 +154,16 @@ cli::Outcome MakeShow(Show& show) {
 
   if (!show.folder.empty() && images.empty())
     return fail("folder " + show.folder + " holds no JPEG files (*.jpg, *.jpeg)");
+  // A list from a pipe is read once, into a file: it is read here before
+  // the library reads it.
+  std::optional<cli::TempFile> listCopy;
+  if (!listPath.empty() && cli::IsPipe(listPath)) {
+    if (std::string why =
+            cli::SaveReadOnceInput(listCopy, listPath, "list " + listPath, "reelwright-list");
+        !why.empty())
+      return fail(std::move(why));
+    listPath = listCopy->Path();
+  }
   // These paths reach the library as UTF-16.
   const std::string* const paths[] = {&output, &listPath, &anglePath};
   for (const std::string* path : paths) {
@@ -180,13 +173,13 @@ cli::Outcome MakeShow(Show& show) {
   }
   if (!listPath.empty()) {
     if (const std::string why = cli::CheckReadableFile(listPath); !why.empty()) {
-      return fail("cannot read list " + listPath + ": " + why);
+      return fail("cannot read list " + show.listPath + ": " + why);
     }
     // The lines the library will read, read by the same code.
     images = slideshow::ReadListFile(cli::ToUtf16(listPath).c_str(), REELWRIGHT_MAX_IMAGES + 1);
-    if (images.empty()) return fail("list " + listPath + " names no images");
+    if (images.empty()) return fail("list " + show.listPath + " names no images");
     if (const std::size_t line = cli::ListCutLine(listPath); line > 0)
-      outcome.warnings.push_back(cli::ListCutWarning("list " + listPath, line));
+      outcome.warnings.push_back(cli::ListCutWarning("list " + show.listPath, line));
   }
   if (images.size() > REELWRIGHT_MAX_IMAGES) {
     return fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
@@ -199,49 +192,23 @@ cli::Outcome MakeShow(Show& show) {
                 " frames exceed the format's 65,535; use fewer frames per image");
   }
 
-  // Every image is looked into before anything is written: the library
-  // embeds the bytes unchanged, so anything but a JPEG that players decode
-  // would make a slideshow that shows nothing.
-  std::vector<cli::JpegCheck> checks;
-  checks.reserve(images.size());
-  // The bytes the images put in the file, with each one's tag header and id:
-  // with the rest of the show, more than an SWF file's 32-bit length holds
-  // is refused before anything is written.
-  unsigned long long imageBytes = 0;
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    const std::string& image = images[i];
-    // Named as the library takes the line: UTF-8 when valid, else the ANSI
-    // code page.
-    const std::string name = cli::ListLineName(image);
-    if (image.empty()) return fail("image " + std::to_string(i + 1) + " has an empty path");
-    if (image.find('\n') != std::string::npos) return fail("image path with a line break: " + name);
-    const cli::JpegCheck& check = checks.emplace_back(cli::CheckJpegFile(image));
-    if (!check.unreadable.empty())
-      return fail("cannot read image " + name + ": " + check.unreadable);
-    if (std::string why = slideshow::ImageRefusal(check.header, name); !why.empty())
-      return fail(std::move(why));
-    for (std::string& warning : slideshow::ImageWarnings(check.header, name))
-      outcome.warnings.push_back(std::move(warning));
-    imageBytes += static_cast<unsigned long long>(check.stamp.size) + kImageTagBytes;
-  }
-  if (const unsigned long long total = imageBytes + kShowBytes + 2 * frames;
-      total > REELWRIGHT_MAX_FILE_BYTES) {
-    return fail("the slideshow would take at least " + cli::GroupDigits(total) +
-                " bytes, and an SWF file holds at most " +
-                cli::GroupDigits(REELWRIGHT_MAX_FILE_BYTES) +
-                " (4 GiB): use fewer or smaller images");
-  }
+  std::vector<cli::ShowImage> given;
+  given.reserve(images.size());
+  for (const std::string& image : images) given.push_back({image, {}});
+  const cli::ImageChecks looked = cli::CheckImages(given, outcome.warnings);
+  if (!looked.error.empty()) return fail(looked.error);
+  const std::vector<cli::JpegCheck>& checks = looked.checks;
+  if (const std::string why = cli::CheckShowSize(looked.tagBytes, frames); !why.empty())
+    return fail(why);
   slideshow::Slides slides;
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
-      return fail("cannot read angle list " + anglePath + ": " + why);
+      return fail("cannot read angle list " + angleName + ": " + why);
     }
     slides.rotate = true;
-    slides.angles = ReadAngles(anglePath, images.size(), outcome.warnings);
+    slides.angles = cli::ReadAngles(anglePath, angleName, images.size(), outcome.warnings);
   }
-  if (framesPerImage == 0) {
-    outcome.warnings.push_back(slideshow::NoFramesWarning("-k 0"));
-  }
+  if (framesPerImage == 0) outcome.warnings.push_back(cli::NoFramesWarning("-k 0"));
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return fail("cannot write " + output + ": " + why);
   }
@@ -313,6 +280,17 @@ int cli::HostMain(int argc, char** argv) {
   const std::string& outputDir = command.Batch().outputDir;
   const bool batch = command.IsBatch();
 
+  // Angles from a pipe are read once, for every show.
+  std::optional<cli::TempFile> angleCopy;
+  const std::string angleName = anglePath;
+  if (!anglePath.empty() && cli::IsPipe(anglePath)) {
+    if (const std::string why = cli::SaveReadOnceInput(
+            angleCopy, anglePath, "angle list " + anglePath, "reelwright-angles");
+        !why.empty())
+      return command.Fail(why);
+    anglePath = angleCopy->Path();
+  }
+
   // The inputs: in a batch, folders or lists, one show each; in a single
   // run, the one list given with -l, or none for the images of the command
   // line.
@@ -358,6 +336,11 @@ int cli::HostMain(int argc, char** argv) {
               framesPerImage,
               sync,
               layout};
+    show.angleName = angleName;
+    if (batch) {
+      if (std::string why = cli::CheckBatchOutput(show.output); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
+    }
     if (each) {
       show.folder = source;
       if (std::string why = ListFolder(source, show.images); !why.empty())

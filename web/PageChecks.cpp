@@ -26,11 +26,11 @@
 #include "platform/File.h"
 #include "platform/TextReader.h"
 #include "platform/Utf.h"
-#include "slideshow/ListFile.h"
-#include "slideshow/ShowNotes.h"
 #include "slideshow/Slideshow.h"
 #include "textrender/DrawingFace.h"
 #include "textrender/FontCheck.h"
+#include "tools/PageChecks.h"
+#include "tools/ShowChecks.h"
 
 namespace {
 
@@ -88,31 +88,31 @@ extern "C" {
 // height]}, the stage a show takes from it as its first image}.
 EMSCRIPTEN_KEEPALIVE const char* CheckImage(const std::uint8_t* data, std::size_t size,
                                             const char* name) {
-  const jpeg::Header header = jpeg::ReadHeader(std::span<const std::uint8_t>(data, size));
-  return Answer("{\"problem\":" + Quoted(header.problem) +
-                ",\"refusal\":" + Quoted(slideshow::ImageRefusal(header, name)) +
-                ",\"warnings\":" + QuotedList(slideshow::ImageWarnings(header, name)) +
-                ",\"width\":" + std::to_string(header.width) +
-                ",\"height\":" + std::to_string(header.height) +
+  const cli::ShowImage image{name, std::span<const std::uint8_t>(data, size)};
+  std::vector<std::string> warnings;
+  const cli::ImageChecks looked = cli::CheckImages(std::span(&image, 1), warnings);
+  const jpeg::Header& header = looked.checks.at(0).header;
+  return Answer("{\"problem\":" + Quoted(header.problem) + ",\"refusal\":" + Quoted(looked.error) +
+                ",\"warnings\":" + QuotedList(warnings) + ",\"width\":" +
+                std::to_string(header.width) + ",\"height\":" + std::to_string(header.height) +
                 ",\"components\":" + std::to_string(header.components) +
                 ",\"orientation\":" + std::to_string(header.orientation) +
                 ",\"stage\":{\"photo\":" + Stage(header, slideshow::Layout::kPhoto) +
                 ",\"export\":" + Stage(header, slideshow::Layout::kExport) + "}}");
 }
 
-// What reelwright says of the angle list at `path` (named `list` in its
-// words) for a show of `images` images, as a JSON list of warnings.
-EMSCRIPTEN_KEEPALIVE const char* CheckAngles(const char* path, int images, const char* list) {
+// What reelwright says of the angle list at `path`, named `name`, for a
+// show of `images` images, as a JSON list of warnings.
+EMSCRIPTEN_KEEPALIVE const char* CheckAngles(const char* path, const char* name, int images) {
   std::vector<std::string> warnings;
-  slideshow::ReadAngleLines(slideshow::ReadListFile(Wide(path).c_str(), slideshow::kMaxImages),
-                            static_cast<std::size_t>(std::max(images, 0)), list, warnings);
+  cli::ReadAngles(path, name, static_cast<std::size_t>(std::max(images, 0)), warnings);
   return Answer(QuotedList(warnings));
 }
 
 // What reelwright says of a show whose images take no frame, the setting
 // spelled as `setting`.
 EMSCRIPTEN_KEEPALIVE const char* NoFramesWarning(const char* setting) {
-  return Answer(slideshow::NoFramesWarning(setting));
+  return Answer(cli::NoFramesWarning(setting));
 }
 
 // The text file at `path` (UTF-8) as inkplate checks it, its warnings
@@ -125,8 +125,9 @@ EMSCRIPTEN_KEEPALIVE const char* CheckText(const char* path, const char* name) {
           gfx::FindFontFile(textrender::CourierNewBold(gfx::LogFont::kDefaultCellHeight)))
     faces.push_back(std::move(*primary));
   faces.insert(faces.end(), findings.fallbackFiles.begin(), findings.fallbackFiles.end());
-  return Answer("{\"faces\":" + QuotedList(faces) +
-                ",\"warnings\":" + QuotedList(textrender::TextWarnings(name, findings)) + "}");
+  std::vector<std::string> warnings;
+  cli::WarnAboutText(name, findings, warnings);
+  return Answer("{\"faces\":" + QuotedList(faces) + ",\"warnings\":" + QuotedList(warnings) + "}");
 }
 
 // The text file at `path` as the library reads it, every line of it, in
@@ -142,7 +143,8 @@ EMSCRIPTEN_KEEPALIVE const char* ReadText(const char* path) {
 // Why a width x height bitmap cannot be drawn, as inkplate says it; empty
 // when it can.
 EMSCRIPTEN_KEEPALIVE const char* CheckBitmapSize(int width, int height) {
-  return Answer(textrender::CheckBitmapSize(width, height));
+  if (gfx::DibSection::LayoutFor(width, height)) return Answer({});
+  return Answer(cli::BitmapTooLarge(width, height));
 }
 
 // The limits the hosts check, as JSON.

@@ -124,7 +124,7 @@ test('makeSlideshow warns of angles and frames in reelwright\'s words', async ()
     const warnings = [];
     const swf = await makeSlideshow([slide, slide, slide], { ...c.options, angles: c.angles, onWarning: (w) => warnings.push(w) });
     // The same words, the list and the setting named as the package takes them.
-    const said = want.warnings.map((w) => w.replace('angle list angles.txt', 'the angle list').replace('-k 0', 'framesPerImage 0'));
+    const said = want.warnings.map((w) => w.replace('angle list angles.txt', 'angle list angles').replace('-k 0', 'framesPerImage: 0'));
     assert.deepEqual(warnings, said);
     assert.ok(Buffer.from(swf).equals(want.bytes));
   }

@@ -6,8 +6,10 @@
 # Usage: batch-test.sh BUILD_DIR SOURCE_DIR
 # REELWRIGHT and INKPLATE name other programs to run (a Windows build under
 # Wine, say); PARALLEL=0 leaves out the GNU parallel row, SIGNALS=0 the
-# rows that need a terminal or a signal, and FOLDS_CASE=1 says that the hosts'
-# system takes names that differ only in letter case as one file.
+# rows that need a terminal or a signal, LINKS=0 those of symbolic links (a
+# program under Wine sees one as the file it leads to), and FOLDS_CASE=1
+# says that the hosts' system takes names that differ only in letter case
+# as one file.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
@@ -122,6 +124,28 @@ printf '%s\n' "$fixtures/red.jpg" "$fixtures/blue.jpg" >one.txt
 printf '%s\n' "$fixtures/green.jpg" >two.list
 expect 0 '^reelwright: 2 made, 0 failed' "$reelwright" -d out6 -W 32 -H 24 --each-list one.txt two.list
 check "--each-list names" test "$(files out6)" = "one.swf two.swf "
+
+# Lists from pipes are read as standard input is.
+mkdir out12
+expect 0 '^inkplate: 2 made, 0 failed' "$inkplate" -d out12 -W 60 -H 40 --files-from <(printf 'notes/n1.txt\nnotes/n2.txt\n')
+check "--files-from a pipe" test "$(files out12)" = "n1.bmp n2.bmp "
+
+# A symbolic link at a name that -d derives is not followed: that output
+# fails, the link and where it points are left as they were, the others
+# are made. (-o writes through a link; -d keeps its outputs in OUTDIR.)
+if [ "${LINKS:-1}" = 1 ]; then
+  mkdir links
+  printf 'kept\n' >kept.bmp
+  ln -s ../kept.bmp links/n1.bmp
+  ln -s ../made.bmp links/n2.bmp
+  ln -s ../made.swf links/one.swf
+  expect 1 'links/n1.bmp is a symbolic link: -d writes into its folder only, and follows no link there' \
+    "$inkplate" -d links -W 60 -H 40 notes/n1.txt notes/n2.txt notes/n3.txt
+  expect 1 '^inkplate: 1 made, 2 failed' "$inkplate" -d links -W 60 -H 40 notes/n1.txt notes/n2.txt notes/n3.txt
+  expect 1 'links/one.swf is a symbolic link' "$reelwright" -d links --each-list one.txt
+  check "the links stay, and what they lead to" test -L links/n1.bmp -a -L links/n2.bmp -a -L links/one.swf -a "$(cat kept.bmp)" = kept -a ! -e made.bmp -a ! -e made.swf
+  check "the other made" test -f links/n3.bmp
+fi
 
 # Outputs of a -j 2 run are byte for byte those of single runs.
 mkdir out7 single7
