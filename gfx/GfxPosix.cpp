@@ -143,20 +143,12 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
 MemoryContext::MemoryContext(const DisplayContext& display)
     : native_(std::make_unique<Native>(Native{display.native_->engine, nullptr})) {}
 
-void MemoryContext::Restore(DibSection* bitmap) {
-  if (bitmap_ != nullptr) --bitmap_->selections_;
-  bitmap_ = bitmap;
-  if (bitmap_ != nullptr) ++bitmap_->selections_;
-}
+// The bitmap is drawn into through its pixels: nothing to realise.
+void MemoryContext::SystemSelect(DibSection*) {}
 
-void MemoryContext::Restore(Font* font) {
-  if (font_ != nullptr) --font_->selections_;
-  font_ = font;
+void MemoryContext::SystemSelect(Font* font) {
   native_->face.reset();
-  if (font_ != nullptr) {
-    ++font_->selections_;
-    native_->face = FontFace::Load(native_->engine, font_->values_);
-  }
+  if (font != nullptr) native_->face = FontFace::Load(native_->engine, font->values_);
 }
 
 namespace {

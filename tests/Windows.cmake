@@ -20,18 +20,9 @@ function(rw_windows_suite name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
-rw_windows_suite(swf_tests
-  swf/BitWriterTest.cpp
-  swf/PlacementTest.cpp
-  swf/SwfActionListTest.cpp
-  swf/SwfBitmapTest.cpp
-  swf/SwfCxformTest.cpp
-  swf/SwfMatrixTest.cpp
-  swf/SwfMovieTest.cpp
-  swf/SwfRectTest.cpp
-  swf/SwfShapeTest.cpp
-)
-target_link_libraries(swf_tests PRIVATE swf)
+rw_windows_suite(swf_tests ${rw_swf_test_sources})
+# public_headers: the image limit that reelwright.h gives the hosts is the tag's.
+target_link_libraries(swf_tests PRIVATE swf public_headers)
 
 rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp platform/TempFileTest.cpp
                  platform/TempNameTest.cpp)

@@ -39,6 +39,7 @@ constexpr const char* kUsage =
     "  -d, --output-dir DIR       draw every text file given to DIR/NAME.bmp: NAME is the\n"
     "                             file's name without its last extension; two inputs\n"
     "                             that would give one name are refused before any is drawn\n"
+    "                             (DIR is made if it is missing, but not its parents)\n"
     "      --files-from LIST      with -d: also the text files LIST names, one a line\n"
     "                             (- for standard input)\n"
     "  -j, --jobs N               with -d: pages drawn at once (default: one per core)\n"
@@ -115,8 +116,12 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
 
   const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(layout.pixelBytes);
   page.bytes = cli::FileSize(page.output);
-  if (page.bytes < 0 || cli::StampOf(page.output) == before)
-    return fail("the bitmap could not be written to " + page.output);
+  if (page.bytes < 0 || cli::StampOf(page.output) == before) {
+    const std::string why =
+        cli::WhyNotWritten(page.output, static_cast<unsigned long long>(expected));
+    return fail("the bitmap could not be written to " + page.output +
+                (why.empty() ? "" : ": " + why));
+  }
   if (page.bytes != expected) {
     return fail(page.output + " has " + std::to_string(page.bytes) + " bytes instead of " +
                 std::to_string(expected));

@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -o, --output FILE     the SWF file to write (replaced if it exists)\n"
     "  -d, --output-dir DIR  make one slideshow per folder or list, as DIR/NAME.swf\n"
+    "                        (DIR is made if it is missing, but not its parents)\n"
     "      --each            with -d: the arguments are folders; each folder's JPEG\n"
     "                        files (*.jpg, *.jpeg) in name order make FOLDER.swf\n"
     "      --each-list       with -d: the arguments are lists; LIST.txt makes LIST.swf\n"
@@ -233,7 +234,10 @@ cli::Outcome MakeShow(Show& show) {
 
   show.bytes = cli::FileSize(output);
   if (show.bytes <= 0 || cli::StampOf(output) == before) {
-    return fail("the slideshow could not be written to " + output);
+    // At least what the images and the frames take.
+    const std::string why = cli::WhyNotWritten(output, looked.tagBytes + 2 * frames);
+    return fail("the slideshow could not be written to " + output +
+                (why.empty() ? "" : ": " + why));
   }
   if (const std::string why = sync ? cli::SyncOutput(output) : ""; !why.empty()) {
     return fail("cannot force " + output + " to disk: " + why);

@@ -290,7 +290,7 @@ try {
   const asFile = await (await browser.newContext()).newPage();
   await asFile.goto(`file://${path.join(webDir, 'index.html')}`);
   const notice = await asFile.isVisible('#served') ? await asFile.textContent('#served') : '';
-  report(/http\.server -b 127\.0\.0\.1/.test(notice), `opened as a file, the page says: "${notice}"`);
+  report(/http\.server --bind 127\.0\.0\.1/.test(notice), `opened as a file, the page says: "${notice}"`);
 } finally {
   await browser.close();
   close();
