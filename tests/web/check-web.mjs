@@ -43,7 +43,7 @@ const slideshows = [
     angles: angleLines.slice(0, 3),
     options: ['400', '300', '25', '3'],
   },
-  { name: 'the export layout, turned', images: ['slide1.jpg', 'slide3.jpg'], angles: angleLines.slice(1, 3), options: ['', '', '', '5'], layout: 'export' },
+  { name: 'the export layout, turned, an angle read otherwise than written', images: ['slide1.jpg', 'slide3.jpg'], angles: ['8', '1,5'], options: ['', '', '', '5'], layout: 'export', warns: true },
   { name: 'one image, every option its default', images: ['slide2.jpg'], angles: null, options: ['', '', '', ''] },
 ];
 
@@ -104,12 +104,18 @@ async function makeInPage(page, c) {
     await page.fill(`#${id}`, c.options[i]);
   }
   const before = await page.getAttribute('#slideshow-download', 'href');
-  await page.click('#make-slideshow');
+  // Pressed from the keyboard: the page's messages come and go as it works,
+  // which would leave a pointer over the player (see below).
+  await page.focus('#make-slideshow');
+  await page.keyboard.press('Enter');
   await page.waitForFunction((old) => {
     const href = document.getElementById('slideshow-download').getAttribute('href');
     return (href && href !== old) || !document.getElementById('slideshow-message').hidden;
   }, before, { timeout: 60000 });
   const { name, bytes } = await download(page, '#slideshow-download');
+  // Off the page's controls: the player, when the pointer comes over it with
+  // no graphics hardware, covers the slide with a notice about it.
+  await page.mouse.move(0, 0);
   return { name, bytes, warnings: await shown(page, 'slideshow-warnings') };
 }
 
@@ -167,7 +173,7 @@ try {
   report(/red\.png/.test(refusal) && /PNG/.test(refusal) && listed === 0, `a PNG is refused by name: "${refusal}"`);
 
   for (const [index, c] of slideshows.entries()) {
-    const { expected } = nativeSlideshow(c, path.join(workDir, `slideshow${index}`));
+    const { expected, warnings } = nativeSlideshow(c, path.join(workDir, `slideshow${index}`));
     await pickImages(page, c);
     if (c.picked) {
       const last = page.locator(`#images li:nth-child(${c.images.length})`);
@@ -177,9 +183,13 @@ try {
     if (c.angles) {
       for (const [i, angle] of c.angles.entries()) await page.fill(`#images li:nth-child(${i + 1}) input`, angle);
     }
-    const { name, bytes } = await makeInPage(page, c);
-    report(name === 'slideshow.swf' && bytes.equals(expected),
-      `slideshow, ${c.name}: ${bytes.length} bytes from the page (${name}), ${expected.length} native`);
+    const made = await makeInPage(page, c);
+    report(made.name === 'slideshow.swf' && made.bytes.equals(expected),
+      `slideshow, ${c.name}: ${made.bytes.length} bytes from the page (${made.name}), ${expected.length} native`);
+    // The page's angles go to the library as a list named "angles".
+    const said = warnings.map((w) => w.replace('angle list angles.txt', 'angle list angles'));
+    report(sameLines(made.warnings, said) && (!c.warns || said.length > 0),
+      `slideshow, ${c.name}: the page warns as reelwright does (${JSON.stringify(made.warnings)}, native ${JSON.stringify(warnings)})`);
   }
 
   // The last slideshow plays in the page: points of slide2.jpg, shown at its
