@@ -10,6 +10,7 @@
 
 #include "gfx/Gfx.h"
 #include "textrender/FontCheck.h"
+#include "textrender/TextPage.h"
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
 
@@ -29,8 +30,10 @@ constexpr const char* kUsage =
     "(1, 1 + k x font height). A line longer than " RW_STR(INKPLATE_MAX_LINE_CHARS) " characters goes on on the\n"
     "next line; a tab is drawn as one space; text is read as UTF-8, or else as\n"
     "Windows-1252 (UTF-16 after its byte-order mark). Text past the bitmap's\n"
-    "edges is cut off, not wrapped. Characters no installed font has are drawn\n"
-    "as boxes, with a warning.\n"
+    "edges is cut off, not wrapped, with a warning, as are lines past the first\n"
+    "" RW_STR(INKPLATE_MAX_LINES) " or below the bitmap. Characters no installed font has are drawn as\n"
+    "boxes, with a warning that names their script and a Debian package with a\n"
+    "font for it.\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE          the BMP file to write (replaced if it exists)\n"
@@ -48,6 +51,10 @@ constexpr const char* kUsage =
     "  -f, --font-height PIXELS   font height: the character cell's height and the\n"
     "                             distance from one line to the next, 1 to " RW_STR(INKPLATE_MAX_EM_PIXELS) "\n"
     "                             (default: 16)\n"
+    "      --direction DIR        the direction of each line: auto (right to left where\n"
+    "                             its first letter is of a right-to-left script such as\n"
+    "                             Hebrew or Arabic, else left to right), ltr, or rtl;\n"
+    "                             a right-to-left line ends at the right edge (default: auto)\n"
     "  -s, --sync                 once written, force the bitmap and its folder to disk\n"
     "                             (replacing a file is safe across a power cut without it)\n"
     "  -h, --help                 show this help\n"
@@ -59,25 +66,43 @@ constexpr const char* kUsage =
 
 // Long-only options take a short name no command line can spell.
 constexpr char kFilesFrom = 1;
+constexpr char kDirection = 2;
 
 constexpr cli::OptionSpec kOptions[] = {
     {'o', "output", true}, {'d', "output-dir", true},  {kFilesFrom, "files-from", true},
     {'j', "jobs", true},   {'q', "quiet", false},      {'W', "width", true},
     {'H', "height", true}, {'f', "font-height", true}, {'s', "sync", false},
-    {'h', "help", false},  {'V', "version", false},
+    {'h', "help", false},  {'V', "version", false},    {kDirection, "direction", true},
 };
 
+// The names --direction takes.
+bool ParseDirection(std::string_view name, gfx::Direction& direction) {
+  if (name == "auto") {
+    direction = gfx::Direction::FirstStrong;
+  } else if (name == "ltr") {
+    direction = gfx::Direction::LeftToRight;
+  } else if (name == "rtl") {
+    direction = gfx::Direction::RightToLeft;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // What the library reads at most: 60 lines of 999 characters, each of which
-// may be a CR LF pair in the file.
-constexpr std::size_t kMaxInputBytes = INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2;
+// may be a CR LF pair in the file, and the text after them whose lines it
+// counts.
+constexpr std::size_t kMaxInputBytes =
+    INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2 + textrender::kMaxCountedBytes;
 
 int Fail(const std::string& message) {
   cli::Print(stderr, "inkplate: " + cli::Printable(message) + "\n");
   return 1;
 }
 
-// Standard input, as far as it can be drawn, saved to a temporary file.
-bool CopyStandardInput(cli::TempFile& temp) {
+// Standard input, as far as the library reads it, saved to a temporary
+// file; cut is set when more followed.
+bool CopyStandardInput(cli::TempFile& temp, bool& cut) {
   char buffer[8192];
   std::size_t total = 0;
   while (total < kMaxInputBytes) {
@@ -87,25 +112,8 @@ bool CopyStandardInput(cli::TempFile& temp) {
     if (!temp.Write(buffer, got)) return false;
     total += got;
   }
+  cut = total == kMaxInputBytes && std::fgetc(stdin) != EOF;
   return !std::ferror(stdin) && temp.Close();
-}
-
-// What the bitmap will not show as written; it is drawn all the same.
-void WarnAbout(const std::string& name, const textrender::TextFindings& findings,
-               std::vector<std::string>& warnings) {
-  if (findings.looksBinary) warnings.push_back(name + " looks like binary data, not text");
-  if (findings.undrawable > 0) {
-    std::string which;
-    for (const char32_t c : findings.firstUndrawable) {
-      char code[16];
-      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-      which += code;
-    }
-    if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
-    warnings.push_back(name + " holds " + std::to_string(findings.undrawable) +
-                       (findings.undrawable == 1 ? " character" : " characters") +
-                       " that no installed font can draw (drawn as boxes):" + which);
-  }
 }
 
 struct Page {
@@ -113,13 +121,15 @@ struct Page {
   std::string name;   // the input as messages name it
   std::string output;
   int width, height, fontHeight;
+  gfx::Direction direction;
   bool sync;
   bool standardInput = false;  // input is the copy of standard input
+  bool inputCut = false;       // the copy holds only the start of standard input
   long long bytes = 0;         // written, once made
 };
 
-// Draws one page: the checks the library cannot make, the call, and the
-// check that it wrote the bitmap.
+// Draws one page: the checks the library cannot make, the call, what the
+// page does not show, and the check that it wrote the bitmap.
 cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
   cli::Outcome outcome;
   const auto fail = [&](std::string why) {
@@ -139,15 +149,17 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     return fail("cannot write " + page.output + ": " + why);
   if (!page.standardInput && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
-  WarnAbout(page.name, textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
-            outcome.warnings);
-
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.
   const cli::FileStamp before = cli::StampOf(page.output);
-  Text2BMP(cli::ToPathString<InkplatePathChar>(page.output).c_str(),
-           cli::ToPathString<InkplatePathChar>(page.input).c_str(), page.height, page.width,
-           page.fontHeight);
+  textrender::PageReport report =
+      textrender::DrawTextPage(cli::ToPathString<char16_t>(page.output).c_str(),
+                               cli::ToPathString<char16_t>(page.input).c_str(),
+                               {page.width, page.height, page.fontHeight, page.direction, true});
+  if (page.inputCut) report.pastLimitCounted = false;
+  // What the bitmap will not show as written; it is drawn all the same.
+  for (const std::string& warning : textrender::PageWarnings(report))
+    outcome.warnings.push_back(page.name + " " + warning);
 
   const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(layout.pixelBytes);
   page.bytes = cli::FileSize(page.output);
@@ -172,6 +184,7 @@ void PrintWarnings(const cli::Outcome& outcome) {
 int cli::HostMain(int argc, char** argv) {
   std::string output, filesFrom;
   int width = 640, height = 480, fontHeight = 16;
+  gfx::Direction direction = gfx::Direction::FirstStrong;
   cli::BatchOptions batchOptions;
   bool sync = false;
 
@@ -191,6 +204,7 @@ int cli::HostMain(int argc, char** argv) {
         case 'W': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, width); break;
         case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
         case 'f': ok = cli::ParseInt(value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight); break;
+        case kDirection: ok = ParseDirection(option.value, direction); break;
       }
     }
     if (!ok)
@@ -234,21 +248,23 @@ int cli::HostMain(int argc, char** argv) {
     const cli::BatchSettings settings = batchOptions.Settings("inkplate");
     return cli::RunBatch(settings, inputs.Size(), [&](std::size_t) {
       const std::string input = inputs.Next().value_or("");
-      Page page{input, input,  cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")),
-                width, height, fontHeight,
-                sync};
+      Page page{input,     input,  cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")),
+                width,     height, fontHeight,
+                direction, sync};
       return Draw(page, *layout);
     });
   }
 
   // Standard input only is saved to a file, made when it is needed.
   const std::string& input = args.operands.front();
-  Page page{input, input == "-" ? "standard input" : input, output, width, height, fontHeight,
-            sync};
+  Page page{
+      input, input == "-" ? "standard input" : input, output, width, height, fontHeight, direction,
+      sync};
   std::optional<cli::TempFile> temp;
   if (input == "-") {
     temp.emplace("inkplate-text");
-    if (!CopyStandardInput(*temp)) return Fail("cannot save standard input to a temporary file");
+    if (!CopyStandardInput(*temp, page.inputCut))
+      return Fail("cannot save standard input to a temporary file");
     page.input = temp->Path();
     page.standardInput = true;
   }
