@@ -38,7 +38,6 @@ extern "C" void OnInterrupt(int) {
 class InterruptScope {
  public:
   InterruptScope() : previous_(std::signal(SIGINT, OnInterrupt)) {
-    g_interrupted = false;
     if (previous_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
   }
   ~InterruptScope() {
@@ -73,6 +72,8 @@ class Board {
       Print(stderr, settings_.program + ": warning: " + Printable(warning) + "\n");
     if (outcome.error.empty()) {
       ++made_;
+      if (!settings_.summary && !outcome.made.empty())
+        Print(stdout, settings_.program + ": " + Printable(outcome.made) + "\n");
     } else {
       ++failed_;
       Print(stderr, settings_.program + ": " + Printable(outcome.error) + "\n");
@@ -102,14 +103,16 @@ class Board {
 
   int Summary(bool stopped) {
     const std::lock_guard<std::mutex> lock(mutex_);
+    const std::size_t left = count_ - made_ - failed_;
+    const int status = failed_ == 0 && left == 0 ? 0 : 1;
+    if (!settings_.summary) return status;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
     std::string line = settings_.program + ": " + std::to_string(made_) + " made, " +
                        std::to_string(failed_) + " failed";
-    const std::size_t left = count_ - made_ - failed_;
     if (stopped) line += ", " + std::to_string(left) + " not started (interrupted)";
     Print(stdout, line + ", " + Seconds(elapsed) + "\n");
     std::fflush(stdout);
-    return failed_ == 0 && left == 0 ? 0 : 1;
+    return status;
   }
 
  private:
@@ -160,13 +163,15 @@ class Board {
 
 unsigned DefaultJobs() { return std::min<unsigned>(platform::UsableCores(), kMaxJobs); }
 
-int RunBatch(const BatchSettings& settings, std::size_t count,
-             const std::function<Outcome(std::size_t)>& convert) {
+int RunBatch(const BatchSettings& settings, PathStream& inputs,
+             const std::function<Outcome(const std::string&)>& convert) {
   BatchSettings shown = settings;
   shown.progress = settings.progress && IsTerminal(stderr);
+  const std::size_t count = inputs.Size();
   Board board(shown, count);
-  const InterruptScope interrupts;
-  std::atomic<std::size_t> next{0};
+  std::optional<InterruptScope> interrupts;
+  g_interrupted = false;
+  if (settings.summary) interrupts.emplace();
   std::atomic<unsigned> running{0};
   const auto jobs = static_cast<unsigned>(
       std::clamp<std::size_t>(settings.jobs, 1, std::max<std::size_t>(count, 1)));
@@ -177,11 +182,11 @@ int RunBatch(const BatchSettings& settings, std::size_t count,
     for (unsigned j = 0; j < jobs; ++j) {
       workers.emplace_back([&] {
         while (!g_interrupted) {
-          const std::size_t i = next++;
-          if (i >= count) break;
+          const std::optional<std::string> input = inputs.Next();
+          if (!input) break;
           Outcome outcome;
           try {
-            outcome = convert(i);
+            outcome = convert(*input);
           } catch (const std::exception& error) {
             outcome.error = std::string("unexpected error: ") + error.what();
           } catch (...) {
@@ -198,10 +203,27 @@ int RunBatch(const BatchSettings& settings, std::size_t count,
   return board.Summary(g_interrupted);
 }
 
-bool BatchOptions::Take(const Arguments::Option& option, bool& valid) {
+std::string SaveStandardInput(std::optional<TempFile>& saved, const std::string& prefix,
+                              std::uint64_t limit) {
+  saved.emplace(prefix);
+  char buffer[65536];
+  for (std::uint64_t total = 0; total < limit;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit - total));
+    const std::size_t got = std::fread(buffer, 1, want, stdin);
+    if (got == 0) break;
+    if (!saved->Write(buffer, got)) return "cannot save standard input to a temporary file";
+    total += got;
+  }
+  if (std::ferror(stdin)) return "cannot read standard input";
+  if (!saved->Close()) return "cannot save standard input to a temporary file";
+  return {};
+}
+
+bool BatchOptions::Take(const Arguments::Option& option, std::string& wanted) {
   switch (option.name) {
     case 'd': outputDir = option.value; return true;
-    case 'j': valid = ParseInt(option.value.c_str(), 1, kMaxJobs, jobs); break;
+    case 'j': wanted = TakeInt(option.value, 1, kMaxJobs, jobs); break;
     case 'q': quiet = true; break;
     default: return false;
   }
@@ -230,13 +252,7 @@ std::string PathStream::Open() {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (list_ == "-") {
     // Saved whole, as it comes: only a file can be read twice.
-    saved_.emplace("batch-list");
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-      if (!saved_->Write(buffer, got)) return "cannot save standard input to a temporary file";
-    }
-    if (std::ferror(stdin) || !saved_->Close()) return "cannot read standard input";
+    if (std::string why = SaveStandardInput(saved_, "batch-list"); !why.empty()) return why;
   } else if (!list_.empty()) {
     if (std::string why = CheckReadableFile(list_); !why.empty())
       return "cannot read " + list_ + ": " + why;
@@ -287,10 +303,11 @@ std::string BaseName(std::string_view path) {
   return std::string(path.substr(path.find_last_of("/\\") + 1));
 }
 
-std::string OutputName(std::string_view input, std::string_view extension) {
+std::string OutputName(std::string_view input, std::string_view extension, NamedAfter after) {
   std::string name = BaseName(input);
   // A leading dot starts a hidden name, not an extension.
-  if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+  if (const std::size_t dot = name.find_last_of('.');
+      after == NamedAfter::File && dot != std::string::npos && dot > 0)
     name.resize(dot);
   return name + std::string(extension);
 }

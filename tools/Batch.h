@@ -18,17 +18,24 @@
 
 namespace cli {
 
-// What one conversion gives: its warnings, and why it made no output (empty
-// when it made it). Messages are whole sentences without the program's name.
+// What one conversion gives: its warnings, why it made no output (empty
+// when it made it), and what it made, as a single run says it on standard
+// output ("a.bmp: 100x50, font height 16, 15054 bytes"; a batch counts it
+// instead). Messages are whole sentences without the program's name.
 struct Outcome {
   std::vector<std::string> warnings;
   std::string error;
+  std::string made;
 };
 
 struct BatchSettings {
   std::string program;   // starts every line: "inkplate"
   unsigned jobs = 1;     // conversions at once
   bool progress = true;  // a progress line, when standard error is a terminal
+  // A batch of many (-d): the summary at the end, and Ctrl-C stops starting
+  // conversions. A single run has neither: it says what it made, and Ctrl-C
+  // ends it as the system does (its output is old or whole all the same).
+  bool summary = true;
 };
 
 // The conversions run at once when -j is not given: one per core this
@@ -43,10 +50,13 @@ struct BatchOptions {
   bool quiet = false;
   bool tuned = false;  // -j or -q given
 
-  // True when option is one of them, taken; valid is false when its value is not.
-  bool Take(const Arguments::Option& option, bool& valid);
+  // True when option is one of them; wanted is then what its value must be
+  // when it is refused, else empty.
+  bool Take(const Arguments::Option& option, std::string& wanted);
+  // A single run (no -d) is a batch of one, without progress or summary.
   BatchSettings Settings(std::string program) const {
-    return {std::move(program), static_cast<unsigned>(jobs), !quiet};
+    const bool batch = !outputDir.empty();
+    return {std::move(program), static_cast<unsigned>(jobs), batch && !quiet, batch};
   }
 };
 
@@ -56,14 +66,22 @@ std::string CheckOutputFolder(const std::string& dir);
 // dir/name, with one separator between them.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
-// Runs convert(i) for every i below count, settings.jobs at a time. An
-// exception from convert counts as that conversion's failure. Ctrl-C stops
-// starting conversions; the running ones finish whole (a second Ctrl-C ends
-// the process at once). Ends with "PROGRAM: N made, M failed, T s" on
-// standard output. Returns the exit status: 0 when every output was made,
-// else 1.
-int RunBatch(const BatchSettings& settings, std::size_t count,
-             const std::function<Outcome(std::size_t)>& convert);
+class PathStream;
+
+// Runs convert(input) for every input of the stream (opened), settings.jobs
+// at a time; the runner takes each input from the stream itself. An
+// exception from convert counts as that conversion's failure. In a batch,
+// Ctrl-C stops starting conversions; the running ones finish whole (a
+// second Ctrl-C ends the process at once); the run ends with "PROGRAM: N
+// made, M failed, T s" on standard output. Returns the exit status: 0 when
+// every output was made, else 1.
+int RunBatch(const BatchSettings& settings, PathStream& inputs,
+             const std::function<Outcome(const std::string&)>& convert);
+
+// Standard input saved to a new temporary file, at most limit bytes of it
+// (what comes after is not read): empty when saved, else why not.
+std::string SaveStandardInput(std::optional<TempFile>& saved, const std::string& prefix,
+                              std::uint64_t limit = UINT64_MAX);
 
 // The inputs of a batch: the command line's, then one a line from a list
 // file (LF or CR LF, empty lines skipped, each taken as a list line: UTF-8
@@ -97,10 +115,17 @@ class PathStream {
 // The last part of a path, trailing slashes passed over: "a/b/" -> "b".
 std::string BaseName(std::string_view path);
 
+// What an output is named after: a file, by its name without the last
+// extension; a folder, by its whole name.
+enum class NamedAfter { File, Folder };
+
 // The output name for an input: its file name with the last extension
 // replaced by extension (".bmp"): "notes.txt" -> "notes.bmp", "a.b.c" ->
-// "a.b.bmp", "README" -> "README.bmp", ".profile" -> ".profile.bmp".
-std::string OutputName(std::string_view input, std::string_view extension);
+// "a.b.bmp", "README" -> "README.bmp", ".profile" -> ".profile.bmp"; a
+// folder's whole name with the extension after it: "trip.2026/" ->
+// "trip.2026.swf".
+std::string OutputName(std::string_view input, std::string_view extension,
+                       NamedAfter after = NamedAfter::File);
 
 // Empty when no two inputs give the same output name, else a message naming
 // two inputs and the name: asked before anything is written. It keeps a

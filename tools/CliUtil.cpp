@@ -95,6 +95,11 @@ bool ParseInt(const char* text, long min, long max, int& out) {
   return true;
 }
 
+std::string TakeInt(const std::string& text, long min, long max, int& out) {
+  if (ParseInt(text.c_str(), min, max, out)) return {};
+  return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
 bool SameFile(const FileStamp& a, const FileStamp& b) {
   return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }

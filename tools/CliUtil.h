@@ -86,6 +86,9 @@ std::string GroupDigits(unsigned long long value);
 
 // Parses a whole decimal integer within [min, max]; false otherwise.
 bool ParseInt(const char* text, long min, long max, int& out);
+// The same for an option's value: empty when taken, else what the value
+// must be ("a whole number from 1 to 255").
+std::string TakeInt(const std::string& text, long min, long max, int& out);
 
 // Empty when a file can be created at path, or a regular file there replaced;
 // otherwise why not: the libraries' own rule (platform::CheckOutput). Anything

@@ -13,6 +13,7 @@
 #include "textrender/TextPage.h"
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
+#include "tools/Command.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -69,14 +70,13 @@ constexpr char kFilesFrom = 1;
 constexpr char kDirection = 2;
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true}, {'d', "output-dir", true},  {kFilesFrom, "files-from", true},
-    {'j', "jobs", true},   {'q', "quiet", false},      {'W', "width", true},
-    {'H', "height", true}, {'f', "font-height", true}, {'s', "sync", false},
-    {'h', "help", false},  {'V', "version", false},    {kDirection, "direction", true},
+    {'o', "output", true},           {kFilesFrom, "files-from", true}, {'W', "width", true},
+    {'H', "height", true},           {'f', "font-height", true},       {'s', "sync", false},
+    {kDirection, "direction", true},
 };
 
-// The names --direction takes.
-bool ParseDirection(std::string_view name, gfx::Direction& direction) {
+// The names --direction takes; empty when taken, else why not.
+std::string TakeDirection(std::string_view name, gfx::Direction& direction) {
   if (name == "auto") {
     direction = gfx::Direction::FirstStrong;
   } else if (name == "ltr") {
@@ -84,37 +84,16 @@ bool ParseDirection(std::string_view name, gfx::Direction& direction) {
   } else if (name == "rtl") {
     direction = gfx::Direction::RightToLeft;
   } else {
-    return false;
+    return "one of auto, ltr and rtl";
   }
-  return true;
+  return {};
 }
 
 // What the library reads at most: 60 lines of 999 characters, each of which
 // may be a CR LF pair in the file, and the text after them whose lines it
-// counts.
+// counts; a byte more shows it that more followed.
 constexpr std::size_t kMaxInputBytes =
-    INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2 + textrender::kMaxCountedBytes;
-
-int Fail(const std::string& message) {
-  cli::Print(stderr, "inkplate: " + cli::Printable(message) + "\n");
-  return 1;
-}
-
-// Standard input, as far as the library reads it, saved to a temporary
-// file; cut is set when more followed.
-bool CopyStandardInput(cli::TempFile& temp, bool& cut) {
-  char buffer[8192];
-  std::size_t total = 0;
-  while (total < kMaxInputBytes) {
-    const std::size_t want = std::min(sizeof buffer, kMaxInputBytes - total);
-    const std::size_t got = std::fread(buffer, 1, want, stdin);
-    if (got == 0) break;
-    if (!temp.Write(buffer, got)) return false;
-    total += got;
-  }
-  cut = total == kMaxInputBytes && std::fgetc(stdin) != EOF;
-  return !std::ferror(stdin) && temp.Close();
-}
+    INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2 + textrender::kMaxCountedBytes + 1;
 
 struct Page {
   std::string input;  // a file, or a temporary copy of standard input
@@ -124,7 +103,6 @@ struct Page {
   gfx::Direction direction;
   bool sync;
   bool standardInput = false;  // input is the copy of standard input
-  bool inputCut = false;       // the copy holds only the start of standard input
   long long bytes = 0;         // written, once made
 };
 
@@ -149,14 +127,14 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     return fail("cannot write " + page.output + ": " + why);
   if (!page.standardInput && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
+
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.
   const cli::FileStamp before = cli::StampOf(page.output);
-  textrender::PageReport report =
+  const textrender::PageReport report =
       textrender::DrawTextPage(cli::ToPathString<char16_t>(page.output).c_str(),
                                cli::ToPathString<char16_t>(page.input).c_str(),
                                {page.width, page.height, page.fontHeight, page.direction, true});
-  if (page.inputCut) report.pastLimitCounted = false;
   // What the bitmap will not show as written; it is drawn all the same.
   for (const std::string& warning : textrender::PageWarnings(report))
     outcome.warnings.push_back(page.name + " " + warning);
@@ -171,12 +149,10 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
   }
   if (const std::string why = page.sync ? cli::SyncOutput(page.output) : ""; !why.empty())
     return fail("cannot force " + page.output + " to disk: " + why);
+  outcome.made = page.output + ": " + std::to_string(page.width) + "x" +
+                 std::to_string(page.height) + ", font height " + std::to_string(page.fontHeight) +
+                 ", " + std::to_string(page.bytes) + " bytes";
   return outcome;
-}
-
-void PrintWarnings(const cli::Outcome& outcome) {
-  for (const std::string& warning : outcome.warnings)
-    cli::Print(stderr, "inkplate: warning: " + cli::Printable(warning) + "\n");
 }
 
 }  // namespace
@@ -185,94 +161,79 @@ int cli::HostMain(int argc, char** argv) {
   std::string output, filesFrom;
   int width = 640, height = 480, fontHeight = 16;
   gfx::Direction direction = gfx::Direction::FirstStrong;
-  cli::BatchOptions batchOptions;
   bool sync = false;
 
-  const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
-  if (!args.error.empty()) return Fail(args.error + " (see --help)");
-  for (const cli::Arguments::Option& option : args.options) {
-    const char* value = option.value.c_str();
-    bool ok = true;
-    // -d, -j and -q are every batch's; the rest this host's own.
-    if (!batchOptions.Take(option, ok)) {
-      switch (option.name) {
-        case 'h': cli::Print(stdout, kUsage); return 0;
-        case 'V': cli::Print(stdout, "inkplate " INKPLATE_VERSION_STRING "\n"); return 0;
-        case 'o': output = value; break;
-        case kFilesFrom: filesFrom = value; break;
-        case 's': sync = true; break;
-        case 'W': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, width); break;
-        case 'H': ok = cli::ParseInt(value, 1, INKPLATE_MAX_SIDE, height); break;
-        case 'f': ok = cli::ParseInt(value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight); break;
-        case kDirection: ok = ParseDirection(option.value, direction); break;
-      }
+  cli::Command command({"inkplate", kUsage, INKPLATE_VERSION_STRING, kOptions});
+  const auto take = [&](const cli::Arguments::Option& option) -> std::string {
+    switch (option.name) {
+      case 'o': output = option.value; break;
+      case kFilesFrom: filesFrom = option.value; break;
+      case 's': sync = true; break;
+      case 'W': return cli::TakeInt(option.value, 1, INKPLATE_MAX_SIDE, width);
+      case 'H': return cli::TakeInt(option.value, 1, INKPLATE_MAX_SIDE, height);
+      case 'f': return cli::TakeInt(option.value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight);
+      case kDirection: return TakeDirection(option.value, direction);
     }
-    if (!ok)
-      return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
-  }
-  const std::string& outputDir = batchOptions.outputDir;
-  const bool batch = !outputDir.empty();
-  if (batch && !output.empty()) return Fail("give either -o OUTPUT or -d OUTDIR, not both");
-  if (!batch && (!filesFrom.empty() || batchOptions.tuned))
-    return Fail("--files-from, -j and -q go with -d OUTDIR (see --help)");
-  if (!batch && args.operands.size() > 1)
-    return Fail("give one text file, not several, or use -d OUTDIR (see --help)");
+    return {};
+  };
+  if (const std::optional<int> exit = command.Parse(argc, argv, take)) return *exit;
+  const std::vector<std::string>& operands = command.Operands();
+  const std::string& outputDir = command.Batch().outputDir;
+  const bool batch = command.IsBatch();
+  if (batch && !output.empty()) return command.Fail("give either -o OUTPUT or -d OUTDIR, not both");
+  if (!batch && (!filesFrom.empty() || command.Batch().tuned))
+    return command.Fail("--files-from, -j and -q go with -d OUTDIR (see --help)");
+  if (!batch && operands.size() > 1)
+    return command.Fail("give one text file, not several, or use -d OUTDIR (see --help)");
 
-  if (!batch && output.empty()) return Fail("no output file given: use -o OUTPUT.bmp (see --help)");
-  if (!batch && args.operands.empty())
-    return Fail("no text file given; use - for standard input (see --help)");
+  if (!batch && output.empty())
+    return command.Fail("no output file given: use -o OUTPUT.bmp (see --help)");
+  if (!batch && operands.empty())
+    return command.Fail("no text file given; use - for standard input (see --help)");
   // The library's own layout of the pixels, and its limit.
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
   if (!layout) {
-    return Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
-                " bitmap would take more than " + std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) +
-                " MiB: make it smaller");
+    return command.Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
+                        " bitmap would take more than " +
+                        std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) + " MiB: make it smaller");
   }
 
-  cli::PathStream inputs(args.operands, filesFrom);
+  cli::PathStream inputs(operands, filesFrom);
+  if (const std::string why = inputs.Open(); !why.empty()) return command.Fail(why);
   if (batch) {
-    if (const std::string why = inputs.Open(); !why.empty()) return Fail(why);
-    if (inputs.Size() == 0) return Fail("no text files given (see --help)");
+    if (inputs.Size() == 0) return command.Fail("no text files given (see --help)");
     if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())
-      return Fail("cannot write to " + outputDir + ": " + why);
-    if (std::ranges::find(args.operands, "-") != args.operands.end())
-      return Fail("standard input cannot be one of many inputs; use --files-from -");
+      return command.Fail("cannot write to " + outputDir + ": " + why);
+    if (std::ranges::find(operands, "-") != operands.end())
+      return command.Fail("standard input cannot be one of many inputs; use --files-from -");
     if (const std::string clash = cli::FindNameClash(
             inputs, [](std::string_view input) { return cli::OutputName(input, ".bmp"); });
         !clash.empty())
-      return Fail(clash + ": nothing was drawn");
+      return command.Fail(clash + ": nothing was drawn");
   }
-  if (!textrender::DrawingFaceInstalled()) return Fail(textrender::MissingDrawingFace());
+  if (!textrender::DrawingFaceInstalled()) return command.Fail(textrender::MissingDrawingFace());
 
-  if (batch) {
-    const cli::BatchSettings settings = batchOptions.Settings("inkplate");
-    return cli::RunBatch(settings, inputs.Size(), [&](std::size_t) {
-      const std::string input = inputs.Next().value_or("");
-      Page page{input,     input,  cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")),
-                width,     height, fontHeight,
-                direction, sync};
-      return Draw(page, *layout);
-    });
+  // Standard input, as far as it can be drawn, is saved to a file first.
+  std::optional<cli::TempFile> savedInput;
+  if (!batch && operands.front() == "-") {
+    if (const std::string why = cli::SaveStandardInput(savedInput, "inkplate-text", kMaxInputBytes);
+        !why.empty())
+      return command.Fail(why);
   }
-
-  // Standard input only is saved to a file, made when it is needed.
-  const std::string& input = args.operands.front();
-  Page page{
-      input, input == "-" ? "standard input" : input, output, width, height, fontHeight, direction,
-      sync};
-  std::optional<cli::TempFile> temp;
-  if (input == "-") {
-    temp.emplace("inkplate-text");
-    if (!CopyStandardInput(*temp, page.inputCut))
-      return Fail("cannot save standard input to a temporary file");
-    page.input = temp->Path();
-    page.standardInput = true;
-  }
-  const cli::Outcome outcome = Draw(page, *layout);
-  PrintWarnings(outcome);
-  if (!outcome.error.empty()) return Fail(outcome.error);
-  cli::Print(stdout, "inkplate: " + cli::Printable(output) + ": " + std::to_string(width) + "x" +
-                         std::to_string(height) + ", font height " + std::to_string(fontHeight) +
-                         ", " + std::to_string(page.bytes) + " bytes\n");
-  return 0;
+  return command.Run(inputs, [&](const std::string& input) {
+    Page page{input,
+              input,
+              batch ? cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")) : output,
+              width,
+              height,
+              fontHeight,
+              direction,
+              sync};
+    if (savedInput) {
+      page.input = savedInput->Path();
+      page.name = "standard input";
+      page.standardInput = true;
+    }
+    return Draw(page, *layout);
+  });
 }

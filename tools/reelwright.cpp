@@ -12,6 +12,7 @@
 #include "slideshow/ListFile.h"
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
+#include "tools/Command.h"
 #include "tools/JpegCheck.h"
 
 // A limit macro spelled out in a string literal.
@@ -63,14 +64,10 @@ constexpr char kEach = 1;
 constexpr char kEachList = 2;
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true},   {'d', "output-dir", true},
-    {kEach, "each", false},  {kEachList, "each-list", false},
-    {'j', "jobs", true},     {'q', "quiet", false},
-    {'l', "list", true},     {'a', "angles", true},
-    {'W', "width", true},    {'H', "height", true},
-    {'r', "rate", true},     {'k', "frames", true},
-    {'s', "sync", false},    {'h', "help", false},
-    {'V', "version", false},
+    {'o', "output", true}, {kEach, "each", false}, {kEachList, "each-list", false},
+    {'l', "list", true},   {'a', "angles", true},  {'W', "width", true},
+    {'H', "height", true}, {'r', "rate", true},    {'k', "frames", true},
+    {'s', "sync", false},
 };
 
 // The least each image adds to the file besides its bytes: the
@@ -80,11 +77,6 @@ constexpr unsigned long long kImageTagBytes = 6 + 2 + 4;
 // fixed fields and at least one byte of frame rectangle), the background
 // tag and the end tag.
 constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
-
-int Fail(const std::string& message) {
-  cli::Print(stderr, "reelwright: " + cli::Printable(message) + "\n");
-  return 1;
-}
 
 // An angle line whose number ends before the line does ("1,5", "45 deg") is
 // read up to there, as the library reads it: said once for each such line
@@ -280,6 +272,11 @@ cli::Outcome MakeShow(Show& show) {
   if (const std::string why = sync ? cli::SyncOutput(output) : ""; !why.empty()) {
     return fail("cannot force " + output + " to disk: " + why);
   }
+  outcome.made = output + ": " + std::to_string(images.size()) +
+                 (images.size() == 1 ? " image, " : " images, ") + std::to_string(frames) +
+                 (frames == 1 ? " frame, " : " frames, ") + std::to_string(width) + "x" +
+                 std::to_string(height) + " at " + std::to_string(frameRate) + " fps, " +
+                 std::to_string(show.bytes) + " bytes";
   return outcome;
 }
 
@@ -288,96 +285,82 @@ cli::Outcome MakeShow(Show& show) {
 int cli::HostMain(int argc, char** argv) {
   std::string output, listPath, anglePath;
   int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
-  cli::BatchOptions batchOptions;
   bool sync = false, each = false, eachList = false;
 
-  const cli::Arguments args = cli::ParseArguments(argc, argv, kOptions);
-  if (!args.error.empty()) return Fail(args.error + " (see --help)");
-  for (const cli::Arguments::Option& option : args.options) {
-    const char* value = option.value.c_str();
-    bool ok = true;
-    // -d, -j and -q are every batch's; the rest this host's own.
-    if (!batchOptions.Take(option, ok)) {
-      switch (option.name) {
-        case 'h': cli::Print(stdout, kUsage); return 0;
-        case 'V': cli::Print(stdout, "reelwright " REELWRIGHT_VERSION_STRING "\n"); return 0;
-        case 'o': output = value; break;
-        case kEach: each = true; break;
-        case kEachList: eachList = true; break;
-        case 's': sync = true; break;
-        case 'l': listPath = value; break;
-        case 'a': anglePath = value; break;
-        case 'W': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width); break;
-        case 'H': ok = cli::ParseInt(value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height); break;
-        case 'r': ok = cli::ParseInt(value, 1, 255, frameRate); break;
-        case 'k': ok = cli::ParseInt(value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage); break;
-      }
+  cli::Command command({"reelwright", kUsage, REELWRIGHT_VERSION_STRING, kOptions});
+  const auto take = [&](const cli::Arguments::Option& option) -> std::string {
+    switch (option.name) {
+      case 'o': output = option.value; break;
+      case kEach: each = true; break;
+      case kEachList: eachList = true; break;
+      case 's': sync = true; break;
+      case 'l': listPath = option.value; break;
+      case 'a': anglePath = option.value; break;
+      case 'W': return cli::TakeInt(option.value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width);
+      case 'H': return cli::TakeInt(option.value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height);
+      case 'r': return cli::TakeInt(option.value, 1, 255, frameRate);
+      case 'k': return cli::TakeInt(option.value, 0, REELWRIGHT_MAX_FRAMES, framesPerImage);
     }
-    if (!ok)
-      return Fail("invalid value '" + option.value + "' for " + option.spelled + " (see --help)");
-  }
+    return {};
+  };
+  if (const std::optional<int> exit = command.Parse(argc, argv, take)) return *exit;
+  const std::vector<std::string>& operands = command.Operands();
+  const std::string& outputDir = command.Batch().outputDir;
+  const bool batch = command.IsBatch();
 
-  const std::string& outputDir = batchOptions.outputDir;
-  const bool batch = !outputDir.empty();
+  // The inputs: in a batch, folders or lists, one show each; in a single
+  // run, the one list given with -l, or none for the images of the command
+  // line.
+  std::vector<std::string> single;
   if (batch) {
-    if (!output.empty()) return Fail("give either -o OUTPUT or -d OUTDIR, not both");
+    if (!output.empty()) return command.Fail("give either -o OUTPUT or -d OUTDIR, not both");
     if (each == eachList)
-      return Fail("with -d, give --each FOLDER... or --each-list LIST... (see --help)");
-    if (!listPath.empty()) return Fail("with -d, give lists as --each-list LIST...");
-    if (args.operands.empty())
-      return Fail(each ? "no folders given (see --help)" : "no lists given (see --help)");
+      return command.Fail("with -d, give --each FOLDER... or --each-list LIST... (see --help)");
+    if (!listPath.empty()) return command.Fail("with -d, give lists as --each-list LIST...");
+    if (operands.empty())
+      return command.Fail(each ? "no folders given (see --help)" : "no lists given (see --help)");
     if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())
-      return Fail("cannot write to " + outputDir + ": " + why);
-    cli::PathStream sources(args.operands, {});
-    sources.Open();
-    // A folder's show takes the folder's whole name, a list's its name
-    // without the last extension.
-    const auto outputName = [&](std::string_view source) {
-      return each ? cli::BaseName(source) + ".swf" : cli::OutputName(source, ".swf");
-    };
-    if (const std::string clash = cli::FindNameClash(sources, outputName); !clash.empty())
-      return Fail(clash + ": nothing was written");
-    const cli::BatchSettings settings = batchOptions.Settings("reelwright");
-    return cli::RunBatch(settings, sources.Size(), [&](std::size_t) {
-      const std::string source = sources.Next().value_or("");
-      Show show{cli::JoinPath(outputDir, outputName(source)),
-                {},
-                {},
-                {},
-                anglePath,
-                width,
-                height,
-                frameRate,
-                framesPerImage,
-                sync};
-      if (each) {
-        show.folder = source;
-        if (std::string why = ListFolder(source, show.images); !why.empty())
-          return cli::Outcome{{}, std::move(why)};
-      } else {
-        show.listPath = source;
-      }
-      return MakeShow(show);
-    });
+      return command.Fail("cannot write to " + outputDir + ": " + why);
+  } else {
+    if (each || eachList || command.Batch().tuned)
+      return command.Fail("--each, --each-list, -j and -q go with -d OUTDIR (see --help)");
+    if (output.empty()) return command.Fail("no output file given: use -o OUTPUT.swf (see --help)");
+    if (!listPath.empty() && !operands.empty())
+      return command.Fail("give either -l LIST or image files, not both");
+    if (listPath.empty() && operands.empty()) return command.Fail("no images given (see --help)");
+    single.push_back(listPath);
   }
-  if (each || eachList || batchOptions.tuned)
-    return Fail("--each, --each-list, -j and -q go with -d OUTDIR (see --help)");
-  if (output.empty()) return Fail("no output file given: use -o OUTPUT.swf (see --help)");
-  if (!listPath.empty() && !args.operands.empty())
-    return Fail("give either -l LIST or image files, not both");
-  if (listPath.empty() && args.operands.empty()) return Fail("no images given (see --help)");
-
-  Show show{output, listPath,  args.operands,  {},  anglePath, width,
-            height, frameRate, framesPerImage, sync};
-  const cli::Outcome outcome = MakeShow(show);
-  for (const std::string& warning : outcome.warnings)
-    cli::Print(stderr, "reelwright: warning: " + cli::Printable(warning) + "\n");
-  if (!outcome.error.empty()) return Fail(outcome.error);
-  cli::Print(stdout,
-             "reelwright: " + cli::Printable(output) + ": " + std::to_string(show.images.size()) +
-                 (show.images.size() == 1 ? " image, " : " images, ") +
-                 std::to_string(show.frames) + (show.frames == 1 ? " frame, " : " frames, ") +
-                 std::to_string(show.width) + "x" + std::to_string(show.height) + " at " +
-                 std::to_string(frameRate) + " fps, " + std::to_string(show.bytes) + " bytes\n");
-  return 0;
+  cli::PathStream sources(batch ? std::span<const std::string>(operands) : single, {});
+  if (const std::string why = sources.Open(); !why.empty()) return command.Fail(why);
+  // A folder's show takes the folder's whole name, a list's its name
+  // without the last extension.
+  const auto outputName = [&](std::string_view source) {
+    return cli::OutputName(source, ".swf", each ? cli::NamedAfter::Folder : cli::NamedAfter::File);
+  };
+  if (batch) {
+    if (const std::string clash = cli::FindNameClash(sources, outputName); !clash.empty())
+      return command.Fail(clash + ": nothing was written");
+  }
+  return command.Run(sources, [&](const std::string& source) {
+    Show show{batch ? cli::JoinPath(outputDir, outputName(source)) : output,
+              {},
+              {},
+              {},
+              anglePath,
+              width,
+              height,
+              frameRate,
+              framesPerImage,
+              sync};
+    if (each) {
+      show.folder = source;
+      if (std::string why = ListFolder(source, show.images); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
+    } else if (batch || !source.empty()) {
+      show.listPath = source;
+    } else {
+      show.images = operands;
+    }
+    return MakeShow(show);
+  });
 }

@@ -66,6 +66,7 @@ expect 1 'shows/trip and other/trip would both be written to trip.swf' \
 expect 1 'cannot write to missing-dir: no such folder' "$inkplate" -d missing-dir notes/n1.txt
 expect 1 'give either -o OUTPUT or -d OUTDIR' "$inkplate" -d out2 -o a.bmp notes/n1.txt
 expect 1 'go with -d OUTDIR' "$inkplate" -o a.bmp -j 2 notes/n1.txt
+expect 1 "invalid value '0' for -j: a whole number from 1 to 256 " "$inkplate" -d out2 -j 0 notes/n1.txt
 
 # A failing file is reported, the others are made, and the summary counts.
 mkdir out3

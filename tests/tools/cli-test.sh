@@ -20,7 +20,7 @@ expect 1 'no output file' "$reelwright" "$jpg"
 expect 1 'no images' "$reelwright" -o "$work/a.swf"
 expect 1 'cannot read image .*missing.jpg' "$reelwright" -o "$work/a.swf" "$work/missing.jpg"
 expect 1 'not a regular file' "$reelwright" -o "$work/a.swf" "$work/fifo"
-expect 1 'invalid value .0. for -r' "$reelwright" -o "$work/a.swf" -r 0 "$jpg"
+expect 1 "invalid value '0' for -r: a whole number from 1 to 255 \(see --help\)\$" "$reelwright" -o "$work/a.swf" -r 0 "$jpg"
 expect 1 'unknown option -x' "$reelwright" -x
 # A list with a UTF-8 mark, as Notepad writes it: the mark is no part of the first path.
 printf '\xef\xbb\xbf%s\n' "$jpg" >"$work/marked.txt"
@@ -58,11 +58,11 @@ expect 0 '-k, --frames FRAMES' "$reelwright" --help
 stage=$(sed -n 's/^#define REELWRIGHT_MAX_STAGE_PIXELS \([0-9]*\)$/\1/p' "$source/include/reelwright.h")
 expect 0 "stage width, 1 to $stage " "$reelwright" --help
 expect 0 "a.swf: 1 image, 0 frames, ${stage}x1 at" "$reelwright" -o "$work/a.swf" -W "$stage" -H 1 -k 0 "$jpg"
-expect 1 "invalid value .$((stage + 1)). for -H" "$reelwright" -o "$work/a.swf" -H $((stage + 1)) "$jpg"
+expect 1 "invalid value .$((stage + 1)). for -H: a whole number from 1 to $stage " "$reelwright" -o "$work/a.swf" -H $((stage + 1)) "$jpg"
 expect 0 'c.swf: 2 images, 6 frames, 32x24 at 25 fps' \
   "$reelwright" --output "$work/c.swf" --width 32 --height=24 --rate 25 --frames=3 --list "$work/list.txt" \
   --angles "$work/list.txt"
-expect 1 'invalid value .x. for --rate' "$reelwright" --output "$work/a.swf" --rate x "$jpg"
+expect 1 'invalid value .x. for --rate: a whole number from 1 to 255 ' "$reelwright" --output "$work/a.swf" --rate x "$jpg"
 expect 1 'unknown option --out \(see' "$reelwright" --out "$work/a.swf" "$jpg"
 yes "$jpg" | head -n 21845 >"$work/long-list.txt"
 expect 1 'too many images \(at most 21844\)' "$reelwright" -o "$work/a.swf" -l "$work/long-list.txt"
@@ -88,7 +88,7 @@ printf 'hello\tworld\n' >"$work/text.txt"
 expect 0 'Usage: inkplate' "$inkplate" --help
 expect 1 'no output file' "$inkplate" "$work/text.txt"
 expect 1 'cannot read .*missing.txt' "$inkplate" -o "$work/a.bmp" "$work/missing.txt"
-expect 1 'invalid value .0. for -W' "$inkplate" -o "$work/a.bmp" -W 0 "$work/text.txt"
+expect 1 'invalid value .0. for -W: a whole number from 1 to 16384 ' "$inkplate" -o "$work/a.bmp" -W 0 "$work/text.txt"
 expect 0 'a.bmp: 100x50, font height 16, 15054 bytes' "$inkplate" -o "$work/a.bmp" -W 100 -H 50 "$work/text.txt"
 expect 0 'b.bmp: 101x50' sh -c "printf 'from stdin\n' | '$inkplate' -o '$work/b.bmp' -W 101 -H 50 -"
 [ "$(stat -c %s "$work/b.bmp")" = 15254 ] || { echo "FAIL: b.bmp size"; failures=$((failures + 1)); }
@@ -149,7 +149,7 @@ expect 0 "^inkplate $version\$" "$inkplate" --version
 expect 0 '-f, --font-height PIXELS' "$inkplate" --help
 expect 0 'c.bmp: 100x50, font height 20, 15054 bytes' \
   "$inkplate" --output "$work/c.bmp" --width=100 --height 50 --font-height 20 "$work/text.txt"
-expect 1 'invalid value .0. for --font-height' "$inkplate" --output "$work/c.bmp" --font-height=0 "$work/text.txt"
+expect 1 'invalid value .0. for --font-height: a whole number from 1 to 4096 ' "$inkplate" --output "$work/c.bmp" --font-height=0 "$work/text.txt"
 
 # An angle line whose number ends before the line does is read up to there,
 # with one warning naming the line; lines past the images are not looked at.
