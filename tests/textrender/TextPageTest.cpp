@@ -238,6 +238,23 @@ TEST_F(TextPageTest, NamesTheScriptOfCharactersNoFontDraws) {
 #endif
 }
 
+TEST_F(TextPageTest, TheOptionalFontSetDrawsItsScripts) {
+  const struct {
+    const char* script;
+    std::string word;
+  } cases[] = {
+      {"Thai", "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2"},
+      {"Tamil", "\xE0\xAE\xA4\xE0\xAE\xAE\xE0\xAE\xBF\xE0\xAE\xB4\xE0\xAF\x8D"},
+      {"Bengali", "\xE0\xA6\xAC\xE0\xA6\xBE\xE0\xA6\x82\xE0\xA6\xB2\xE0\xA6\xBE"},
+      {"Khmer", "\xE1\x9E\x81\xE1\x9F\x92\xE1\x9E\x98\xE1\x9F\x82\xE1\x9E\x9A"},
+  };
+  for (const auto& c : cases) {
+    const textrender::PageReport report = Draw(c.word + "\n", {200, 40, 16, gfx::Direction::FirstStrong, true});
+    EXPECT_TRUE(report.missingScripts.empty())
+        << c.script << " is drawn as boxes: install the optional font set (scripts/install-deps --fonts)";
+  }
+}
+
 TEST(ScriptFonts, NameAPackageForEachScript) {
   const struct {
     const char* code;
