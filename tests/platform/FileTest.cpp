@@ -93,15 +93,18 @@ std::string Utf16Of(std::string_view ascii, bool bigEndian) {
   return out;
 }
 
+// A file's bytes and the lines read from it, at most maxChars each.
+struct LinesCase {
+  const char* what;
+  std::string bytes;
+  std::size_t maxChars;
+  L lines;
+};
+
 TEST(TextReader, ByteOrderMarksSayHowTheFileIsWritten) {
   using namespace std::string_literals;
   const std::string le = "\xFF\xFE", be = "\xFE\xFF";
-  const struct {
-    const char* what;
-    std::string bytes;
-    std::size_t maxChars;
-    L lines;
-  } cases[] = {
+  const LinesCase cases[] = {
       {"UTF-8 mark skipped",
        "\xEF\xBB\xBF"
        "a\nb",
@@ -146,12 +149,7 @@ TEST(TextReader, CutsALongLineBeforeACharacterItWouldSplit) {
   using namespace std::string_literals;
   const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80";
   const std::string le = "\xFF\xFE";
-  const struct {
-    const char* what;
-    std::string bytes;
-    std::size_t maxChars;
-    L lines;
-  } cases[] = {
+  const LinesCase cases[] = {
       {"a two-byte character across the cut starts the next line", "ab" + e + "cd\n", 3, {"ab", e + "c", "d\n"}},
       {"on a boundary nothing moves", "a" + e + "cd\n", 3, {"a" + e, "cd\n"}},
       {"three bytes, one before the cut", "ab" + euro + "\n", 3, {"ab", euro, "\n"}},
