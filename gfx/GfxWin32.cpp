@@ -211,15 +211,18 @@ TextDrawn MemoryContext::DrawText(std::u16string_view text, const Rect& rect, Di
   TextDrawn drawn;
   const HDC dc = native_->dc.get();
   if (dc == nullptr || bitmap_ == nullptr || font_ == nullptr || text.empty()) return drawn;
+  // Without the font's metrics there are no lines to place apart: the text
+  // is drawn left to right, as one call, and nothing measured.
   TEXTMETRICW metrics{};
-  if (!::GetTextMetricsW(dc, &metrics)) return drawn;
+  const bool measured = ::GetTextMetricsW(dc, &metrics) != 0;
+  if (!measured) direction = Direction::LeftToRight;
   const std::vector<PlacedLine> lines = PlaceLines(text, rect.left, rect.top, metrics.tmHeight);
   std::vector<bool> rightToLeft(lines.size(), direction == Direction::RightToLeft);
   if (direction == Direction::FirstStrong) {
     for (std::size_t k = 0; k < lines.size(); ++k)
       rightToLeft[k] = StartsRightToLeft(lines[k].text);
   }
-  // '&' is drawn as it stands, never taken for a mnemonic prefix.
+  // '&' is drawn as it stands, never taken for a mnemonic prefix (DT_NOPREFIX).
   if (std::find(rightToLeft.begin(), rightToLeft.end(), true) == rightToLeft.end()) {
     // Top-left, broken at CR, LF and CR LF, clipped to the rectangle.
     const std::wstring wide(text.begin(), text.end());
@@ -241,7 +244,7 @@ TextDrawn MemoryContext::DrawText(std::u16string_view text, const Rect& rect, Di
   const std::int64_t left = std::max<std::int64_t>(rect.left, 0);
   const std::int64_t right = std::min<std::int64_t>(rect.right, bitmap_->Width());
   const std::int64_t bottom = std::min<std::int64_t>(rect.bottom, bitmap_->Height());
-  for (std::size_t k = 0; k < lines.size() && lines[k].top < bottom; ++k) {
+  for (std::size_t k = 0; measured && k < lines.size() && lines[k].top < bottom; ++k) {
     if (lines[k].top + metrics.tmHeight <= std::max<std::int64_t>(rect.top, 0)) continue;
     const std::int64_t width = InkedWidth(dc, lines[k].text);
     const std::int64_t start = LineLeft(rect.left, rect.right, width, rightToLeft[k]);
