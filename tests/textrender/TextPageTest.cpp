@@ -205,7 +205,7 @@ TEST_F(TextPageTest, ARightToLeftLineIsAParagraphAgainstTheRightEdge) {
   const auto right = hebrew.InkColumns(0, 20), left = ltr.InkColumns(0, 20);
   ASSERT_TRUE(right && left);
   EXPECT_LE(left->first, 3);
-  EXPECT_GE(right->second, 200 - 3);
+  EXPECT_GE(right->second, 200 - 12);  // in the last cell (a glyph has bearings)
   EXPECT_GT(right->first, 100);
   // The same glyphs, moved.
   EXPECT_EQ(hebrew.Strip(0, 20, right->first, 60), ltr.Strip(0, 20, left->first, 60));
@@ -217,7 +217,7 @@ TEST_F(TextPageTest, ARightToLeftLineIsAParagraphAgainstTheRightEdge) {
   Draw(".abc\n", {200, 20, 16, gfx::Direction::LeftToRight, true}, &reordered);
   const auto a = rtl.InkColumns(0, 20), b = reordered.InkColumns(0, 20);
   ASSERT_TRUE(a && b);
-  EXPECT_GE(a->second, 200 - 3);
+  EXPECT_GE(a->second, 200 - 12);
   EXPECT_EQ(rtl.Strip(0, 20, a->first, a->second - a->first + 1),
             reordered.Strip(0, 20, b->first, b->second - b->first + 1));
 }
