@@ -38,12 +38,29 @@ def make_jpeg(path, width, height, quality, seed):
                         "+noise", "Random", "-quality", str(quality), path], check=True)
 
 
+def with_orientation(jpeg, orientation):
+    """The JPEG's bytes with an Exif block (APP1, big-endian TIFF) of the
+    orientation after its SOI, as a camera stores a photo taken sideways."""
+    tiff = bytes([0x4D, 0x4D, 0x00, 0x2A, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0x00, 0x03, 0, 0, 0, 1,
+                  0, orientation, 0, 0, 0, 0, 0, 0])
+    payload = b"Exif\0\0" + tiff
+    length = len(payload) + 2
+    return jpeg[:2] + bytes([0xFF, 0xE1, length >> 8, length & 0xFF]) + payload + jpeg[2:]
+
+
 def make_set(data, name, count, width, height, quality, distinct=4):
+    """count JPEGs from distinct sources, every second one stored sideways
+    (Exif orientation 6), as a camera folder has them."""
     folder = os.path.join(data, name)
     os.makedirs(folder, exist_ok=True)
     sources = []
     for i in range(distinct):
         src = os.path.join(folder, f"source{i}.jpg")
+        if i % 2 == 1 and not os.path.exists(src):
+            plain = os.path.join(folder, f"plain{i}.jpg")
+            make_jpeg(plain, width, height, quality, 100 + i)
+            with open(plain, "rb") as f, open(src, "wb") as out:
+                out.write(with_orientation(f.read(), 6))
         make_jpeg(src, width, height, quality, 100 + i)
         sources.append(src)
     images = []
@@ -284,16 +301,21 @@ def main():
     modes = ["new", "replace"] if args.output == "both" else [args.output]
 
     if args.only in (None, "swf"):
-        sets = [("20 JPEGs of 5 MB", make_set(data, "large", 20, 1700, 1300, 97)),
-                ("200 JPEGs of 53 KB", make_set(data, "small", 200, 300, 230, 92))]
+        # Half of each set is stored sideways, for the photo layout to turn.
+        sets = [("20 JPEGs of 5 MB", make_set(data, "large-oriented", 20, 1700, 1300, 97)),
+                ("200 JPEGs of 53 KB", make_set(data, "small-oriented", 200, 300, 230, 92))]
         for title, images in sets:
             size = sum(os.path.getsize(i) for i in images)
             out = os.path.join(data, "out")
             pattern = os.path.join(os.path.dirname(images[0]), "image%04d.jpg")
             commands = [
                 ("cat", ["cat", *images], out + ".cat", ()),
-                ("reelwright", [reelwright, "-o", out + ".swf", "-W", "320", "-H", "240", "-k", "1", *images],
-                 None, (out + ".swf",)),
+                # The export's slides (what reelwright made before it had
+                # layouts) and the photo layout, its default.
+                ("rw export", [reelwright, "-o", out + ".swf", "-W", "320", "-H", "240", "-k", "1",
+                               "--layout", "export", *images], None, (out + ".swf",)),
+                ("rw photo", [reelwright, "-o", out + ".swf", "-W", "320", "-H", "240", "-k", "1",
+                              *images], None, (out + ".swf",)),
                 ("ffmpeg", ["ffmpeg", "-v", "error", "-y", "-framerate", "12", "-i", pattern,
                             "-c:v", "copy", "-f", "swf", out + ".ff.swf"], None, (out + ".ff.swf",)),
             ]

@@ -134,9 +134,11 @@ std::vector<std::size_t> Slots(FontFace& face, std::span<const std::uint32_t> te
   return slots;
 }
 
-// A stretch of a run that is shaped alone: a word, or a space between
-// words. Nothing joins, reorders or kerns across a plain space, and words
-// recur, so each is shaped once and then found in the face's cache.
+// A stretch of a run that is shaped as one item, with the line around it
+// as context: a word, or a space between words. Nothing joins, reorders or
+// kerns across a plain space, and words recur, so each (with its context
+// up to the spaces around it) is shaped once and then found in the face's
+// cache.
 struct Piece {
   std::size_t start = 0;
   std::size_t end = 0;
@@ -231,18 +233,42 @@ std::vector<std::uint8_t> BidiLevels(std::span<const std::uint32_t> text, bool r
 
 std::vector<std::uint32_t> Scripts(std::span<const std::uint32_t> text) {
   std::vector<std::uint32_t> scripts(text.size(), HB_SCRIPT_COMMON);
-  std::optional<std::size_t> firstReal;
+  // The opening brackets met and not yet closed, by bracket and place: a
+  // closing bracket takes the script of its pair (the innermost open one of
+  // its kind, those opened after it dropped), as the pair reads as one. As
+  // deep as the bidirectional algorithm pairs them (63).
+  struct Open {
+    FriBidiChar bracket;
+    std::size_t at;
+  };
+  std::vector<Open> open;
+  constexpr std::size_t kMaxOpen = 63;
+  bool seenReal = false;
   hb_script_t current = HB_SCRIPT_COMMON;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const hb_script_t script = hb_unicode_script(Unicode(), text[i]);
     if (!IsScriptless(script)) {
+      // What stands before the first character of a script takes that script.
+      if (!seenReal) std::fill_n(scripts.begin(), i, script);
+      seenReal = true;
       current = script;
-      if (!firstReal) firstReal = i;
+      scripts[i] = current;
+      continue;
     }
     scripts[i] = current;
+    const FriBidiBracketType bracket = fribidi_get_bracket(text[i]);
+    if (script != HB_SCRIPT_COMMON || bracket == FRIBIDI_NO_BRACKET) continue;
+    if (FRIBIDI_IS_BRACKET_OPEN(bracket)) {
+      if (open.size() < kMaxOpen) open.push_back({FRIBIDI_BRACKET_ID(bracket), i});
+      continue;
+    }
+    const auto pair = std::find_if(open.rbegin(), open.rend(), [&](const Open& o) {
+      return o.bracket == FRIBIDI_BRACKET_ID(bracket);
+    });
+    if (pair == open.rend()) continue;
+    scripts[i] = scripts[pair->at];
+    open.erase(std::prev(pair.base()), open.end());
   }
-  // What stands before the first character of a script takes that script.
-  if (firstReal) std::fill_n(scripts.begin(), *firstReal, scripts[*firstReal]);
   return scripts;
 }
 
@@ -279,9 +305,9 @@ std::vector<TextRun> VisualRuns(std::span<const std::uint8_t> levels,
   return runs;
 }
 
-ShapedLine ShapeLine(FontFace& face, std::u16string_view line, bool rightToLeft) {
+ShapedLine ShapeLine(FontFace& face, std::u16string_view line, bool paragraphRightToLeft) {
   const std::vector<std::uint32_t> text = CodePoints(line);
-  const std::vector<std::uint8_t> levels = BidiLevels(text, rightToLeft);
+  const std::vector<std::uint8_t> levels = BidiLevels(text, paragraphRightToLeft);
   const std::vector<std::uint32_t> scripts = Scripts(text);
   const std::vector<std::size_t> slots = Slots(face, text);
   ShapedLine shaped;
@@ -295,8 +321,8 @@ ShapedLine ShapeLine(FontFace& face, std::u16string_view line, bool rightToLeft)
     if (rightToLeft) std::reverse(pieces.begin(), pieces.end());
     for (const Piece& piece : pieces) {
       glyphs.clear();
-      face.Shape(visual.slot, all.subspan(piece.start, piece.end - piece.start), rightToLeft,
-                 visual.script, glyphs);
+      face.Shape(visual.slot, all, piece.start, piece.end - piece.start, rightToLeft, visual.script,
+                 glyphs);
       for (const FontFace::ShapedGlyph& glyph : glyphs) {
         shaped.glyphs.push_back({visual.slot, glyph.index, piece.start + glyph.cluster,
                                  shaped.width + glyph.offsetX, glyph.offsetY, glyph.advance});

@@ -36,7 +36,8 @@ std::vector<std::uint8_t> BidiLevels(std::span<const std::uint32_t> text, bool r
 
 // The script of each code point as HarfBuzz tags it (ISO 15924), with
 // common and inherited characters (spaces, digits, punctuation, marks)
-// taking the script of the text around them.
+// taking the script of the text before them (at the start, after them),
+// but for a closing bracket, which takes its opening bracket's.
 std::vector<std::uint32_t> Scripts(std::span<const std::uint32_t> text);
 
 // A stretch of the line in one level, script and face slot.

@@ -1,5 +1,6 @@
-// A logical font realised: its face loaded by FreeType at its pixel size,
-// with the glyphs drawn so far. Internal to the graphics layer.
+// A logical font realised: its faces (FaceSlots) at its pixel size, the
+// glyphs drawn so far (GlyphCache) and its text shaped so far (Shaper),
+// behind one face. Internal to the graphics layer.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "gfx/Gfx.h"
+#include "gfx/GlyphCache.h"
 #include "gfx/Raster.h"
+#include "gfx/Shaper.h"
 
 namespace gfx {
 
@@ -33,6 +36,8 @@ class FontFace {
   // Baseline distance from the cell's top, and the cell height, in pixels.
   std::int32_t Ascent() const;
   std::int32_t CellHeight() const;
+  // The em size that every face of the font is drawn at, 1/64 pixel.
+  std::int64_t EmPixels64() const;
 
   // A code point the face has no glyph for is drawn from the first face of
   // the font's fallback chain that has it (see FallbackChain), at the same
@@ -68,22 +73,13 @@ class FontFace {
   // The face's own glyph for the code point (its cmap); 0 when it has none.
   std::uint32_t GlyphIndex(std::size_t slot, char32_t codePoint);
 
-  struct ShapedGlyph {
-    std::uint32_t index = 0;   // glyph of the slot's face
-    std::size_t cluster = 0;   // the first code point of text it stands for
-    std::int64_t advance = 0;  // pen movement, 1/64 pixel
-    std::int64_t offsetX = 0;  // from the pen, 1/64 pixel
-    std::int64_t offsetY = 0;  // up from the baseline, 1/64 pixel
-  };
-  // Shapes the text alone, without context, in the slot's face: the
-  // OpenType script given (an ISO 15924 tag), right to left or left to
-  // right. Appends the glyphs in visual order, left to right, their clusters
-  // counted from the text's start and their advances those that RenderGlyph
-  // draws with. Default-ignorable characters give no glyph. Texts shaped
-  // before are taken from a cache of up to kMaxShapedBytes.
-  static constexpr std::size_t kMaxShapedBytes = std::size_t{1} << 20;
-  void Shape(std::size_t slot, std::span<const std::uint32_t> text, bool rightToLeft,
-             std::uint32_t script, std::vector<ShapedGlyph>& out);
+  using ShapedGlyph = gfx::ShapedGlyph;
+  // See Shaper::Shape: line[start, start + length) shaped in the slot's
+  // face with the rest of the line as its context.
+  static constexpr std::size_t kMaxShapedBytes = Shaper::kMaxShapedBytes;
+  void Shape(std::size_t slot, std::span<const std::uint32_t> line, std::size_t start,
+             std::size_t length, bool rightToLeft, std::uint32_t script,
+             std::vector<ShapedGlyph>& out);
   // A glyph by its index in the slot's face; kept and cut as Render's are.
   Glyph RenderGlyph(std::size_t slot, std::uint32_t index, const Rect& clip, std::int64_t x,
                     std::int64_t y);
@@ -92,8 +88,8 @@ class FontFace {
   // Glyphs are kept for reuse up to kMaxCachedBytes of masks and entries,
   // each mask (with its look over white) at most kMaxKeptMaskBytes; the
   // rest are drawn again each time. How many are kept now:
-  static constexpr std::size_t kMaxCachedBytes = std::size_t{4} << 20;
-  static constexpr std::size_t kMaxKeptMaskBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxCachedBytes = GlyphCache::kMaxCachedBytes;
+  static constexpr std::size_t kMaxKeptMaskBytes = GlyphCache::kMaxKeptMaskBytes;
   std::size_t CachedGlyphs() const;
   // How many fallback faces this face has opened so far.
   std::size_t FallbackFacesOpened() const;

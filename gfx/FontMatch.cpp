@@ -20,6 +20,7 @@
 
 #include <hb.h>
 
+#include "gfx/CodePointMemo.h"
 #include "gfx/FontFinder.h"
 
 namespace gfx {
@@ -80,16 +81,14 @@ bool IsFormatCharacter(char32_t c) {
   return after != kRanges.begin() && c <= std::prev(after)->second;
 }
 
-// The character sets of the chain's faces, and the answers found so far:
-// per block of 256 code points, 0 for not yet asked, k + 1 for face k, kNone.
+// The character sets of the chain's faces, and the first face that holds
+// each code point asked for.
 struct FallbackChain::Sets {
-  static constexpr std::uint8_t kNone = 0xFF;
-  static constexpr std::size_t kBlock = 256;
   std::vector<std::shared_ptr<const CharacterSet>> faces;
   mutable std::mutex mutex;
-  mutable std::vector<std::unique_ptr<std::array<std::uint8_t, kBlock>>> answers;
+  mutable CodePointMemo answers;
 };
-static_assert(FallbackChain::kMaxFaces < FallbackChain::Sets::kNone);
+static_assert(FallbackChain::kMaxFaces <= CodePointMemo::kMaxAnswer);
 
 FallbackChain::FallbackChain(const LogFont& font) : sets_(std::make_unique<Sets>()) {
   chainsBuilt.fetch_add(1, std::memory_order_relaxed);
@@ -116,24 +115,14 @@ std::shared_ptr<const FallbackChain> FallbackChain::For(const LogFont& font) {
 std::size_t FallbackChain::Built() { return chainsBuilt.load(std::memory_order_relaxed); }
 
 std::optional<std::size_t> FallbackChain::Find(char32_t c) const {
-  if (c > 0x10FFFF || faces_.empty()) return std::nullopt;
+  if (c > CodePointMemo::kLast || faces_.empty()) return std::nullopt;
   const std::lock_guard<std::mutex> lock(sets_->mutex);
-  auto& answers = sets_->answers;
-  if (answers.empty()) answers.resize((0x10FFFF / Sets::kBlock) + 1);
-  auto& block = answers[c / Sets::kBlock];
-  if (!block) block = std::make_unique<std::array<std::uint8_t, Sets::kBlock>>();
-  std::uint8_t& answer = (*block)[c % Sets::kBlock];
-  if (answer == 0) {
-    answer = Sets::kNone;
+  return sets_->answers.Get(c, [&](char32_t codePoint) -> std::optional<std::size_t> {
     for (std::size_t k = 0; k < sets_->faces.size(); ++k) {
-      if (sets_->faces[k]->Has(c)) {
-        answer = static_cast<std::uint8_t>(k + 1);
-        break;
-      }
+      if (sets_->faces[k]->Has(codePoint)) return k;
     }
-  }
-  if (answer == Sets::kNone) return std::nullopt;
-  return answer - 1;
+    return std::nullopt;
+  });
 }
 
 bool FallbackChain::Has(std::size_t k, char32_t codePoint) const {

@@ -16,6 +16,7 @@
 #include "gfx/FontFace.h"
 #include "gfx/Raster.h"
 #include "gfx/TextLayout.h"
+#include "platform/Cp1252.h"
 
 namespace gfx {
 
@@ -160,6 +161,23 @@ void MemoryContext::Restore(Font* font) {
 
 namespace {
 
+// Where a line lands: its background inside the rectangle (and the page),
+// its ink there too and also above the rectangle's top, up to the page's
+// top edge, so that marks which rise above the line (those of linked faces,
+// stacked ones) are drawn whole, into the line above. Windows-1252's
+// characters drawn a character at a time keep to the rectangle, as the
+// Windows build draws them: its text is clipped to the rectangle, and the
+// face's accented capitals overshoot the cell by a pixel at some sizes (15
+// and 20 pixels among them), which it cuts.
+struct LineClip {
+  Rect box;
+  Rect ink;
+  const Rect& Of(char32_t simple) const {
+    // Latin-1 at a glance; the code page's few others looked up.
+    return simple < 0x100 || (simple < 0x2200 && platform::IsCp1252Character(simple)) ? box : ink;
+  }
+};
+
 // The glyphs of one line over its opaque background, which goes under the
 // whole line first (from its left edge to `right`), so that it never covers
 // a neighbouring glyph's overhang. A glyph inside that background, right of
@@ -167,38 +185,43 @@ namespace {
 // another (a mark on its base) is blended with it.
 class InkedLine {
  public:
-  InkedLine(DibSection& bitmap, const Rect& clip, const PlacedLine& line, std::int64_t right,
+  InkedLine(DibSection& bitmap, const LineClip& clip, const PlacedLine& line, std::int64_t right,
             std::int64_t cell)
       : bitmap_(bitmap),
-        clip_(clip),
+        ink_(clip.ink),
         top_(line.top),
         bottom_(line.top + cell),
         right_(right),
         inked_(line.left) {
-    FillRect(bitmap, clip, line.left, top_, right, bottom_, kWhite);
+    FillRect(bitmap, clip.box, line.left, top_, right, bottom_, kWhite);
   }
 
-  // The glyph's mask with its top-left corner at (left, top).
+  // The glyph's mask with its top-left corner at (left, top), inside clip
+  // (by default, the line's ink clip).
   void Draw(const FontFace::Glyph& glyph, std::int64_t left, std::int64_t top) {
+    Draw(glyph, left, top, ink_);
+  }
+  void Draw(const FontFace::Glyph& glyph, std::int64_t left, std::int64_t top, const Rect& clip) {
     const bool onWhite = left >= inked_ && left + glyph.mask.width <= right_ && top >= top_ &&
                          top + glyph.mask.rows <= bottom_;
-    BlendBlack(bitmap_, clip_, left, top, glyph.mask, onWhite);
+    BlendBlack(bitmap_, clip, left, top, glyph.mask, onWhite);
     if (glyph.mask.width > 0 && glyph.mask.rows > 0)
       inked_ = std::max(inked_, left + glyph.mask.width);
   }
 
  private:
   DibSection& bitmap_;
-  const Rect& clip_;
+  const Rect& ink_;
   std::int64_t top_, bottom_, right_;
   std::int64_t inked_;  // right of every glyph drawn so far
 };
 
 // A line in which every character is simple: a character at a time, left
 // to right, each with its own advance. True when it is cut at a side.
-bool DrawSimpleLine(DibSection& bitmap, const Rect& clip, FontFace& face, const PlacedLine& line) {
+bool DrawSimpleLine(DibSection& bitmap, const LineClip& clip, FontFace& face,
+                    const PlacedLine& line) {
   std::int64_t right = line.left;
-  for (std::size_t i = 0; i < line.text.size() && right < clip.right;) {
+  for (std::size_t i = 0; i < line.text.size() && right < clip.box.right;) {
     right += face.Advance(Next(line.text, i));
   }
   InkedLine inked(bitmap, clip, line, right, face.CellHeight());
@@ -206,17 +229,18 @@ bool DrawSimpleLine(DibSection& bitmap, const Rect& clip, FontFace& face, const 
   std::int64_t x = line.left;
   InkExtent extent;
   std::size_t i = 0;
-  while (i < line.text.size() && x < clip.right) {
+  while (i < line.text.size() && x < clip.box.right) {
     const char32_t c = Next(line.text, i);
-    const FontFace::Glyph glyph = face.Render(c, clip, x, baseline);
-    inked.Draw(glyph, x + glyph.left, baseline - glyph.top);
+    const Rect& glyphClip = clip.Of(c);
+    const FontFace::Glyph glyph = face.Render(c, glyphClip, x, baseline);
+    inked.Draw(glyph, x + glyph.left, baseline - glyph.top, glyphClip);
     extent.Add(c, x, glyph.advance);
     x += glyph.advance;
   }
   // What lies past the right edge shows nothing unless it is more than blanks.
-  while (i < line.text.size() && !extent.Past(clip.left, clip.right))
-    extent.Add(Next(line.text, i), clip.right, 1);
-  return extent.Past(clip.left, clip.right);
+  while (i < line.text.size() && !extent.Past(clip.box.left, clip.box.right))
+    extent.Add(Next(line.text, i), clip.box.right, 1);
+  return extent.Past(clip.box.left, clip.box.right);
 }
 
 // 1/64 pixel to the nearest pixel, halves up.
@@ -224,7 +248,7 @@ std::int64_t Pixels(std::int64_t units) { return (units + 32) >> 6; }
 
 // Any other line: shaped, in visual order, on the same background; a
 // right-to-left paragraph ends at `right`. True when it is cut at a side.
-bool DrawShapedLine(DibSection& bitmap, const Rect& clip, FontFace& face, PlacedLine line,
+bool DrawShapedLine(DibSection& bitmap, const LineClip& clip, FontFace& face, PlacedLine line,
                     bool rightToLeft, std::int64_t right) {
   const ShapedLine shaped = ShapeLine(face, line.text, rightToLeft);
   line.left = LineLeft(line.left, right, Pixels(shaped.width), rightToLeft);
@@ -235,13 +259,13 @@ bool DrawShapedLine(DibSection& bitmap, const Rect& clip, FontFace& face, Placed
   std::int64_t pen = 0;
   for (const PlacedGlyph& placed : shaped.glyphs) {
     const std::int64_t x = line.left + Pixels(placed.x), y = baseline - Pixels(placed.y);
-    const FontFace::Glyph glyph = face.RenderGlyph(placed.slot, placed.index, clip, x, y);
+    const FontFace::Glyph glyph = face.RenderGlyph(placed.slot, placed.index, clip.ink, x, y);
     inked.Draw(glyph, x + glyph.left, y - glyph.top);
     const char32_t c = placed.cluster < text.size() ? text[placed.cluster] : U'?';
     extent.Add(c, line.left + Pixels(pen), Pixels(pen + placed.advance) - Pixels(pen));
     pen += placed.advance;
   }
-  return extent.Past(clip.left, clip.right);
+  return extent.Past(clip.box.left, clip.box.right);
 }
 
 }  // namespace
@@ -250,12 +274,13 @@ TextDrawn MemoryContext::DrawText(std::u16string_view text, const Rect& rect, Di
   TextDrawn drawn;
   FontFace* const face = native_->face.get();
   if (bitmap_ == nullptr || face == nullptr) return drawn;
-  const Rect clip = ClipRect(rect.left, rect.top, rect.right, rect.bottom, rect, *bitmap_);
-  if (clip.Empty()) return drawn;
+  const Rect box = ClipRect(rect.left, rect.top, rect.right, rect.bottom, rect, *bitmap_);
+  if (box.Empty()) return drawn;
+  const LineClip clip{box, {box.left, 0, box.right, box.bottom}};
   const std::int64_t cell = face->CellHeight();
   for (const PlacedLine& line : PlaceLines(text, rect.left, rect.top, cell)) {
-    if (line.top >= clip.bottom) break;
-    if (line.top + cell <= clip.top) continue;
+    if (line.top >= box.bottom) break;
+    if (line.top + cell <= box.top) continue;
     // A line too long to shape stays left to right; a simple one has no
     // right-to-left character to start a paragraph.
     const bool simple = line.text.size() > kMaxShapedUnits || IsSimpleText(line.text);

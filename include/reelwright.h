@@ -17,12 +17,17 @@
  *   system opens) and the rest of it passed over;
  * - bytes in the file (4 GiB - 1): the header's 32-bit file length. The
  *   export stops writing as soon as a show passes it, leaving the output
- *   as it was.
+ *   as it was;
+ * - bytes in one JPEG (2 GiB - 15): the DefineBitsJPEG2 tag that carries
+ *   it adds 14 bytes, and players read the tag's 32-bit length as signed.
+ *   The export leaves a larger image's bitmap out of the show (its slide is
+ *   still drawn and placed, empty).
  */
 #define REELWRIGHT_MAX_IMAGES 21844
 #define REELWRIGHT_MAX_FRAMES 65535
 #define REELWRIGHT_MAX_LIST_LINE_BYTES 4096
 #define REELWRIGHT_MAX_FILE_BYTES 4294967295u
+#define REELWRIGHT_MAX_IMAGE_BYTES 2147483633u
 
 /*
  * Stage sides, in pixels, run from 1 to this: the range the command-line

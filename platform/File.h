@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -29,6 +31,11 @@ File OpenFile(const char16_t* path, const char* mode);
 
 // Opens a file named by a narrow path, used byte for byte.
 File OpenFile(const char* path, const char* mode);
+
+// The name the file that a narrow path opens goes by, for messages: the
+// bytes themselves here (a message escapes those that are not UTF-8); on
+// Windows the UTF-8 of the wide name it is opened by.
+std::string NarrowPathName(std::string_view path);
 
 // Opens a file named by a UTF-16 path for reading: a regular file, or a pipe
 // or FIFO, whose open never waits for a writer (without one it reads as

@@ -75,6 +75,8 @@ File OpenFile(const char* path, const char* mode) {
   return File(std::fopen(path, mode));
 }
 
+std::string NarrowPathName(std::string_view path) { return std::string(path); }
+
 File OpenInput(const char16_t* path) {
   const std::optional<std::string> native = NativePath(path);
   if (!native) return nullptr;

@@ -80,6 +80,10 @@ File OpenFile(const char* path, const char* mode) {
   return OpenFile(wide.c_str(), mode);
 }
 
+std::string NarrowPathName(std::string_view path) {
+  return *Utf16ToUtf8(AnsiToWide(path), OnError::Replace);
+}
+
 File OpenInput(const char16_t* path) {
   if (path == nullptr) return nullptr;
   // Binary: line ends and the end-of-text byte are the text reader's work.
@@ -100,7 +104,7 @@ File OpenRegularFile(const char* path, std::uint64_t& size) {
   return file;
 }
 
-File OpenTemporaryFile() {
+File native::CreateTemporaryFile(const std::wstring& prefix, DWORD share, std::wstring* made) {
   // In the user's folder for temporary files (the C runtime's tmpfile uses
   // the drive's root, which needs administrative rights), under a name no
   // other file has, deleted by the system when the handle closes.
@@ -110,18 +114,20 @@ File OpenTemporaryFile() {
   folder.resize(length);
   File file;
   TryFreshNames([&](const std::string& letters) {
-    const std::wstring name =
-        folder + L"rw" + std::wstring(letters.begin(), letters.end()) + L".tmp";
-    const HANDLE raw =
-        ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                      CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    std::wstring name = folder + prefix + std::wstring(letters.begin(), letters.end()) + L".tmp";
+    const HANDLE raw = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     share | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (raw == INVALID_HANDLE_VALUE)
       return ::GetLastError() == ERROR_FILE_EXISTS ? NameTry::Taken : NameTry::Failed;
-    file = native::Adopt(native::Handle(raw), _O_RDWR | _O_BINARY, "w+b");
+    file = Adopt(Handle(raw), _O_RDWR | _O_BINARY, "w+b");
+    if (file && made != nullptr) *made = std::move(name);
     return file ? NameTry::Made : NameTry::Failed;
   });
   return file;
 }
+
+File OpenTemporaryFile() { return native::CreateTemporaryFile(L"rw", 0, nullptr); }
 
 bool Seek(std::FILE* file, std::uint64_t offset) {
   return offset <= static_cast<std::uint64_t>(INT64_MAX) &&

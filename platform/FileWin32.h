@@ -30,4 +30,11 @@ Handle OpenDiskFile(const std::wstring& path, DWORD access, DWORD disposition);
 // _open_osfhandle's.
 File Adopt(Handle handle, int flags, const char* mode);
 
+// A new file for reading and writing in the user's folder for temporary
+// files, named prefix, six fresh letters and ".tmp" (in `made`, when
+// given), that the system deletes when its handle closes, however the
+// process ends. Others may open it as share (FILE_SHARE_READ, say) allows,
+// always with FILE_SHARE_DELETE. Null when none can be made.
+File CreateTemporaryFile(const std::wstring& prefix, DWORD share, std::wstring* made);
+
 }  // namespace platform::native

@@ -1,7 +1,8 @@
 // What the command-line hosts ask of the system beyond the libraries' own
 // file layer: text to a terminal or console, whether a stream is one, file
-// information, reads at an offset, why a file cannot be read, and a named
-// temporary file. HostPosix.cpp or HostWin32.cpp holds each system's calls.
+// information, reads at an offset, why a file cannot be read, and temporary
+// files that the library reads by path. HostPosix.cpp or HostWin32.cpp holds
+// each system's calls, Host.cpp what the systems share.
 // Narrow paths are taken as the libraries take a list line: byte for byte
 // (on Windows UTF-8 when valid, else the ANSI code page).
 #pragma once
@@ -12,6 +13,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/File.h"
 
 namespace platform {
 
@@ -60,9 +63,24 @@ long long FileSize(const std::string& path);
 // only in letter case as one, the name in upper case.
 std::string NameKey(const std::string& name);
 
+// Whether path names a pipe or FIFO (`<(...)` gives one), whose bytes can be
+// read only once, as they come. On Windows no input is one: pipes are not
+// opened as inputs there (File.h).
+bool IsPipe(const std::string& path);
+
+// Whether path names a symbolic link (on Windows, any reparse point: a
+// symbolic link or a junction), itself, not what it leads to.
+bool IsSymbolicLink(const std::string& path);
+
 // A new file in the temporary folder ($TMPDIR, else /tmp; on Windows the
-// system's temporary folder), open for writing and removed when the object
-// goes. Fd() is -1 when it could not be made.
+// system's temporary folder), open for writing, that the library can read
+// by Path() for as long as the object lives, and that no kill leaves
+// behind: on Linux it has no name (made unnamed, or removed as soon as it
+// is made) and Path() names the open file (/proc/self/fd/N); on Windows the
+// system deletes it when its handle closes, which a killed process's does
+// too. Only where neither can be had does it keep a name, beginning with
+// prefix, until the object goes. Path() is empty when no file could be
+// made.
 class TempFile {
  public:
   explicit TempFile(const std::string& prefix);
@@ -70,16 +88,20 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  int Fd() const { return fd_; }
   const std::string& Path() const { return path_; }
   // Writes all the bytes; false on error.
   bool Write(const void* data, std::size_t size);
-  // Closes the descriptor, keeping the file; false on error.
-  bool Close();
+  // Writes what stream gives, to its end or its first `most` bytes; false
+  // when reading or writing fails.
+  bool CopyFrom(std::FILE* stream, std::uint64_t most = UINT64_MAX);
+  // Ends the writing: false when any write failed. The file stays readable
+  // at Path() until the object goes.
+  bool Finish();
 
  private:
+  File file_;
   std::string path_;
-  int fd_ = -1;
+  bool named_ = false;  // Path() is a name of its own, to be removed at the end
 };
 
 }  // namespace platform

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -88,35 +89,48 @@ long long FileSize(const std::string& path) {
 
 std::string NameKey(const std::string& name) { return name; }
 
+bool IsPipe(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+bool IsSymbolicLink(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 TempFile::TempFile(const std::string& prefix) {
+  // Without a name (File.h's temporary file), handed on by the path to the
+  // open file, where the system has one that opens this very file.
+  if (File file = OpenTemporaryFile()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(::fileno(file.get()));
+    struct stat open {
+    }, named{};
+    if (::fstat(::fileno(file.get()), &open) == 0 && ::stat(self.c_str(), &named) == 0 &&
+        open.st_dev == named.st_dev && open.st_ino == named.st_ino) {
+      file_ = std::move(file);
+      path_ = self;
+      return;
+    }
+  }
+  // Else a name of its own, which a kill leaves.
   const char* dir = std::getenv("TMPDIR");
   std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/" + prefix + "-XXXXXX";
-  fd_ = ::mkstemp(pattern.data());
-  if (fd_ >= 0) path_ = pattern;
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  file_.reset(::fdopen(fd, "w+b"));
+  if (!file_) {
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return;
+  }
+  path_ = std::move(pattern);
+  named_ = true;
 }
 
 TempFile::~TempFile() {
-  Close();
-  if (!path_.empty()) ::unlink(path_.c_str());
-}
-
-bool TempFile::Write(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (fd_ >= 0 && size > 0) {
-    const ssize_t n = ::write(fd_, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return fd_ >= 0;
-}
-
-bool TempFile::Close() {
-  if (fd_ < 0) return true;
-  const int fd = fd_;
-  fd_ = -1;
-  return ::close(fd) == 0;
+  file_.reset();
+  if (named_) ::unlink(path_.c_str());
 }
 
 }  // namespace platform

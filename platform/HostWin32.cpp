@@ -193,43 +193,21 @@ unsigned UsableCores() {
 
 void BinaryStandardInput() { ::_setmode(::_fileno(stdin), _O_BINARY); }
 
+bool IsPipe(const std::string&) { return false; }  // no input is one here
+
+bool IsSymbolicLink(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 TempFile::TempFile(const std::string& prefix) {
-  wchar_t folder[MAX_PATH + 1] = {};
-  wchar_t name[MAX_PATH + 1] = {};
-  const std::wstring widePrefix = Wide(prefix);
-  if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
-      ::GetTempFileNameW(folder, widePrefix.c_str(), 0, name) == 0) {
-    return;
-  }
-  fd_ = ::_wopen(name, _O_WRONLY | _O_BINARY | _O_TRUNC, _S_IREAD | _S_IWRITE);
-  path_ = Utf8(name);
-  if (fd_ < 0) {
-    ::DeleteFileW(name);
-    path_.clear();
-  }
+  // Readable by name, by the library, while this handle is open; gone with
+  // the handle.
+  std::wstring name;
+  file_ = native::CreateTemporaryFile(Wide(prefix + "-"), FILE_SHARE_READ, &name);
+  if (file_) path_ = Utf8(name);
 }
 
-TempFile::~TempFile() {
-  Close();
-  if (!path_.empty()) ::DeleteFileW(Wide(path_).c_str());
-}
-
-bool TempFile::Write(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (fd_ >= 0 && size > 0) {
-    const int n = ::_write(fd_, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return fd_ >= 0;
-}
-
-bool TempFile::Close() {
-  if (fd_ < 0) return true;
-  const int fd = fd_;
-  fd_ = -1;
-  return ::_close(fd) == 0;
-}
+TempFile::~TempFile() = default;
 
 }  // namespace platform

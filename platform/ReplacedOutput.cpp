@@ -86,8 +86,9 @@ OutputPath TempStem(const OutputPath& name) {
 }  // namespace native
 
 OutputCheck CheckOutput(const char16_t* path) {
-  const std::optional<native::OutputPath> target = native::OutputTarget(path);
-  if (!target) return {OutputRefusal::BadPath, {}};
+  OutputRefusal unfollowed = OutputRefusal::None;
+  const std::optional<native::OutputPath> target = native::OutputTarget(path, unfollowed);
+  if (!target) return {unfollowed, {}};
   native::OutputInfo info = native::Inspect(*target);
   const OutputRefusal refusal = Rule(info);
   if (refusal == OutputRefusal::None) return {};
@@ -95,7 +96,8 @@ OutputCheck CheckOutput(const char16_t* path) {
 }
 
 ReplacedOutput::ReplacedOutput(const char16_t* path) {
-  std::optional<native::OutputPath> target = native::OutputTarget(path);
+  OutputRefusal unfollowed = OutputRefusal::None;
+  std::optional<native::OutputPath> target = native::OutputTarget(path, unfollowed);
   if (!target) return;
   const native::OutputInfo old = native::Inspect(*target);
   if (Rule(old) != OutputRefusal::None) return;
@@ -132,19 +134,20 @@ bool ReplacedOutput::Commit(File* readBack) {
   // Read back through the file that was written, not by its name, where a
   // racing writer's file may stand by then.
   File back = ok && readBack != nullptr ? native::ReadBack(stream) : File();
-  bool published = false;
-  if (ok && state_->unnamed) {
-    // Named only now: the output's own name where nothing is there yet,
-    // otherwise a name beside it, then the exchange.
-    ok = native::NameUnnamed(stream, state_->target, state_->temp, published);
-  }
+  // Where nothing is there yet, an unnamed file takes the output's own name
+  // at once: nothing can be lost, and nothing is synced.
+  bool published = ok && state_->unnamed && native::LinkUnnamed(stream, state_->target);
   // A file that takes the name of another is on disk before it does, so
   // that a power cut leaves the old file or the new one: an exchange of
   // names does not wait for the new data the way ext4 waits for it before a
-  // rename over a file. Where nothing is there, nothing can be lost, and
-  // nothing is synced.
+  // rename over a file. An unnamed one is synced before it has any name, so
+  // that the name it then takes beside the output lives only for the few
+  // calls of the exchange, and a writer killed during the wait for the disk
+  // leaves nothing.
   if (ok && !published && !state_->inPlace && native::Occupied(state_->target))
     ok = native::SyncData(stream);
+  if (ok && state_->unnamed && !published)
+    ok = native::NameAside(stream, state_->target, state_->temp);
   ok = std::fclose(state_->stream.release()) == 0 && ok;
   if (!ok && published) {
     // Named as the output but not closed cleanly: a file that may lack its
@@ -164,7 +167,8 @@ bool ReplacedOutput::Commit(File* readBack) {
 }
 
 std::string SyncOutput(const char16_t* path) {
-  const std::optional<native::OutputPath> target = native::OutputTarget(path);
+  OutputRefusal unfollowed = OutputRefusal::None;
+  const std::optional<native::OutputPath> target = native::OutputTarget(path, unfollowed);
   if (!target) return "names no file";
   return native::SyncNamed(*target);
 }

@@ -24,7 +24,13 @@
 // being written makes that write fail, and the output stays as it was).
 //
 // What the caller set up is kept. An output path naming a symbolic link
-// replaces the link's final target, not the link. An output that is not a
+// replaces the link's final target, not the link, where the kernel would
+// follow the link: each link of the walk that stands in a folder both sticky
+// and writable by all (such as /tmp) must be this user's own or the
+// folder's owner's (the rule of Linux's fs.protected_symlinks, applied here
+// whatever the system's setting, since these links are read here and never
+// reach the kernel's walk); another's is not followed, and the output is
+// refused (ForeignLink) with nothing written. An output that is not a
 // regular file (a directory, a FIFO, a device) is refused, as is an existing
 // output this process may not write, as opening it for writing would be. The
 // new file has the mode a newly created output would get, or the permission
@@ -62,6 +68,7 @@ enum class OutputRefusal {
   NotWritable,  // a regular file this user may not write
   NoFolder,     // nothing there, and no folder where this user may make it
   Unreachable,  // the path cannot be looked up (too long, a loop of links)
+  ForeignLink,  // another user's symbolic link in a shared (sticky, world-writable) folder
 };
 struct OutputCheck {
   OutputRefusal refusal = OutputRefusal::None;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/File.h"
+#include "platform/ReplacedOutput.h"
 
 namespace platform::native {
 
@@ -43,9 +44,11 @@ struct OutputInfo {
 };
 
 // The output's path in the system's form, with the symbolic links that end
-// it followed as opening it would; nothing when it names no file (null,
-// ill-formed, empty, a loop of links).
-std::optional<OutputPath> OutputTarget(const char16_t* path);
+// it followed as opening it would, under the kernel's rule for links in
+// shared folders (ReplacedOutput.h); nothing when it names no file (null,
+// ill-formed, empty, a loop of links: `refusal` BadPath) or ends in a link
+// that rule does not follow (ForeignLink).
+std::optional<OutputPath> OutputTarget(const char16_t* path, OutputRefusal& refusal);
 
 // What is at target.
 OutputInfo Inspect(const OutputPath& target);
@@ -98,11 +101,16 @@ File OpenInPlace(const OutputPath& target);
 // becomes; null when none can be made.
 File ReadBack(std::FILE* written);
 
-// Gives the unnamed file that `stream` writes a name: target's own when
-// nothing is there (`published` then set), else one beside it, in `named`.
-// False when no name could be given, and always on a system whose
+// Gives the unnamed file that `stream` writes target's own name, where
+// nothing is there. False when something is, or no name could be given, and
+// always on a system whose CreateBeside never makes an unnamed file.
+bool LinkUnnamed(std::FILE* stream, const OutputPath& target);
+
+// Gives the unnamed file that `stream` writes a name beside target, for its
+// exchange with what is there: the output's commit name, else one of its
+// own, in `named`. False when no name could be given, and always where
 // CreateBeside never makes an unnamed file.
-bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published);
+bool NameAside(std::FILE* stream, const OutputPath& target, OutputPath& named);
 
 // Whether anything stands at target now, that a commit would replace.
 bool Occupied(const OutputPath& target);

@@ -43,13 +43,34 @@ std::pair<std::string, std::string> Split(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Whether the kernel would follow the link `link`, in folder: not where the
+// folder is both sticky and writable by all, unless the link is this user's
+// own or the folder owner's (fs.protected_symlinks). Such a folder is one
+// where any user may plant a link at a name another will write to.
+bool MayFollow(const std::string& folder, const struct stat& link) {
+  struct stat where {};
+  if (::stat(folder.c_str(), &where) != 0) return false;
+  if ((where.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return link.st_uid == ::geteuid() || link.st_uid == where.st_uid;
+}
+
 // The path with the symbolic links that end it followed, as opening it
-// follows them; a dangling link gives the path it points to. Nothing for a
-// loop or a link that cannot be read.
-std::optional<std::string> FollowLinks(std::string path) {
+// follows them, each checked by the kernel's rule (MayFollow); a dangling
+// link gives the path it points to. Nothing for a loop or a link that
+// cannot be read (BadPath), or one the rule does not follow (ForeignLink).
+std::optional<std::string> FollowLinks(std::string path, OutputRefusal& refusal) {
+  refusal = OutputRefusal::BadPath;
   for (int i = 0; i < kMaxLinks; ++i) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      refusal = OutputRefusal::None;
+      return path;
+    }
+    const std::string folder = Split(path).first;
+    if (!MayFollow(folder, info)) {
+      refusal = OutputRefusal::ForeignLink;
+      return std::nullopt;
+    }
     std::vector<char> buffer(4096);
     ssize_t length = 0;
     while ((length = ::readlink(path.c_str(), buffer.data(), buffer.size())) ==
@@ -58,7 +79,7 @@ std::optional<std::string> FollowLinks(std::string path) {
     }
     if (length <= 0) return std::nullopt;
     std::string link(buffer.data(), static_cast<std::size_t>(length));
-    path = link.front() == '/' ? link : Split(path).first + "/" + link;
+    path = link.front() == '/' ? link : folder + "/" + link;
   }
   return std::nullopt;
 }
@@ -183,7 +204,9 @@ File Adopt(int fd, const char* mode) {
 // cannot be, or is no longer a regular file. Non-blocking, so that a FIFO
 // put there meanwhile fails at once; cut only once known to be a file.
 int OpenInPlaceFd(const std::string& target) {
-  constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // The target's links were followed already: a link there now was put
+  // there since, and is not followed.
+  constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
   int fd = ::open(target.c_str(), O_RDWR | kFlags);
   if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | kFlags);  // write-only file
   if (fd < 0) return -1;
@@ -209,12 +232,13 @@ void SetUnnamedNewFiles(bool unnamed) noexcept {
 
 namespace native {
 
-std::optional<OutputPath> OutputTarget(const char16_t* path) {
+std::optional<OutputPath> OutputTarget(const char16_t* path, OutputRefusal& refusal) {
   // Paths are UTF-8 here; one that is not well-formed UTF-16 names no file.
+  refusal = OutputRefusal::BadPath;
   if (path == nullptr) return std::nullopt;
   const std::optional<std::string> narrow = Utf16ToUtf8(path, OnError::Fail);
   if (!narrow || narrow->empty()) return std::nullopt;
-  return FollowLinks(*narrow);
+  return FollowLinks(*narrow, refusal);
 }
 
 OutputInfo Inspect(const OutputPath& target) {
@@ -296,13 +320,20 @@ File ReadBack(std::FILE* written) {
 }
 
 // Only Linux makes unnamed files (O_TMPFILE); elsewhere nothing is unnamed.
-bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named, bool& published) {
+bool LinkUnnamed(std::FILE* stream, const OutputPath& target) {
 #if defined(__linux__) && defined(O_TMPFILE)
-  const int fd = ::fileno(stream);
-  published = LinkAs(fd, target);
-  if (published) return true;
+  return LinkAs(::fileno(stream), target);
+#else
+  (void)stream, (void)target;
+  return false;
+#endif
+}
+
+bool NameAside(std::FILE* stream, const OutputPath& target, OutputPath& named) {
+#if defined(__linux__) && defined(O_TMPFILE)
   // The commit name; what a killed writer left there goes first. Held by a
   // writer at its own commit, it leaves this one a name of its own.
+  const int fd = ::fileno(stream);
   const auto [folder, name] = Split(target);
   std::string commit = CommitName(folder, name);
   if (LinkAs(fd, commit) || (errno == EEXIST && RemoveUnheld(commit) && LinkAs(fd, commit))) {
@@ -311,7 +342,7 @@ bool NameUnnamed(std::FILE* stream, const OutputPath& target, OutputPath& named,
   }
   return NameBeside(fd, folder, name, named);
 #else
-  (void)stream, (void)target, (void)named, (void)published;
+  (void)stream, (void)target, (void)named;
   return false;
 #endif
 }

@@ -42,10 +42,19 @@ std::string SystemMessage(DWORD error) {
 
 }  // namespace
 
-std::optional<OutputPath> OutputTarget(const char16_t* path) {
+// Links are not followed here: the new file takes the output's name with
+// MoveFileExW, which replaces a symbolic link or junction standing at the
+// path itself and never writes through it. Windows has no folder where any
+// user may plant a link at another's output name, as a sticky folder on
+// POSIX is: making a symbolic link takes a privilege (or developer mode),
+// and a junction, which any user may make, leads to a folder, which is
+// refused as an output.
+std::optional<OutputPath> OutputTarget(const char16_t* path, OutputRefusal& refusal) {
+  refusal = OutputRefusal::BadPath;
   if (path == nullptr) return std::nullopt;
   std::wstring target = WidePath(path);
   if (target.empty()) return std::nullopt;
+  refusal = OutputRefusal::None;
   return target;
 }
 
@@ -141,7 +150,8 @@ File ReadBack(std::FILE* written) {
 }
 
 // CreateBeside always names its file: nothing is left to name.
-bool NameUnnamed(std::FILE*, const OutputPath&, OutputPath&, bool&) { return false; }
+bool LinkUnnamed(std::FILE*, const OutputPath&) { return false; }
+bool NameAside(std::FILE*, const OutputPath&, OutputPath&) { return false; }
 
 bool Occupied(const OutputPath& target) {
   return ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;

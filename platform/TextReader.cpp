@@ -74,8 +74,10 @@ std::int32_t TextReader::Get() {
   pos_ = std::min(pos_ + width, end_);
   if (c == '\r' && Peek() == '\n') {
     pos_ += width;
+    ++line_;
     return '\n';
   }
+  if (c == '\n') ++line_;
   return c;
 }
 
@@ -156,6 +158,19 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxChars, Cut cut) {
   }
   if (wide) line = *Utf16ToUtf8(units, OnError::Replace);
   return !line.empty();
+}
+
+std::size_t TextReader::CutAtLine() {
+  if (!ended_) return 0;
+  const std::size_t width = encoding_ == Encoding::Bytes ? 1 : 2;
+  for (pos_ += width; Ensure(width); pos_ += width) {
+    const auto first = static_cast<unsigned char>(buffer_[pos_]);
+    const unsigned second = width == 2 ? static_cast<unsigned char>(buffer_[pos_ + 1]) : 0;
+    const unsigned unit =
+        encoding_ == Encoding::Utf16Be ? first << 8 | second : first | second << 8;
+    if (unit != kEndOfText && unit != '\r' && unit != '\n') return line_;
+  }
+  return 0;
 }
 
 void TextReader::SkipLine() {

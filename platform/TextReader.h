@@ -40,6 +40,10 @@ class TextReader {
                 Cut cut = Cut::Anywhere);
   // Passes over the rest of the current line, its LF included.
   void SkipLine();
+  // Once the text has ended: the line (from 1) on which a Ctrl-Z ended it
+  // with more after it (anything but Ctrl-Z, CR and LF), else 0. Reads the
+  // rest of the file to tell; nothing can be read after it.
+  std::size_t CutAtLine();
 
  private:
   enum class Encoding : std::uint8_t { Unknown, Bytes, Utf16Le, Utf16Be };
@@ -60,6 +64,7 @@ class TextReader {
   std::size_t end_ = 0;
   Encoding encoding_ = Encoding::Unknown;
   bool ended_ = false;    // a Ctrl-Z was read: nothing more comes
+  std::size_t line_ = 1;  // the line being read
   std::u16string carry_;  // units of a character cut from the last line, which start the next
 };
 

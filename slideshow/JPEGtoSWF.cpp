@@ -8,7 +8,6 @@
 
 #include "platform/Utf16Path.h"
 #include "slideshow/FileStore.h"
-#include "slideshow/ListFile.h"
 #include "slideshow/Slideshow.h"
 #include "swf/SwfMovie.h"
 
@@ -35,21 +34,12 @@ extern "C" REELWRIGHT_API int REELWRIGHT_CALL JPEGtoSWF(const ReelwrightPathChar
   if (outputPath == nullptr || imageListPath == nullptr || angleListPath == nullptr) return kResult;
   const std::lock_guard<std::mutex> lock(g_movieMutex);
 
-  slideshow::Slides slides;
+  // The lists are read before the file is made, so that a show that cannot be
+  // represented leaves no file at all.
+  slideshow::Slides slides = slideshow::ReadLists(imageListPath, angleListPath);
   slides.width = static_cast<float>(width);
   slides.height = static_cast<float>(height);
   slides.framesPerImage = framesPerImage;
-  // The lists are read before the file is made, so that a show that cannot be
-  // represented leaves no file at all. Only the lines a show could use are
-  // read: angles for as many images as a show may have, and images up to one
-  // more than that, which is already a show that cannot be written.
-  slides.rotate = angleListPath[0] != 0;
-  if (slides.rotate) {
-    for (const std::string& line : slideshow::ReadListFile(angleListPath, slideshow::kMaxImages)) {
-      slides.angles.push_back(slideshow::ParseAngle(line));
-    }
-  }
-  slides.paths = slideshow::ReadListFile(imageListPath, slideshow::kMaxImages + 1);
   if (!slideshow::CanRepresent(slides)) return kResult;
 
   if (g_movie.Create(outputPath, slides.width, slides.height,

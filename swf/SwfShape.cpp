@@ -114,16 +114,19 @@ void SwfShape::AddGradientFill(std::uint8_t kind, float x1, float y1, float x2, 
 
 void SwfShape::AddBitmapFill(std::uint16_t bitmapId, std::uint8_t kind, float sx1, float sy1,
                              float sx2, float sy2, float tx1, float ty1, float tx2, float ty2) {
+  // Bitmap pixels are twips to the matrix: one source pixel covers
+  // (target size / source size) shape pixels.
+  const float matrix[6] = {
+      Ratio(tx2 - tx1, sx2 - sx1) * 20.0f, Ratio(ty2 - ty1, sy2 - sy1) * 20.0f, 0, 0, tx1, ty1};
+  AddBitmapFill(bitmapId, kind, matrix);
+}
+
+void SwfShape::AddBitmapFill(std::uint16_t bitmapId, std::uint8_t kind, const float matrix[6]) {
   if (kind < kSwfFillRepeatingBitmap || kind > kSwfFillClippedBitmapHard) return;
   FillStyle style;
   style.kind = kind;
   style.bitmapId = bitmapId;
-  // Bitmap pixels are twips to the matrix: one source pixel covers
-  // (target size / source size) shape pixels.
-  style.matrix[0] = Ratio(tx2 - tx1, sx2 - sx1) * 20.0f;
-  style.matrix[1] = Ratio(ty2 - ty1, sy2 - sy1) * 20.0f;
-  style.matrix[4] = tx1;
-  style.matrix[5] = ty1;
+  std::copy(matrix, matrix + 6, style.matrix);
   AddFillStyle(std::move(style));
 }
 
@@ -210,14 +213,20 @@ void SwfShape::SetTranslation(float x, float y) {
   ReplacePlacement(4, 2, values);
 }
 
-void SwfShape::Rotate(float degrees) {
+void SwfShape::RotationTerms(float degrees, float& cosine, float& sine) {
   if (!std::isfinite(degrees)) degrees = 0.0f;
   // Whole multiples of 90 degrees are nudged by 0.05, so that no term of the
   // matrix is exactly 0.
   if (TruncateDegrees(degrees) % 90 == 0) degrees += 0.05f;
   const double radians = static_cast<double>(degrees) * 0.017453292222222222;  // 3.1415926 / 180
-  const auto c = static_cast<float>(std::cos(radians));
-  const auto s = static_cast<float>(std::sin(radians));
+  cosine = static_cast<float>(std::cos(radians));
+  sine = static_cast<float>(std::sin(radians));
+}
+
+void SwfShape::Rotate(float degrees) {
+  float c = 0;
+  float s = 0;
+  RotationTerms(degrees, c, s);
   const float values[4] = {c, c, s, -s};
   ReplacePlacement(0, 4, values);
 }

@@ -44,6 +44,9 @@ class SwfShape : public SwfCharacter {
   // onto the target rectangle of the shape.
   void AddBitmapFill(std::uint16_t bitmapId, std::uint8_t kind, float sx1, float sy1, float sx2,
                      float sy2, float tx1, float ty1, float tx2, float ty2);
+  // A bitmap fill with its matrix given whole, as SwfMatrix::Set takes it:
+  // bitmap pixels to shape twips.
+  void AddBitmapFill(std::uint16_t bitmapId, std::uint8_t kind, const float matrix[6]);
   // Selects styles (1-based, 0 for none) and, given a point, moves the pen there.
   void ChangeStyle(std::uint16_t lineStyle, std::uint16_t fillStyle0, std::uint16_t fillStyle1,
                    const float* moveTo);
@@ -55,6 +58,8 @@ class SwfShape : public SwfCharacter {
   void SetRotateSkew(float rotateSkew0, float rotateSkew1);
   // Turns the shape clockwise on screen about its origin, in degrees.
   void Rotate(float degrees);
+  // The cosine and sine that Rotate puts into the matrix for the angle.
+  static void RotationTerms(float degrees, float& cosine, float& sine);
 
   // Builds the DefineShape3 tag; appends an end record to the shape first.
   const std::uint8_t* GetTagBytes() override;

@@ -36,6 +36,13 @@ target_link_libraries(swf_tests PRIVATE swf)
 rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp platform/TempNameTest.cpp)
 target_link_libraries(platform_tests PRIVATE platform_files)
 
+rw_windows_suite(jpeg_tests jpeg/ExifOrientationTest.cpp jpeg/JpegHeaderTest.cpp)
+target_link_libraries(jpeg_tests PRIVATE jpeg)
+
+# The slide composer, with its files opened as wide paths.
+rw_windows_suite(composer_tests slideshow/ComposerTest.cpp)
+target_link_libraries(composer_tests PRIVATE slideshow Reelwright)
+
 rw_windows_suite(reelwright_export_tests slideshow/JPEGtoSWFTest.cpp slideshow/SlideshowTest.cpp)
 target_link_libraries(reelwright_export_tests PRIVATE Reelwright)
 target_compile_definitions(reelwright_export_tests PRIVATE

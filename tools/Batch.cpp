@@ -203,20 +203,21 @@ int RunBatch(const BatchSettings& settings, PathStream& inputs,
   return board.Summary(g_interrupted);
 }
 
-std::string SaveStandardInput(std::optional<TempFile>& saved, const std::string& prefix,
+bool ReadsOnce(const std::string& input) { return input == "-" || IsPipe(input); }
+
+std::string SaveReadOnceInput(std::optional<TempFile>& saved, const std::string& input,
+                              const std::string& name, const std::string& prefix,
                               std::uint64_t limit) {
   saved.emplace(prefix);
-  char buffer[65536];
-  for (std::uint64_t total = 0; total < limit;) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit - total));
-    const std::size_t got = std::fread(buffer, 1, want, stdin);
-    if (got == 0) break;
-    if (!saved->Write(buffer, got)) return "cannot save standard input to a temporary file";
-    total += got;
-  }
-  if (std::ferror(stdin)) return "cannot read standard input";
-  if (!saved->Close()) return "cannot save standard input to a temporary file";
+  // A pipe is opened as standard input was: by a writer there already, or
+  // the open waits for one.
+  const platform::File pipe =
+      input == "-" ? platform::File() : platform::OpenFile(input.c_str(), "rb");
+  std::FILE* const from = input == "-" ? stdin : pipe.get();
+  if (from == nullptr) return "cannot read " + name;
+  if (!saved->CopyFrom(from, limit) || !saved->Finish())
+    return std::ferror(from) ? "cannot read " + name
+                             : "cannot save " + name + " to a temporary file";
   return {};
 }
 
@@ -231,15 +232,57 @@ bool BatchOptions::Take(const Arguments::Option& option, std::string& wanted) {
   return true;
 }
 
-std::string CheckOutputFolder(const std::string& dir) {
-  if (std::string why = CheckUtf8Path(dir); !why.empty()) return why;
+namespace {
+
+std::filesystem::path FolderPath(const std::string& dir) {
+  std::filesystem::path folder(std::u8string(dir.begin(), dir.end()));
+  // "pages/" names the folder pages.
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
+// What stands at path: a folder, nothing, or something else (else why not).
+std::string FolderStatus(const std::filesystem::path& path, bool& missing) {
   std::error_code error;
-  const std::filesystem::file_status status =
-      std::filesystem::status(std::filesystem::path(std::u8string(dir.begin(), dir.end())), error);
-  if (status.type() == std::filesystem::file_type::not_found) return "no such folder";
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  missing = status.type() == std::filesystem::file_type::not_found;
+  if (missing) return {};
   if (error) return error.message();
   if (status.type() != std::filesystem::file_type::directory) return "not a folder";
   return {};
+}
+
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+}  // namespace
+
+std::string CheckOutputFolder(const std::string& dir) {
+  if (std::string why = CheckUtf8Path(dir); !why.empty()) return why;
+  const std::filesystem::path folder = FolderPath(dir);
+  bool missing = false;
+  if (std::string why = FolderStatus(folder, missing); !why.empty() || !missing) return why;
+  // Only the folder itself is made, as mkdir makes it: a mistyped parent
+  // is said rather than made.
+  const std::filesystem::path parent =
+      folder.has_parent_path() ? folder.parent_path() : std::filesystem::path(".");
+  const std::string why = FolderStatus(parent, missing);
+  if (missing) {
+    return "there is no folder " + Utf8(parent) +
+           " to make it in (-d makes only the last folder of its path, as mkdir does)";
+  }
+  return why.empty() ? why : Utf8(parent) + ": " + why;
+}
+
+std::string MakeOutputFolder(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directory(FolderPath(dir), error);
+  // Made by another process meanwhile counts as made.
+  bool missing = false;
+  if (error && FolderStatus(FolderPath(dir), missing).empty() && !missing) return {};
+  return error ? error.message() : std::string();
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
@@ -248,11 +291,20 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return path + std::string(name);
 }
 
+std::string CheckBatchOutput(const std::string& path) {
+  if (!IsSymbolicLink(path)) return {};
+  return path +
+         " is a symbolic link: -d writes into its folder only, and follows no link there (-o "
+         "writes through one)";
+}
+
 std::string PathStream::Open() {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (list_ == "-") {
+  if (ReadsOnce(list_)) {
     // Saved whole, as it comes: only a file can be read twice.
-    if (std::string why = SaveStandardInput(saved_, "batch-list"); !why.empty()) return why;
+    const std::string name = list_ == "-" ? "standard input" : list_;
+    if (std::string why = SaveReadOnceInput(saved_, list_, name, "batch-list"); !why.empty())
+      return why;
   } else if (!list_.empty()) {
     if (std::string why = CheckReadableFile(list_); !why.empty())
       return "cannot read " + list_ + ": " + why;
@@ -261,6 +313,7 @@ std::string PathStream::Open() {
   next_ = 0;
   reader_.reset();
   for (std::string path; NextLine(path);) ++count_;
+  cutAtLine_ = reader_ ? reader_->CutAtLine() : 0;
   next_ = 0;
   reader_.reset();
   return {};

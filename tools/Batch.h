@@ -60,11 +60,22 @@ struct BatchOptions {
   }
 };
 
-// Empty when dir is a folder, else why not: the -d of a batch.
+// The -d of a batch. Empty when dir is a folder, or nothing stands there and
+// its parent is a folder, in which MakeOutputFolder can make it; else why
+// not. A missing parent is refused, as mkdir (without -p) refuses it.
 std::string CheckOutputFolder(const std::string& dir);
+// Makes the folder dir when nothing stands there yet, once nothing else
+// stops the run: empty when it is a folder now, else why not (the system's
+// words).
+std::string MakeOutputFolder(const std::string& dir);
 
 // dir/name, with one separator between them.
 std::string JoinPath(std::string_view dir, std::string_view name);
+
+// Empty when a batch may write the output it derives for an input
+// (OUTDIR/NAME), else why not: a symbolic link there is not followed, since
+// it would send that output out of OUTDIR, and is left as it is.
+std::string CheckBatchOutput(const std::string& path);
 
 class PathStream;
 
@@ -78,9 +89,16 @@ class PathStream;
 int RunBatch(const BatchSettings& settings, PathStream& inputs,
              const std::function<Outcome(const std::string&)>& convert);
 
-// Standard input saved to a new temporary file, at most limit bytes of it
-// (what comes after is not read): empty when saved, else why not.
-std::string SaveStandardInput(std::optional<TempFile>& saved, const std::string& prefix,
+// Whether an input can be read only once, as it comes: standard input ("-")
+// or a pipe (`<(...)` gives one). A host that reads an input more than
+// once (a list, a text) saves such a one first.
+bool ReadsOnce(const std::string& input);
+
+// An input that can be read only once saved to a new temporary file, read
+// as it comes, at most limit bytes of it (what comes after is not read);
+// name is how messages name it. Empty when saved, else why not.
+std::string SaveReadOnceInput(std::optional<TempFile>& saved, const std::string& input,
+                              const std::string& name, const std::string& prefix,
                               std::uint64_t limit = UINT64_MAX);
 
 // The inputs of a batch: the command line's, then one a line from a list
@@ -95,6 +113,9 @@ class PathStream {
   // Counts the inputs: empty when the list can be read, else why not.
   std::string Open();
   std::size_t Size() const { return count_; }
+  // Once open: the line of the list on which a Ctrl-Z cut it short, else 0
+  // (ListCutLine).
+  std::size_t CutAtLine() const { return cutAtLine_; }
   // The next input, from any thread; nothing past the last.
   std::optional<std::string> Next();
   // Back to the first input.
@@ -110,6 +131,7 @@ class PathStream {
   std::size_t next_ = 0;  // the next operand
   std::optional<platform::TextReader> reader_;
   std::size_t count_ = 0;
+  std::size_t cutAtLine_ = 0;
 };
 
 // The last part of a path, trailing slashes passed over: "a/b/" -> "b".

@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "platform/CodePage.h"
+#include "platform/File.h"
 #include "platform/ReplacedOutput.h"
+#include "platform/TextReader.h"
 #include "platform/Utf.h"
 
 namespace cli {
@@ -164,6 +166,9 @@ std::string CheckWritableOutput(const std::string& path) {
     case platform::OutputRefusal::BadPath: return "names no file";
     case platform::OutputRefusal::Folder: return "is a directory";
     case platform::OutputRefusal::NotRegular: return "is not a regular file";
+    case platform::OutputRefusal::ForeignLink:
+      return "is another user's symbolic link in a shared folder (sticky and writable by all), "
+             "not followed";
     case platform::OutputRefusal::NoFolder: {
       const std::u8string parent = std::filesystem::path(wide).parent_path().u8string();
       return "cannot create a file in " +
@@ -176,8 +181,18 @@ std::string CheckWritableOutput(const std::string& path) {
   return check.reason;
 }
 
-std::string ListLineName(std::string_view line) {
-  return *platform::Utf16ToUtf8(platform::AnsiToWide(line), platform::OnError::Replace);
+std::string ListLineName(std::string_view line) { return platform::NarrowPathName(line); }
+
+std::size_t ListCutLine(const std::string& path) {
+  platform::TextReader reader(platform::OpenInput(ToUtf16(path).c_str()));
+  for (std::string line; reader.ReadLine(line);) {
+  }
+  return reader.CutAtLine();
+}
+
+std::string ListCutWarning(const std::string& list, std::size_t line) {
+  return list + ", line " + std::to_string(line) +
+         ": a Ctrl-Z ends the list there, and what follows it is not read";
 }
 
 std::string ProgramName(std::string_view argv0) {

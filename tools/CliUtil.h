@@ -38,13 +38,24 @@ std::string Printable(std::string_view text);
 // help of the hosts go out through Print.
 using platform::CheckReadableFile;
 using platform::FileSize;
+using platform::IsPipe;
+using platform::IsSymbolicLink;
 using platform::IsTerminal;
 using platform::Print;
 using platform::TempFile;
 
-// A line of a list file as the library takes it (UTF-8 when it is valid,
-// else the ANSI code page), in UTF-8: how messages name it.
+// A line of a list file named as the file it opens goes by
+// (platform::NarrowPathName): here the bytes as they are, which messages
+// show with those that are not UTF-8 escaped ("caf\xe9.jpg"); on Windows the
+// name it opens as the ANSI code page reads it (café.jpg).
 std::string ListLineName(std::string_view line);
+
+// Where a Ctrl-Z cuts the list file at path short, as the library reads it
+// (platform::TextReader): the line it stands on, or 0 when nothing but line
+// breaks follows it or the list cannot be read.
+std::size_t ListCutLine(const std::string& path);
+// The warning for it: "LIST, line N: a Ctrl-Z ends the list there, ...".
+std::string ListCutWarning(const std::string& list, std::size_t line);
 
 // The text with A to Z in lower case and every other byte as it is.
 std::string AsciiLower(std::string_view text);

@@ -41,8 +41,16 @@ int Command::Fail(const std::string& message) const {
   return kFailure;
 }
 
+void Command::Warn(const std::string& message) const {
+  Print(stderr, std::string(spec_.program) + ": warning: " + Printable(message) + "\n");
+}
+
 int Command::Run(PathStream& inputs,
                  const std::function<Outcome(const std::string&)>& convert) const {
+  if (IsBatch()) {
+    if (const std::string why = MakeOutputFolder(batch_.outputDir); !why.empty())
+      return Fail("cannot make folder " + batch_.outputDir + ": " + why);
+  }
   return RunBatch(batch_.Settings(std::string(spec_.program)), inputs, convert);
 }
 

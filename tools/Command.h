@@ -47,9 +47,12 @@ class Command {
 
   // "PROGRAM: message" on standard error; returns kFailure.
   int Fail(const std::string& message) const;
+  // "PROGRAM: warning: message" on standard error.
+  void Warn(const std::string& message) const;
 
   // Runs convert for each input of the stream (opened) and returns the exit
-  // status: in a batch, settings.jobs at a time, with a progress line and a
+  // status: in a batch, the -d folder made first when it is not there (its
+  // parent must be: CheckOutputFolder), settings.jobs at a time, with a progress line and a
   // summary; in a single run, the one conversion's warnings, error or what
   // it made.
   int Run(PathStream& inputs, const std::function<Outcome(const std::string&)>& convert) const;

@@ -9,21 +9,24 @@
 namespace cli {
 namespace {
 
-// Checks a file read by `read`: its first 4 KiB in one read, where the frame
-// header of most files lies, and the file again only past them.
-JpegCheck CheckJpegWithPrefix(const ReadAt& read) {
+// Walks a file of `size` bytes read by `read`: its first 4 KiB in one read,
+// where the frame header of most files lies, and the file again only past
+// them.
+jpeg::Header ReadHeaderWithPrefix(const jpeg::ReadAt& read, std::uint64_t size) {
   std::array<std::uint8_t, 4096> prefix;
   const std::size_t have = read(0, prefix);
   const bool whole = have < prefix.size();
-  return CheckJpeg([&](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
-    if (whole || offset + out.size() <= have) {
-      if (offset >= have) return 0;
-      const std::size_t n = std::min<std::uint64_t>(out.size(), have - offset);
-      std::copy_n(prefix.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
-      return n;
-    }
-    return read(offset, out);
-  });
+  return jpeg::ReadHeader(
+      [&](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
+        if (whole || offset + out.size() <= have) {
+          if (offset >= have) return 0;
+          const std::size_t n = std::min<std::uint64_t>(out.size(), have - offset);
+          std::copy_n(prefix.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
+          return n;
+        }
+        return read(offset, out);
+      },
+      size);
 }
 
 }  // namespace
@@ -40,13 +43,14 @@ JpegCheck CheckJpegFile(const std::string& path) {
     if (result.unreadable.empty()) result.unreadable = "the file cannot be opened";
     return result;
   }
-  const FileStamp stamp = platform::InfoOf(file.get());
+  result.stamp = platform::InfoOf(file.get());
   // Read at offsets, past the stream's buffer: it would read far more than
   // the few bytes of each segment header, once per seek.
-  result = CheckJpegWithPrefix([&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-    return platform::ReadAt(file.get(), offset, out);
-  });
-  result.stamp = stamp;
+  result.header = ReadHeaderWithPrefix(
+      [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+        return platform::ReadAt(file.get(), offset, out);
+      },
+      size);
   return result;
 }
 

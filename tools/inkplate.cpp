@@ -102,8 +102,8 @@ struct Page {
   int width, height, fontHeight;
   gfx::Direction direction;
   bool sync;
-  bool standardInput = false;  // input is the copy of standard input
-  long long bytes = 0;         // written, once made
+  bool saved = false;   // input is the copy of standard input or of a pipe
+  long long bytes = 0;  // written, once made
 };
 
 // Draws one page: the checks the library cannot make, the call, what the
@@ -115,17 +115,17 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     return outcome;
   };
   // These paths reach the library as UTF-16.
-  for (const std::string* path : {&page.output, &page.input}) {
+  for (const std::string* path : {&page.input, &page.output}) {
     if (const std::string why = cli::CheckUtf8Path(*path); !why.empty())
       return fail("cannot use " + *path + ": " + why);
   }
-  if (!page.standardInput) {
+  if (!page.saved) {
     if (const std::string why = cli::CheckReadableFile(page.input); !why.empty())
       return fail("cannot read " + page.input + ": " + why);
   }
   if (const std::string why = cli::CheckWritableOutput(page.output); !why.empty())
     return fail("cannot write " + page.output + ": " + why);
-  if (!page.standardInput && cli::SameFile(page.input, page.output))
+  if (!page.saved && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
 
   // The library replaces the output only once the new file is whole; a file
@@ -200,6 +200,10 @@ int cli::HostMain(int argc, char** argv) {
 
   cli::PathStream inputs(operands, filesFrom);
   if (const std::string why = inputs.Open(); !why.empty()) return command.Fail(why);
+  if (const std::size_t line = inputs.CutAtLine(); line > 0) {
+    command.Warn(cli::ListCutWarning(
+        filesFrom == "-" ? "the list on standard input" : "list " + filesFrom, line));
+  }
   if (batch) {
     if (inputs.Size() == 0) return command.Fail("no text files given (see --help)");
     if (const std::string why = cli::CheckOutputFolder(outputDir); !why.empty())
@@ -213,10 +217,15 @@ int cli::HostMain(int argc, char** argv) {
   }
   if (!textrender::DrawingFaceInstalled()) return command.Fail(textrender::MissingDrawingFace());
 
-  // Standard input, as far as it can be drawn, is saved to a file first.
+  // Standard input or a pipe, as far as it can be drawn, is saved to a file
+  // first: the text is read twice, by the check and by the library.
   std::optional<cli::TempFile> savedInput;
-  if (!batch && operands.front() == "-") {
-    if (const std::string why = cli::SaveStandardInput(savedInput, "inkplate-text", kMaxInputBytes);
+  const std::string savedName = batch                     ? std::string()
+                                : operands.front() == "-" ? "standard input"
+                                                          : operands.front();
+  if (!batch && cli::ReadsOnce(operands.front())) {
+    if (const std::string why = cli::SaveReadOnceInput(savedInput, operands.front(), savedName,
+                                                       "inkplate-text", kMaxInputBytes);
         !why.empty())
       return command.Fail(why);
   }
@@ -231,8 +240,12 @@ int cli::HostMain(int argc, char** argv) {
               sync};
     if (savedInput) {
       page.input = savedInput->Path();
-      page.name = "standard input";
-      page.standardInput = true;
+      page.name = savedName;
+      page.saved = true;
+    }
+    if (batch) {
+      if (std::string why = cli::CheckBatchOutput(page.output); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
     }
     return Draw(page, *layout);
   });

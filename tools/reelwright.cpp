@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <reelwright.h>
 
 #include "slideshow/ListFile.h"
+#include "slideshow/Slideshow.h"
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
 #include "tools/Command.h"
@@ -42,8 +44,15 @@ constexpr const char* kUsage =
     "  -a, --angles FILE     a list of rotation angles in degrees, one line per image\n"
     "                        (default: no rotation; with it, an image without a line gets 0,\n"
     "                        and an angle whose whole part is a multiple of 90 gets 0.05 more)\n"
-    "  -W, --width PIXELS    stage width, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's width, else 320)\n"
-    "  -H, --height PIXELS   stage height, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's height, else 240)\n"
+    "      --layout LAYOUT   how each image is put on the stage (default: photo):\n"
+    "                        photo: upright as its Exif orientation says, whole, centred,\n"
+    "                        turned by its angle about its own centre;\n"
+    "                        export: the library's JPEGtoSWF slides, the image pixel for\n"
+    "                        pixel at the stage's top-left corner, turned about that corner\n"
+    "  -W, --width PIXELS    stage width, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's width, else 320;\n"
+    "                        with the photo layout, its width upright)\n"
+    "  -H, --height PIXELS   stage height, 1 to " RW_STR(REELWRIGHT_MAX_STAGE_PIXELS) " (default: the first JPEG's height, else 240;\n"
+    "                        with the photo layout, its height upright)\n"
     "  -r, --rate FPS        frame rate in frames per second, 1 to 255 (default: 12)\n"
     "  -k, --frames FRAMES   frames each image is shown, 0 to " RW_STR(REELWRIGHT_MAX_FRAMES) " (default: 12)\n"
     "  -s, --sync            once written, force the slideshow and its folder to disk\n"
@@ -51,8 +60,9 @@ constexpr const char* kUsage =
     "  -h, --help            show this help\n"
     "  -V, --version         show the version\n"
     "\n"
-    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, and at most\n"
-    "4 GiB (4,294,967,295 bytes) in the file: a show past it is refused before\n"
+    "At most " RW_STR(REELWRIGHT_MAX_IMAGES) " images and " RW_STR(REELWRIGHT_MAX_FRAMES) " frames in all, at most\n"
+    "2 GiB less 15 bytes (2,147,483,633) in one image, and at most 4 GiB\n"
+    "(4,294,967,295 bytes) in the file: a show past them is refused before\n"
     "anything is written.\n"
     "\n"
     "With -d, a show that fails is reported and the others are made; the run ends\n"
@@ -62,12 +72,13 @@ constexpr const char* kUsage =
 // Long-only options take short names no command line can spell.
 constexpr char kEach = 1;
 constexpr char kEachList = 2;
+constexpr char kLayout = 3;
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true}, {kEach, "each", false}, {kEachList, "each-list", false},
-    {'l', "list", true},   {'a', "angles", true},  {'W', "width", true},
-    {'H', "height", true}, {'r', "rate", true},    {'k', "frames", true},
-    {'s', "sync", false},
+    {'o', "output", true}, {kEach, "each", false},    {kEachList, "each-list", false},
+    {'l', "list", true},   {'a', "angles", true},     {'W', "width", true},
+    {'H', "height", true}, {'r', "rate", true},       {'k', "frames", true},
+    {'s', "sync", false},  {kLayout, "layout", true},
 };
 
 // The least each image adds to the file besides its bytes: the
@@ -78,24 +89,41 @@ constexpr unsigned long long kImageTagBytes = 6 + 2 + 4;
 // tag and the end tag.
 constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
 
-// An angle line whose number ends before the line does ("1,5", "45 deg") is
-// read up to there, as the library reads it: said once for each such line
-// of the first `images` lines, the ones the show uses.
-void WarnOfCutAngles(const std::string& anglePath, std::size_t images,
-                     std::vector<std::string>& warnings) {
+// The angles of the list, read as the library reads them. An angle line
+// whose number ends before the line does ("1,5", "45 deg") is read up to
+// there: said once for each such line of the first `images` lines, the ones
+// the show uses; and a list whose length is not the images' is said with
+// both counts.
+std::vector<float> ReadAngles(const std::string& anglePath, const std::string& angleName,
+                              std::size_t images, std::vector<std::string>& warnings) {
+  // A Ctrl-Z past the lines the show uses cuts nothing from it.
+  if (const std::size_t line = cli::ListCutLine(anglePath); line > 0 && line <= images)
+    warnings.push_back(cli::ListCutWarning("angle list " + angleName, line));
   const std::vector<std::string> lines =
-      slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), images);
+      slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), slideshow::kMaxImages);
+  std::vector<float> angles;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::size_t used = 0;
-    const float angle = slideshow::ParseAngle(lines[i], &used);
+    const float angle = angles.emplace_back(slideshow::ParseAngle(lines[i], &used));
     const std::size_t last = lines[i].find_last_not_of(" \t\r\v\f");
-    if (last == std::string::npos || last < used) continue;
+    if (i >= images || last == std::string::npos || last < used) continue;
     char number[32];
     std::snprintf(number, sizeof number, "%g", static_cast<double>(angle));
-    warnings.push_back("angle list " + anglePath + ", line " + std::to_string(i + 1) + ": \"" +
+    warnings.push_back("angle list " + angleName + ", line " + std::to_string(i + 1) + ": \"" +
                        lines[i] + "\" is read as " + number +
                        " (the number ends before the line does)");
   }
+  const auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + (n == 1 ? one : many);
+  };
+  if (lines.size() != images) {
+    warnings.push_back("angle list " + angleName + " has " +
+                       count(lines.size(), " line", " lines") + " for " +
+                       count(images, " image", " images") +
+                       (lines.size() < images ? ": the images past its last line get 0 degrees"
+                                              : ": the lines past the last image are not used"));
+  }
+  return angles;
 }
 
 // Which input, if any, the output path names too (by file identity: a link
@@ -143,12 +171,14 @@ struct Show {
   std::string anglePath;
   int width, height, frameRate, framesPerImage;  // width, height 0: the first image's
   bool sync;
+  slideshow::Layout layout;
   unsigned long long frames = 0;  // once checked
   long long bytes = 0;            // once written
+  std::string angleName = {};     // how messages name the angle list, when not by its path
 };
 
-// Makes one slideshow: the checks the library cannot make, the call, and the
-// check that it wrote the file.
+// Makes one slideshow: the checks the library cannot make, the composer,
+// and the check that it wrote the file.
 cli::Outcome MakeShow(Show& show) {
   cli::Outcome outcome;
   const auto fail = [&](std::string why) {
@@ -157,6 +187,7 @@ cli::Outcome MakeShow(Show& show) {
   };
   const std::string& output = show.output;
   const std::string& anglePath = show.anglePath;
+  const std::string& angleName = show.angleName.empty() ? anglePath : show.angleName;
   std::string listPath = show.listPath;
   std::vector<std::string>& images = show.images;
   int& width = show.width;
@@ -167,6 +198,16 @@ cli::Outcome MakeShow(Show& show) {
 
   if (!show.folder.empty() && images.empty())
     return fail("folder " + show.folder + " holds no JPEG files (*.jpg, *.jpeg)");
+  // A list from a pipe is read once, into a file: it is read here before
+  // the library reads it.
+  std::optional<cli::TempFile> listCopy;
+  if (!listPath.empty() && cli::IsPipe(listPath)) {
+    if (std::string why =
+            cli::SaveReadOnceInput(listCopy, listPath, "list " + listPath, "reelwright-list");
+        !why.empty())
+      return fail(std::move(why));
+    listPath = listCopy->Path();
+  }
   // These paths reach the library as UTF-16.
   const std::string* const paths[] = {&output, &listPath, &anglePath};
   for (const std::string* path : paths) {
@@ -176,11 +217,13 @@ cli::Outcome MakeShow(Show& show) {
   }
   if (!listPath.empty()) {
     if (const std::string why = cli::CheckReadableFile(listPath); !why.empty()) {
-      return fail("cannot read list " + listPath + ": " + why);
+      return fail("cannot read list " + show.listPath + ": " + why);
     }
     // The lines the library will read, read by the same code.
     images = slideshow::ReadListFile(cli::ToUtf16(listPath).c_str(), REELWRIGHT_MAX_IMAGES + 1);
-    if (images.empty()) return fail("list " + listPath + " names no images");
+    if (images.empty()) return fail("list " + show.listPath + " names no images");
+    if (const std::size_t line = cli::ListCutLine(listPath); line > 0)
+      outcome.warnings.push_back(cli::ListCutWarning("list " + show.listPath, line));
   }
   if (images.size() > REELWRIGHT_MAX_IMAGES) {
     return fail("too many images (at most " RW_STR(REELWRIGHT_MAX_IMAGES) ")");
@@ -212,14 +255,29 @@ cli::Outcome MakeShow(Show& show) {
     const cli::JpegCheck& check = checks.emplace_back(cli::CheckJpegFile(image));
     if (!check.unreadable.empty())
       return fail("cannot read image " + name + ": " + check.unreadable);
-    if (!check.problem.empty()) {
-      return fail("cannot use image " + name + ": it is " + check.problem +
+    if (!check.header.problem.empty()) {
+      return fail("cannot use image " + name + ": it is " + check.header.problem +
                   ", not a baseline or progressive JPEG");
     }
-    if (check.components == 4) {
+    // The library leaves out a larger image's bitmap: refused instead, before
+    // anything is written.
+    if (static_cast<unsigned long long>(check.stamp.size) > REELWRIGHT_MAX_IMAGE_BYTES) {
+      return fail("cannot use image " + name + ": it takes " +
+                  cli::GroupDigits(static_cast<unsigned long long>(check.stamp.size)) +
+                  " bytes, more than the " + cli::GroupDigits(REELWRIGHT_MAX_IMAGE_BYTES) +
+                  " an image may take (with the 14 bytes of its tag, the 2 GiB - 1 that the "
+                  "tag's signed 32-bit length holds): use a smaller image");
+    }
+    if (check.header.components == 4) {
       outcome.warnings.push_back(name +
-                                 " is a CMYK or YCCK JPEG (4 components): players show it in "
-                                 "wrong colours or not at all");
+                                 " is a CMYK or YCCK JPEG (4 components): Ruffle and ffmpeg "
+                                 "show it right, a player without CMYK JPEG support shows it "
+                                 "in wrong colours");
+    }
+    if (!check.header.endsWithEoi) {
+      outcome.warnings.push_back(name +
+                                 " does not end with an end-of-image marker: it may be cut "
+                                 "short, and then players show only part of it");
     }
     imageBytes += static_cast<unsigned long long>(check.stamp.size) + kImageTagBytes;
   }
@@ -230,11 +288,18 @@ cli::Outcome MakeShow(Show& show) {
                 cli::GroupDigits(REELWRIGHT_MAX_FILE_BYTES) +
                 " (4 GiB): use fewer or smaller images");
   }
+  slideshow::Slides slides;
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
-      return fail("cannot read angle list " + anglePath + ": " + why);
+      return fail("cannot read angle list " + angleName + ": " + why);
     }
-    WarnOfCutAngles(anglePath, images.size(), outcome.warnings);
+    slides.rotate = true;
+    slides.angles = ReadAngles(anglePath, angleName, images.size(), outcome.warnings);
+  }
+  if (framesPerImage == 0) {
+    outcome.warnings.push_back(
+        "with -k 0 no frame shows an image: the slideshow shows only "
+        "its black background");
   }
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return fail("cannot write " + output + ": " + why);
@@ -243,27 +308,20 @@ cli::Outcome MakeShow(Show& show) {
       !input.empty()) {
     return fail("the output file would replace " + input);
   }
-  if (width == 0) width = checks[0].width > 0 ? checks[0].width : 320;
-  if (height == 0) height = checks[0].height > 0 ? checks[0].height : 240;
+  const slideshow::Stage stage = slideshow::StageOf(checks[0].header, show.layout);
+  if (width == 0) width = stage.width;
+  if (height == 0) height = stage.height;
 
-  // Image arguments go to the library as a list file of their own.
-  cli::TempFile temp("reelwright-list");
-  if (listPath.empty()) {
-    std::string text;
-    for (const std::string& image : images) text += image + "\n";
-    if (!temp.Write(text.data(), text.size()) || !temp.Close()) {
-      return fail("cannot write a temporary list file");
-    }
-    listPath = temp.Path();
-  }
-
-  // The library replaces the output only once the new file is whole; a file
-  // that did not change shows it could not write.
+  // The composer replaces the output only once the new file is whole; a
+  // file that did not change shows it could not write.
+  slides.paths = images;
+  for (const cli::JpegCheck& check : checks) slides.headers.push_back(check.header);
+  slides.width = static_cast<float>(width);
+  slides.height = static_cast<float>(height);
+  slides.framesPerImage = framesPerImage;
+  slides.layout = show.layout;
   const cli::FileStamp before = cli::StampOf(output);
-  JPEGtoSWF(cli::ToPathString<ReelwrightPathChar>(output).c_str(),
-            cli::ToPathString<ReelwrightPathChar>(listPath).c_str(),
-            cli::ToPathString<ReelwrightPathChar>(anglePath).c_str(), width, height, frameRate,
-            framesPerImage);
+  slideshow::WriteShow(cli::ToUtf16(output).c_str(), slides, static_cast<std::uint8_t>(frameRate));
 
   show.bytes = cli::FileSize(output);
   if (show.bytes <= 0 || cli::StampOf(output) == before) {
@@ -286,6 +344,7 @@ int cli::HostMain(int argc, char** argv) {
   std::string output, listPath, anglePath;
   int width = 0, height = 0, frameRate = 12, framesPerImage = 12;
   bool sync = false, each = false, eachList = false;
+  slideshow::Layout layout = slideshow::Layout::kPhoto;
 
   cli::Command command({"reelwright", kUsage, REELWRIGHT_VERSION_STRING, kOptions});
   const auto take = [&](const cli::Arguments::Option& option) -> std::string {
@@ -296,6 +355,11 @@ int cli::HostMain(int argc, char** argv) {
       case 's': sync = true; break;
       case 'l': listPath = option.value; break;
       case 'a': anglePath = option.value; break;
+      case kLayout:
+        if (option.value == "photo") layout = slideshow::Layout::kPhoto;
+        else if (option.value == "export") layout = slideshow::Layout::kExport;
+        else return "either photo or export";
+        break;
       case 'W': return cli::TakeInt(option.value, 1, REELWRIGHT_MAX_STAGE_PIXELS, width);
       case 'H': return cli::TakeInt(option.value, 1, REELWRIGHT_MAX_STAGE_PIXELS, height);
       case 'r': return cli::TakeInt(option.value, 1, 255, frameRate);
@@ -307,6 +371,17 @@ int cli::HostMain(int argc, char** argv) {
   const std::vector<std::string>& operands = command.Operands();
   const std::string& outputDir = command.Batch().outputDir;
   const bool batch = command.IsBatch();
+
+  // Angles from a pipe are read once, for every show.
+  std::optional<cli::TempFile> angleCopy;
+  const std::string angleName = anglePath;
+  if (!anglePath.empty() && cli::IsPipe(anglePath)) {
+    if (const std::string why = cli::SaveReadOnceInput(
+            angleCopy, anglePath, "angle list " + anglePath, "reelwright-angles");
+        !why.empty())
+      return command.Fail(why);
+    anglePath = angleCopy->Path();
+  }
 
   // The inputs: in a batch, folders or lists, one show each; in a single
   // run, the one list given with -l, or none for the images of the command
@@ -351,7 +426,13 @@ int cli::HostMain(int argc, char** argv) {
               height,
               frameRate,
               framesPerImage,
-              sync};
+              sync,
+              layout};
+    show.angleName = angleName;
+    if (batch) {
+      if (std::string why = cli::CheckBatchOutput(show.output); !why.empty())
+        return cli::Outcome{{}, std::move(why), {}};
+    }
     if (each) {
       show.folder = source;
       if (std::string why = ListFolder(source, show.images); !why.empty())

@@ -14,7 +14,7 @@
 #include <inkplate.h>
 #include <reelwright.h>
 
-#include "tools/JpegCheck.h"
+#include "jpeg/JpegHeader.h"
 
 extern "C" {
 
@@ -24,7 +24,7 @@ extern "C" {
 // components into sides[0..2] (0 where the first frame header leaves them).
 EMSCRIPTEN_KEEPALIVE int CheckImage(const std::uint8_t* data, std::size_t size, char* problem,
                                     std::size_t problemSize, int* sides) {
-  const cli::JpegCheck check = cli::CheckJpeg(std::span<const std::uint8_t>(data, size));
+  const jpeg::Header check = jpeg::ReadHeader(std::span<const std::uint8_t>(data, size));
   if (problemSize > 0) {
     const std::size_t length = std::min(check.problem.size(), problemSize - 1);
     std::memcpy(problem, check.problem.data(), length);

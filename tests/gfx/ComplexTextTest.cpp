@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <hb.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "gfx/ComplexText.h"
 #include "gfx/FontFace.h"
+#include "gfx/FontMatch.h"
 #include "gfx/Gfx.h"
 #include "gfx/Raster.h"
 
@@ -38,6 +41,81 @@ TEST(ComplexText, TellsSimpleLinesFromThoseThatNeedShaping) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(gfx::IsSimpleText(c.text), c.simple) << testing::PrintToString(c.text);
+  }
+}
+
+// A line itemised without a font: the script of each code point (one
+// letter each: L Latin, A Arabic, H Hebrew, D Devanagari, - none), its
+// embedding level, and the runs of one level and script in visual order,
+// each as start+length.
+std::string ScriptLetters(const std::vector<std::uint32_t>& scripts) {
+  std::string letters;
+  for (const std::uint32_t script : scripts) {
+    switch (script) {
+      case HB_SCRIPT_LATIN: letters += 'L'; break;
+      case HB_SCRIPT_ARABIC: letters += 'A'; break;
+      case HB_SCRIPT_HEBREW: letters += 'H'; break;
+      case HB_SCRIPT_DEVANAGARI: letters += 'D'; break;
+      case HB_SCRIPT_COMMON: letters += '-'; break;
+      default: letters += '?';
+    }
+  }
+  return letters;
+}
+
+TEST(ComplexText, ItemisesByScriptLevelAndVisualOrder) {
+  const struct {
+    const char* meaning;
+    std::u16string text;
+    std::string scripts;
+    std::string levels;
+    std::vector<std::string> visual;
+  } cases[] = {
+      {"Latin alone", u"abc", "LLL", "000", {"0+3"}},
+      {"a space takes the script before it, and its level from both sides",
+       u"ab \u05d0\u05d1 cd",
+       "LLLHHHLL",
+       "00011000",
+       {"0+3", "3+2", "5+1", "6+2"}},
+      {"a closing bracket takes its opening bracket's script, not the Arabic inside",
+       u"abc (\u0645\u0631) d",
+       "LLLLLAALAL",
+       "0000011000",
+       {"0+5", "5+2", "7+1", "8+1", "9+1"}},
+      {"and the Arabic before an opening bracket its closing one's",
+       u"\u0645 (ab) \u0631",
+       "AAALLALA",
+       "10000001",
+       {"0+1", "1+2", "3+2", "5+1", "6+1", "7+1"}},
+      {"digits after Hebrew take its script, a level of their own, and stand left of it",
+       u"\u05e9\u05dc\u05d5\u05dd 123",
+       "HHHHHHHH",
+       "11111222",
+       {"5+3", "0+5"}},
+      {"digits inside a right-to-left run: their run reversed, then the whole",
+       u"x \u05d0\u05d1 12 \u05d2",
+       "LLHHHHHHH",
+       "001112211",
+       {"0+2", "7+2", "5+2", "2+3"}},
+      {"what stands before the first letter takes its script; a mark its base's",
+       u"(\u0915\u093f) a",
+       "DDDDDL",
+       "000000",
+       {"0+5", "5+1"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint32_t> text = gfx::CodePoints(c.text);
+    const std::vector<std::uint32_t> scripts = gfx::Scripts(text);
+    const std::vector<std::uint8_t> levels = gfx::BidiLevels(text);
+    std::string levelDigits;
+    for (const std::uint8_t level : levels) levelDigits += static_cast<char>('0' + level);
+    std::vector<std::string> visual;
+    const std::vector<std::size_t> slots(text.size(), gfx::FontFace::kPrimary);
+    for (const gfx::TextRun& run : gfx::VisualRuns(levels, scripts, slots))
+      visual.push_back(std::to_string(run.start) + "+" + std::to_string(run.length));
+    EXPECT_EQ(ScriptLetters(scripts), c.scripts) << c.meaning;
+    EXPECT_EQ(levelDigits, c.levels) << c.meaning;
+    EXPECT_EQ(visual, c.visual) << c.meaning;
   }
 }
 
@@ -133,6 +211,61 @@ TEST(ComplexText, ShapesWithTheFacesOwnTables) {
   for (const gfx::PlacedGlyph& glyph : joined.glyphs) EXPECT_TRUE(glyph.cluster == 0 || glyph.cluster == 2);
 }
 
+// The glyph HarfBuzz itself gives each code point of a whole text shaped
+// in a face file (by its clusters), as hb-shape would.
+std::vector<std::uint32_t> HarfBuzzGlyphs(const gfx::FontMatch& match, std::u16string_view text) {
+  hb_blob_t* blob = hb_blob_create_from_file(match.file.c_str());
+  hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(match.index));
+  hb_font_t* font = hb_font_create(face);
+  hb_buffer_t* buffer = hb_buffer_create();
+  const std::vector<std::uint32_t> codePoints = gfx::CodePoints(text);
+  hb_buffer_add_utf32(buffer, codePoints.data(), static_cast<int>(codePoints.size()), 0, -1);
+  hb_buffer_guess_segment_properties(buffer);
+  hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+  hb_shape(font, buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  std::vector<std::uint32_t> glyphs(codePoints.size(), 0);
+  for (unsigned i = 0; i < count; ++i) glyphs.at(info[i].cluster) = info[i].codepoint;
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return glyphs;
+}
+
+TEST(ComplexText, JoinsAWordWhoseLettersComeFromTwoFaces) {
+  const auto face = Courier();
+  ASSERT_NE(face, nullptr);
+  // Meem, gueh, meem: the primary has none of them, and the first face that
+  // has meem lacks gueh.
+  const std::u16string word = u"\u0645\u06b3\u0645";
+  const auto meem = face->SlotOf(0x0645), gueh = face->SlotOf(0x06B3);
+  ASSERT_TRUE(meem && gueh && *meem != gfx::FontFace::kPrimary && *gueh != gfx::FontFace::kPrimary)
+      << "install fonts-dejavu-core";
+  ASSERT_NE(*meem, *gueh) << "the word's letters all come from one face here";
+  gfx::LogFont font;
+  font.faceName = "Courier New";
+  font.weight = 700;
+  const auto chain = gfx::FallbackChain::For(font);
+  const std::vector<std::uint32_t> inMeemsFace = HarfBuzzGlyphs(chain->Faces()[*meem - 1], word);
+  const std::vector<std::uint32_t> inGuehsFace = HarfBuzzGlyphs(chain->Faces()[*gueh - 1], word);
+
+  const gfx::ShapedLine line = gfx::ShapeLine(*face, word);
+  ASSERT_EQ(line.glyphs.size(), 3u);
+  const std::vector<std::uint32_t> codePoints = gfx::CodePoints(word);
+  for (const gfx::PlacedGlyph& glyph : line.glyphs) {
+    const bool isGueh = glyph.cluster == 1;
+    EXPECT_EQ(glyph.slot, isGueh ? *gueh : *meem);
+    // The form HarfBuzz gives the letter in the whole word (initial, medial,
+    // final), not its isolated one.
+    EXPECT_EQ(glyph.index, (isGueh ? inGuehsFace : inMeemsFace)[glyph.cluster]) << glyph.cluster;
+    EXPECT_NE(glyph.index, face->GlyphIndex(glyph.slot, codePoints[glyph.cluster])) << glyph.cluster;
+  }
+  // Right to left: the first meem stands rightmost.
+  EXPECT_EQ(ClustersLeftToRight(line), (std::vector<std::size_t>{2, 1, 0}));
+}
+
 TEST(ComplexText, ACombiningMarkTakesNoCellOfItsOwn) {
   const auto face = Courier();
   ASSERT_NE(face, nullptr);
@@ -172,6 +305,138 @@ TEST(ComplexText, DrawsAComposedLetterAsTheFaceHasIt) {
   // the same pixels as the character-at-a-time drawing of é.
   EXPECT_TRUE(Drawn(u"cafe\u0301!") == Drawn(u"caf\u00e9!"));
   EXPECT_FALSE(Drawn(u"cafe\u0301!") == Drawn(u"cafe!"));
+}
+
+// The highest ink of a text above its baseline, in pixels, as HarfBuzz
+// itself lays it out: each stretch that one face draws shaped whole in that
+// face's file at the font's em size, its glyphs' extents and offsets.
+double HarfBuzzInkTop(gfx::FontFace& face, const gfx::LogFont& font, std::u16string_view text) {
+  const std::vector<std::uint32_t> codePoints = gfx::CodePoints(text);
+  const auto chain = gfx::FallbackChain::For(font);
+  double top = 0;
+  for (std::size_t start = 0; start < codePoints.size();) {
+    const std::size_t slot = face.SlotOf(codePoints[start]).value_or(gfx::FontFace::kPrimary);
+    std::size_t end = start + 1;
+    while (end < codePoints.size() && face.SlotOf(codePoints[end]).value_or(slot) == slot) ++end;
+    const gfx::FontMatch match = slot == gfx::FontFace::kPrimary ? *gfx::MatchFont(font) : chain->Faces()[slot - 1];
+    hb_blob_t* blob = hb_blob_create_from_file(match.file.c_str());
+    hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(match.index));
+    hb_font_t* hbFont = hb_font_create(hbFace);
+    const int em = static_cast<int>(face.EmPixels64());
+    hb_font_set_scale(hbFont, em, em);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, codePoints.data(), static_cast<int>(codePoints.size()), static_cast<unsigned>(start),
+                        static_cast<int>(end - start));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(hbFont, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+    for (unsigned i = 0; i < count; ++i) {
+      hb_glyph_extents_t extents{};
+      if (hb_font_get_glyph_extents(hbFont, info[i].codepoint, &extents))
+        top = std::max(top, (position[i].y_offset + extents.y_bearing) / 64.0);
+    }
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(hbFont);
+    hb_face_destroy(hbFace);
+    hb_blob_destroy(blob);
+    start = end;
+  }
+  return top;
+}
+
+// The first row from the top with any ink, or the bitmap's height.
+std::int32_t TopInkRow(gfx::DibSection& dib) {
+  for (std::int32_t y = 0; y < dib.Height(); ++y) {
+    const auto row = dib.Scanline(y);
+    if (std::any_of(row.begin(), row.end(), [](std::uint8_t v) { return v != 0xFF; })) return y;
+  }
+  return dib.Height();
+}
+
+TEST(ComplexText, MarksRisingAboveTheLineAreDrawnWholeIntoTheLineAbove) {
+  const std::u16string cases[] = {
+      u"\u0939\u093f\u0902\u0926\u0940",  // Hindi: the anusvara over the second letter
+      u"\u0915\u0930\u0947\u0902",        // the e-sign and the anusvara over the last
+      u"NG\u01af\u1edcI",                 // Vietnamese capitals with their tone marks
+      u"\u1edc \u1ed6 \u01fa",
+  };
+  for (const int height : {16, 32, 48}) {
+    gfx::LogFont values;
+    values.faceName = "Courier New";
+    values.weight = 700;
+    values.height = height;
+    const auto face = gfx::FontFace::Load(gfx::AcquireFontEngine(), values);
+    ASSERT_NE(face, nullptr);
+    const std::int32_t cell = face->CellHeight();
+    // Emboldened faces grow by up to a 24th of the em; hinting moves a pixel.
+    const double tolerance = 1.5 + static_cast<double>(face->EmPixels64()) / 64 / 24;
+    for (const std::u16string& text : cases) {
+      // An empty line, then the text's line: each drawn into its own
+      // rectangle, from its top to the page's bottom, as Text2BMP draws them.
+      const gfx::DisplayContext display;
+      gfx::MemoryContext memory(display);
+      const auto dib = gfx::DibSection::Create(12 * height, 3 * cell, 0xFF);
+      gfx::Font font(values);
+      const auto bitmapSelection = memory.Select(*dib);
+      const auto fontSelection = memory.Select(font);
+      memory.DrawText(u"", {0, 0, dib->Width(), dib->Height()});
+      memory.DrawText(text, {0, cell, dib->Width(), dib->Height()});
+      const double expected = cell + face->Ascent() - HarfBuzzInkTop(*face, values, text);
+      ASSERT_LT(expected, cell) << "the marks of " << testing::PrintToString(text) << " rise above the line";
+      // Ink in the rows above the line where HarfBuzz puts it, and none
+      // higher.
+      const std::int32_t top = TopInkRow(*dib);
+      EXPECT_LT(top, cell) << testing::PrintToString(text) << " at height " << height;
+      EXPECT_NEAR(top, expected, tolerance) << testing::PrintToString(text) << " at height " << height;
+    }
+  }
+}
+
+TEST(ComplexText, InkAboveTheLineStopsAtThePageAndTheRectanglesSides) {
+  gfx::LogFont values;
+  values.faceName = "Courier New";
+  values.weight = 700;
+  values.height = 32;
+  const gfx::DisplayContext display;
+  gfx::MemoryContext memory(display);
+  const auto dib = gfx::DibSection::Create(200, 80, 0xFF);
+  gfx::Font font(values);
+  const auto bitmapSelection = memory.Select(*dib);
+  const auto fontSelection = memory.Select(font);
+  // A line at the page's top: what rises above it is cut by the page.
+  memory.DrawText(u"\u1edc\u1edc\u1edc", {10, 0, 200, 80});
+  EXPECT_EQ(TopInkRow(*dib), 0);
+  // A line whose rectangle ends right of its first letters: nothing right
+  // of it, above the line or in it, nor left of it (right of the first line).
+  memory.DrawText(u"\u1edc\u1edc\u1edc\u1edc\u1edc", {100, 40, 130, 80});
+  for (std::int32_t y = 0; y < dib->Height(); ++y) {
+    const auto row = dib->Scanline(y);
+    EXPECT_TRUE(std::all_of(row.begin() + 130 * 3, row.end(), [](std::uint8_t v) { return v == 0xFF; })) << y;
+    EXPECT_TRUE(std::all_of(row.begin() + 80 * 3, row.begin() + 100 * 3, [](std::uint8_t v) { return v == 0xFF; }))
+        << y;
+  }
+}
+
+TEST(ComplexText, Windows1252LettersKeepToTheirLineAsTheWindowsBuildDrawsThem) {
+  // At 15 and 20 pixels the face's accented capitals overshoot the cell by
+  // a pixel, which the Windows build cuts.
+  for (const int height : {15, 20}) {
+    gfx::LogFont values;
+    values.faceName = "Courier New";
+    values.weight = 700;
+    values.height = height;
+    const gfx::DisplayContext display;
+    gfx::MemoryContext memory(display);
+    const auto dib = gfx::DibSection::Create(300, 3 * height, 0xFF);
+    gfx::Font font(values);
+    const auto bitmapSelection = memory.Select(*dib);
+    const auto fontSelection = memory.Select(font);
+    memory.DrawText(u"\u00c0\u00c1\u00c2\u00c3\u00c5\u00c8\u00c9\u00ca\u00cc\u00cd\u0160\u017d\u0178",
+                    {0, height, 300, 3 * height});
+    EXPECT_EQ(TopInkRow(*dib), height) << height;
+  }
 }
 
 TEST(ComplexText, DrawsTheSameFromManyThreads) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#if !defined(_WIN32)
+#  include <unistd.h>
+#endif
 
 #include <inkplate.h>
 #include <reelwright.h>
@@ -208,6 +211,45 @@ TEST_P(ExportOutputs, ThatCannotBeWrittenAreLeftAsTheyWere) {
   EXPECT_EQ(entries, device ? 5u : 4u);
   EXPECT_EQ(testutil::ReadFile(dir / "input.txt"), Bytes(e.input.begin(), e.input.end()));
 }
+
+#if !defined(_WIN32)
+TEST_P(ExportOutputs, FollowAnotherUsersLinkInASharedFolderNever) {
+  // A link that another user (nobody) planted at the output's name in a
+  // folder writable by all and sticky, towards a folder only root may
+  // enter: neither a file there nor a new one is written; root's own link
+  // there is followed.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second user";
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const Export& e = GetParam();
+  testutil::WriteFile(dir / "input.txt", e.input);
+  const std::u16string input = Wide(dir / "input.txt");
+  fs::create_directory(dir / "private");
+  fs::permissions(dir / "private", fs::perms::owner_all);
+  fs::create_directory(dir / "shared");
+  fs::permissions(dir / "shared", fs::perms::all | fs::perms::sticky_bit);
+  testutil::WriteFile(dir / "private" / "kept", "root's only");
+  fs::create_symlink(dir / "private" / "kept", dir / "shared" / "replaces");
+  fs::create_symlink(dir / "private" / "made", dir / "shared" / "creates");
+  testutil::GiveToChild(dir / "shared" / "replaces");
+  testutil::GiveToChild(dir / "shared" / "creates");
+  for (const char* name : {"replaces", "creates"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(e.call(Wide(dir / "shared" / name).c_str(), input.c_str()), 999);
+    EXPECT_TRUE(fs::is_symlink(dir / "shared" / name));
+  }
+  const std::string_view kept = "root's only";
+  EXPECT_EQ(testutil::ReadFile(dir / "private" / "kept"), Bytes(kept.begin(), kept.end()));
+  EXPECT_FALSE(fs::exists(dir / "private" / "made"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "shared"), {}), 2);
+
+  fs::create_symlink(dir / "private" / "kept", dir / "shared" / "own");
+  EXPECT_EQ(e.call(Wide(dir / "shared" / "own").c_str(), input.c_str()), 999);
+  ASSERT_EQ(e.call(Wide(dir / "plain").c_str(), input.c_str()), 999);
+  EXPECT_EQ(testutil::ReadFile(dir / "private" / "kept"), testutil::ReadFile(dir / "plain"));
+  EXPECT_TRUE(fs::is_symlink(dir / "shared" / "own"));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(, ExportOutputs, ::testing::ValuesIn(kExports),
                          [](const auto& info) { return std::string(info.param.name); });

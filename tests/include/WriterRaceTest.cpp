@@ -10,12 +10,13 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
-#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #if defined(__linux__)
 #  include <sys/statfs.h>
@@ -156,8 +157,7 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
   testutil::WriteFile(out, oldBytes);
 
   constexpr int kMoments = 30;
-  int asOld = 0, asNew = 0;
-  std::set<std::string> seenStrays;
+  int asOld = 0, asNew = 0, strays = 0;
   for (int i = 0; i < kMoments; ++i) {
     const pid_t pid = StartWriter(fresh, out, ready[1]);
     ASSERT_GT(pid, 0);
@@ -172,15 +172,18 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
     asOld += now == oldBytes;
     asNew += now == newBytes;
     // What a killed writer leaves stays until the next writer of the output
-    // has committed. The new file has a name only for the few microseconds
+    // has committed. The new file has a name only for the few system calls
     // of its commit, between taking one and exchanging it with the old file
     // (elsewhere all the while it is written): one killed there may leave a
-    // whole file, old or new, but never one part written.
-    const std::vector<std::string> left = testutil::StrayOutputs(dir.Path());
-    for (const std::string& name : left) {
-      if (!seenStrays.insert(name).second) continue;
+    // whole file, old or new, but never one part written. Each kill's are
+    // counted, and cleared here.
+    for (const std::string& name : testutil::StrayOutputs(dir.Path())) {
+      ++strays;
       const Bytes stray = testutil::ReadFile(dir / name);
       EXPECT_TRUE(stray == oldBytes || stray == newBytes) << name << ": a file of " << stray.size() << " bytes";
+#if defined(__linux__)
+      fs::remove(dir / name);
+#endif
     }
     if (now != oldBytes) testutil::WriteFile(out, oldBytes);  // the next writer replaces the old file again
   }
@@ -190,17 +193,70 @@ void KillPartWay(const TempDir& dir, const Write& old, const Write& fresh) {
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   std::printf("%d writers killed from %.1f to %.1f ms: %d left the old file, %d the new one, %d a file beside it\n",
               kMoments, ms(writing - start), ms(writing - start + (end - writing) * (kMoments - 1) / (kMoments - 4)),
-              asOld, asNew, static_cast<int>(seenStrays.size()));
+              asOld, asNew, strays);
 #if defined(__linux__)
   // Killed while writing, a writer leaves nothing: only one killed in the
   // instant of its commit may leave a file, and few moments fall there.
-  EXPECT_LE(seenStrays.size(), 2u) << "writers killed part way left files beside the output";
+  EXPECT_LE(strays, 1) << "writers killed part way left files beside the output";
 #endif
   // The next writer that commits clears all of them away.
   fresh(out);
   EXPECT_EQ(testutil::ReadFile(out), newBytes);
   EXPECT_EQ(testutil::StrayOutputs(dir.Path()), std::vector<std::string>{});
 }
+
+#if defined(__linux__)
+// The system call that the process waits in, by number; -1 while it runs
+// (or once it has gone).
+long WaitingIn(pid_t pid) {
+  std::ifstream calls("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return calls >> number ? number : -1;
+}
+
+// Writers that replace a file, killed while the disk takes the new file's
+// data (fdatasync): the new file has no name yet, so none of them leaves a
+// file beside the output. In the build's folder, on disk: a sync in memory
+// (tmpfs) takes no time to be caught in.
+TEST(WriterRace, WritersKilledWhileTheirDataGoToDiskLeaveNothing) {
+  TempDir dir(fs::current_path());
+  const fs::path out = dir / "out";
+  const Write old = Bitmap(dir, "old", 2000, 1000), fresh = Bitmap(dir, "fresh", 2000, 1000);
+  old(out);
+  const Bytes oldBytes = testutil::ReadFile(out);
+  fresh(out);
+  const Bytes newBytes = testutil::ReadFile(out);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  constexpr int kKills = 12;
+  int kills = 0, strays = 0;
+  for (int tries = 0; kills < kKills && tries < 4 * kKills; ++tries) {
+    testutil::WriteFile(out, oldBytes);
+    const pid_t pid = StartWriter(fresh, out, ready[1]);
+    ASSERT_GT(pid, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    bool killed = false;
+    for (int status = 0; !killed && ::waitpid(pid, &status, WNOHANG) == 0;) {
+      if (WaitingIn(pid) == SYS_fdatasync) killed = ::kill(pid, SIGKILL) == 0;
+    }
+    if (killed) Reap(pid);
+    if (!killed) continue;
+    ++kills;
+    const Bytes now = testutil::ReadFile(out);
+    EXPECT_TRUE(now == oldBytes || now == newBytes) << "a file of " << now.size() << " bytes";
+    for (const std::string& name : testutil::StrayOutputs(dir.Path())) {
+      ++strays;
+      fs::remove(dir / name);
+    }
+  }
+  ::close(ready[0]);
+  ::close(ready[1]);
+  std::printf("%d writers killed while their data went to disk: %d left a file beside the output\n", kills, strays);
+  if (kills == 0) GTEST_SKIP() << "no sync here lasts long enough to be caught";
+  EXPECT_EQ(strays, 0);
+}
+#endif
 
 // The folders writers are killed in: the temporary folder and, where it is
 // a different kind of file system, /dev/shm (tmpfs on Linux).

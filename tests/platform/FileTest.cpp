@@ -78,6 +78,42 @@ TEST(TextReader, CtrlZEndsTheText) {
             (L{std::string(9000, 'x')}));  // after a refill
 }
 
+// Where a Ctrl-Z cut the text short: the line it stands on, when anything
+// but Ctrl-Z and line breaks follows it; an old file's final Ctrl-Z is no cut.
+TEST(TextReader, SaysWhereACtrlZCutTheText) {
+  const struct {
+    std::string bytes;
+    std::size_t line;
+  } cases[] = {
+      {"a\nb\n", 0},
+      {"a\nb\n\x1A", 0},
+      {"a\r\nb\r\n\x1A\r\n\x1A", 0},
+      {"a\nb\x1A"
+       "c\n",
+       2},
+      {"a\r\nb\r\n\x1A"
+       "c\n",
+       3},
+      {"\x1A"
+       "a",
+       1},
+      {"a\rb\x1A"
+       "c",
+       1},                                                                       // a lone CR ends no line
+      {std::string(9000, '\n') + "\x1A" + std::string(9000, '\n') + "z", 9001},  // across refills
+      {"\xFF\xFE" + std::string("a\0\n\0\x1A\0b\0", 8), 2},                      // UTF-16
+      {"\xFE\xFF" + std::string("\0a\0\n\0\x1A\0\n", 8), 0},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    testutil::WriteFile(dir / "t.txt", c.bytes);
+    platform::TextReader reader(platform::OpenFile(testutil::Wide(dir / "t.txt").c_str(), "r"));
+    for (std::string line; reader.ReadLine(line);) {
+    }
+    EXPECT_EQ(reader.CutAtLine(), c.line) << testing::PrintToString(c.bytes.substr(0, 20));
+  }
+}
+
 TEST(TextReader, SplitsLinesAtMaxChars) {
   EXPECT_EQ(Lines("abcde\n", 3), (L{"abc", "de\n"}));
   EXPECT_EQ(Lines("ab\r\n", 3), (L{"ab\n"}));  // the folded CR LF counts once

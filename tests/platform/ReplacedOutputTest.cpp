@@ -254,6 +254,73 @@ TEST_P(ReplacedOutputTest, SymbolicLinksReplaceTheirTarget) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "loop1"));
 }
 
+TEST_P(ReplacedOutputTest, LinksInSharedFoldersAreFollowedOnlyAsTheKernelWould) {
+  // In a folder both sticky and writable by all, any user may plant a link
+  // at a name another will write to; a link there is followed only when it
+  // is the writer's own or the folder owner's, as the kernel follows them
+  // (fs.protected_symlinks), and every link of a chain is held to it. The
+  // writer here is root, the other user nobody.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second user";
+  fs::create_directory(dir_ / "private");
+  ::chmod((dir_ / "private").c_str(), 0700);
+  const struct {
+    const char* what;
+    mode_t folderMode;
+    bool folderNobodys, linkNobodys, viaOwnLink, followed;
+  } cases[] = {
+      {"another's link in a shared folder", 01777, false, true, false, false},
+      {"another's link reached through one's own", 01777, false, true, true, false},
+      {"one's own link in a shared folder", 01777, false, false, false, true},
+      {"the folder owner's link", 01777, true, true, false, true},
+      {"another's link in a sticky folder not writable by all", 01755, false, true, false, true},
+      {"another's link in a folder writable by all, not sticky", 0777, false, true, false, true},
+  };
+  for (const auto& c : cases) {
+    // Each link once to a file that is there (replaced) and once to a name
+    // that is not (created).
+    for (const bool exists : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (exists ? ", to a file" : ", to a missing name"));
+      const fs::path shared = dir_ / "shared";
+      const fs::path target = dir_ / "private" / "target";
+      fs::create_directory(shared);
+      ::chmod(shared.c_str(), c.folderMode);
+      if (c.folderNobodys) testutil::GiveToChild(shared);
+      if (exists) testutil::WriteFile(target, "root's only");
+      fs::create_symlink(target, shared / "page");
+      if (c.linkNobodys) testutil::GiveToChild(shared / "page");
+      fs::path output = shared / "page";
+      if (c.viaOwnLink) {
+        fs::create_symlink(shared / "page", shared / "mine");
+        output = shared / "mine";
+      }
+      const platform::OutputCheck check = platform::CheckOutput(testutil::Utf16(output).c_str());
+      EXPECT_EQ(check.refusal, c.followed ? platform::OutputRefusal::None : platform::OutputRefusal::ForeignLink);
+      EXPECT_EQ(Replace(output, "written"), c.followed);
+      if (c.followed) {
+        EXPECT_EQ(testutil::ReadFile(target), B("written"));
+      } else if (exists) {
+        EXPECT_EQ(testutil::ReadFile(target), B("root's only"));
+      } else {
+        EXPECT_FALSE(fs::exists(target));
+      }
+      EXPECT_TRUE(fs::is_symlink(shared / "page"));
+      EXPECT_TRUE(testutil::StrayOutputs(shared).empty());
+      EXPECT_TRUE(testutil::StrayOutputs(dir_ / "private").empty());
+      fs::remove_all(shared);
+      fs::remove(target);
+    }
+  }
+  // The other user follows a link of its own in root's shared folder.
+  fs::create_directory(dir_ / "shared");
+  ::chmod((dir_ / "shared").c_str(), 01777);
+  fs::create_directory(dir_ / "theirs");
+  testutil::GiveToChild(dir_ / "theirs");
+  fs::create_symlink(dir_ / "theirs" / "page", dir_ / "shared" / "page");
+  testutil::GiveToChild(dir_ / "shared" / "page");
+  EXPECT_TRUE(testutil::InChild([&] { return Replace(dir_ / "shared" / "page", "theirs"); }, {.unprivileged = true}));
+  EXPECT_EQ(testutil::ReadFile(dir_ / "theirs" / "page"), B("theirs"));
+}
+
 TEST_P(ReplacedOutputTest, RefusedOutputsAreLeftAlone) {
   fs::create_directory(dir_ / "folder");
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);

@@ -16,7 +16,10 @@
 //   slide on top.
 //
 // Fixtures are solid or four-colour JPEGs made with ImageMagick; JPEG is lossy,
-// so colours match within a tolerance. Exits 0 when every check passed.
+// so colours match within a tolerance. Photos in the photo layout (an Exif
+// orientation block written by the test, some turned) are compared whole with
+// what an image viewer shows of them, ImageMagick's auto-oriented picture
+// fitted onto a black stage, by correlation. Exits 0 when every check passed.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -36,6 +39,7 @@ const playerDir = path.dirname(requireFromNodeDir.resolve('@ruffle-rs/ruffle/ruf
 // The page that embeds a slideshow, as docs/browser.md gives it.
 const kPlayerPage = path.join(path.dirname(new URL(import.meta.url).pathname), '..', '..',
   'examples', 'player.html');
+const kFixturesDir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'fixtures');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const convertPath = process.env.CONVERT || 'convert';
 // The player's renderer ("webgl", "canvas", ...); by default it picks the best
@@ -66,11 +70,34 @@ const kFixtures = {
   'blue.jpg': ['-size', '64x48', `xc:${BLUE}`],
   'quad.jpg': ['-size', '32x24', `xc:${RED}`, `xc:${GREEN}`, '+append',
     '(', '-size', '32x24', `xc:${BLUE}`, `xc:${YELLOW}`, '+append', ')', '-append'],
+  // Upright portrait and a small landscape, each of three colours.
+  'tall.jpg': ['-size', '20x30', `xc:${RED}`, '-size', '20x50', `xc:${GREEN}`, '-append',
+    '-size', '20x80', `xc:${BLUE}`, '+append'],
+  'small.jpg': ['-size', '8x12', `xc:${RED}`, `xc:${GREEN}`, `xc:${BLUE}`, '+append'],
 };
 const kQuadPoints = [
   { x: 16, y: 12, colour: RED }, { x: 48, y: 12, colour: GREEN },
   { x: 16, y: 36, colour: BLUE }, { x: 48, y: 36, colour: YELLOW },
 ];
+
+// The least correlation of a rendered photo slide with its reference over
+// every channel of every stage pixel. The reference has no outline, and the
+// player smooths the scaled photo: slides as they should be measured 0.88 to
+// 0.95; the same references as stored, mirrored, upside down, a quarter off
+// or transposed correlate at most 0.52 with the right one (flipped small2.jpg
+// aside, whose stripes are the same flipped).
+const kMinCorrelation = 0.8;
+
+// Photo fixtures: the four-colour picture with an Exif block of the
+// orientation written in after SOI (big-endian TIFF), stored so that it shows
+// upright as quad.jpg does; portrait ones are a quarter turn of it.
+const kPhotoFixtures = {
+  'photo3.jpg': { from: 'quad.jpg', orientation: 3, store: ['-rotate', '180'] },
+  'photo6.jpg': { from: 'quad.jpg', orientation: 6, store: ['-rotate', '-90'] },
+  'photo5.jpg': { from: 'quad.jpg', orientation: 5, store: ['-transpose'] },
+  'photo8.jpg': { from: 'tall.jpg', orientation: 8, store: ['-rotate', '90'] },
+  'small2.jpg': { from: 'small.jpg', orientation: 2, store: ['-flop'] },
+};
 
 const span = (first, last, points) => {
   const frames = [];
@@ -91,8 +118,8 @@ const kCases = [
       ...span(13, 18, everywhere(BLUE))],
   },
   {
-    // Slides turn about the stage's top-left corner, positive angles
-    // clockwise. Turned by 10 degrees, the green slide leaves the stage's
+    // In the export layout slides turn about the stage's top-left corner,
+    // positive angles clockwise. Turned by 10 degrees, the green slide leaves the stage's
     // top-right corner, where the red slide below still shows (stage point
     // (56, 4) lies 5.4 px outside its top edge); turned by -10 degrees, the
     // blue slide covers that corner again but leaves the bottom-left one to
@@ -101,7 +128,7 @@ const kCases = [
     // shows the newest slide.
     name: 'turned slides',
     angles: '0\n10\n-10\n',
-    args: ['-W', '64', '-H', '48', '-r', '12', '-k', '6', '-a', 'angles.txt',
+    args: ['--layout', 'export', '-W', '64', '-H', '48', '-r', '12', '-k', '6', '-a', 'angles.txt',
       'red.jpg', 'green.jpg', 'blue.jpg'],
     header: { width: 64, height: 48, frameRate: 12, numFrames: 18 },
     jpegs: { width: 64, height: 48, images: [RED, GREEN, BLUE].map((c) => everywhere(c)) },
@@ -121,6 +148,47 @@ const kCases = [
     header: { width: 64, height: 48, frameRate: 25, numFrames: 2 },
     jpegs: { width: 64, height: 48, images: [kQuadPoints] },
     frames: span(1, 2, kQuadPoints),
+  },
+  // The photo layout: each photo upright, whole, centred, turned about its
+  // own centre; compared with the image viewer's picture.
+  ...[
+    { name: 'photo upside down (3), larger than the stage', image: 'photo3.jpg', stage: [48, 36] },
+    { name: 'photo stored sideways (6) on a portrait stage', image: 'photo6.jpg', stage: [48, 64] },
+    { name: 'photo transposed (5) on a landscape stage', image: 'photo5.jpg', stage: [64, 48] },
+    { name: 'portrait photo (8) turned by 90', image: 'photo8.jpg', stage: [64, 48], angle: 90 },
+    { name: 'small mirrored photo (2) turned by 10', image: 'small2.jpg', stage: [64, 48], angle: 10 },
+  ].map(({ name, image, stage, angle }) => ({
+    name,
+    angles: angle === undefined ? undefined : `${angle}\n`,
+    args: ['-W', `${stage[0]}`, '-H', `${stage[1]}`, '-r', '12', '-k', '2',
+      ...(angle === undefined ? [] : ['-a', 'angles.txt']), image],
+    header: { width: stage[0], height: stage[1], frameRate: 12, numFrames: 2 },
+    frames: [{ frame: 1, points: [], reference: { image, angle: angle ?? 0 } }],
+  })),
+  // One folder of mixed photos (landscape, sideways, portrait, small and
+  // mirrored) in both layouts, as docs/reelwright.md shows them: with
+  // PICTURES_DIR set, each frame is saved there as LAYOUT-FRAME.png. In the
+  // photo layout each frame shows its photo alone on black.
+  ...['photo', 'export'].map((layout) => ({
+    name: `mixed folder, ${layout} layout`,
+    pictures: layout,
+    args: ['--layout', layout, '-r', '12', '-k', '1', 'quad.jpg', 'photo6.jpg', 'photo8.jpg',
+      'small2.jpg'],
+    header: { width: 64, height: 48, frameRate: 12, numFrames: 4 },
+    frames: [
+      { frame: 1, points: kQuadPoints },
+      ...['photo6.jpg', 'photo8.jpg', 'small2.jpg'].map((image, i) => ({
+        frame: i + 2, points: [], reference: layout === 'photo' ? { image, angle: 0 } : undefined,
+      })),
+    ],
+  })),
+  {
+    // A CMYK JPEG (tests/fixtures/cmyk.jpg, red), as players decode it.
+    name: 'CMYK photo',
+    args: ['-W', '64', '-H', '48', '-r', '12', '-k', '2', 'cmyk.jpg'],
+    header: { width: 64, height: 48, frameRate: 12, numFrames: 2 },
+    jpegs: { width: 8, height: 8, images: [[{ x: 4, y: 4, colour: RED }]] },
+    frames: span(1, 2, [{ x: 32, y: 24, colour: RED }, { x: 12, y: 24, colour: RED }]),
   },
 ];
 
@@ -155,15 +223,58 @@ function near(rgb, colour) {
   return rgb.every((v, i) => Math.abs(v - want[i]) <= kTolerance);
 }
 
+// The JPEG with an APP1 Exif block after its SOI: IFD0 holding only the
+// orientation tag (0x0112, one SHORT).
+function withOrientation(jpeg, orientation) {
+  const tiff = Buffer.from([0x4D, 0x4D, 0x00, 0x2A, 0, 0, 0, 8, 0, 1,
+    0x01, 0x12, 0x00, 0x03, 0, 0, 0, 1, 0, orientation, 0, 0, 0, 0, 0, 0]);
+  const payload = Buffer.concat([Buffer.from('Exif\0\0', 'latin1'), tiff]);
+  const length = payload.length + 2;
+  return Buffer.concat([jpeg.subarray(0, 2), Buffer.from([0xFF, 0xE1, length >> 8, length & 0xFF]),
+    payload, jpeg.subarray(2)]);
+}
+
 function makeFixtures() {
   const version = run(convertPath, ['-version']);
   if (!/ImageMagick/.test(version.stdout)) {
     throw new Error(`${convertPath} is not ImageMagick's convert`);
   }
+  const quality = ['-sampling-factor', '1x1', '-quality', '95'];
   for (const [name, recipe] of Object.entries(kFixtures)) {
-    const result = run(convertPath, [...recipe, '-sampling-factor', '1x1', '-quality', '95', name]);
+    const result = run(convertPath, [...recipe, ...quality, name]);
     if (result.status !== 0) throw new Error(`convert ${name}: ${result.stderr}`);
   }
+  for (const [name, { from, orientation, store }] of Object.entries(kPhotoFixtures)) {
+    const result = run(convertPath, [from, ...store, ...quality, `stored-${name}`]);
+    if (result.status !== 0) throw new Error(`convert ${name}: ${result.stderr}`);
+    const stored = fs.readFileSync(path.join(workDir, `stored-${name}`));
+    fs.writeFileSync(path.join(workDir, name), withOrientation(stored, orientation));
+  }
+  fs.copyFileSync(path.join(kFixturesDir, 'cmyk.jpg'), path.join(workDir, 'cmyk.jpg'));
+}
+
+// What an image viewer shows of the photo on the stage: upright, turned by
+// the angle (clockwise) on black, fitted whole and centred; raw RGB.
+function referenceOf({ image, angle }, width, height) {
+  const result = run(convertPath, [image, '-auto-orient', '-background', 'black',
+    ...(angle ? ['-rotate', `${angle}`] : []), '-resize', `${width}x${height}`, '-gravity', 'center',
+    '-extent', `${width}x${height}`, '-depth', '8', 'rgb:-'], { encoding: 'buffer' });
+  if (result.status !== 0) throw new Error(`convert reference of ${image}: ${result.stderr}`);
+  return result.stdout;
+}
+
+// Pearson's correlation of two equally long lists of numbers.
+function correlation(a, b) {
+  const n = a.length;
+  const mean = (v) => v.reduce((sum, x) => sum + x, 0) / n;
+  const ma = mean(a), mb = mean(b);
+  let ab = 0, aa = 0, bb = 0;
+  for (let i = 0; i < n; i++) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) ** 2;
+    bb += (b[i] - mb) ** 2;
+  }
+  return ab / Math.sqrt(aa * bb);
 }
 
 // Runs the host; returns the movie's path, or null after reporting why not.
@@ -272,7 +383,7 @@ function driveAnimationFrames() {
 // Loads one movie into a fresh page, then samples every listed frame in the
 // middle of its time.
 async function checkInPlayer(c, index, browser, baseUrl) {
-  const page = await browser.newPage({ viewport: { width: 320, height: 240 } });
+  const page = await browser.newPage({ viewport: { width: 320, height: 320 } });
   const log = [];
   page.on('console', (message) => log.push(message.text()));
   page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
@@ -342,12 +453,29 @@ async function checkInPlayer(c, index, browser, baseUrl) {
     }
 
     let shown = 0, failedFrames = 0;
-    for (const { frame, points } of c.frames) {
+    for (const { frame, points, reference: frameReference } of c.frames) {
       // Half a frame in: at least a quarter of a frame clear of either change.
       const target = start + (frame - 1) * frameTime + frameTime / 2;
       await page.evaluate((until) => window.advanceMovieTime(until), target);
       const { png, image } = await screenshot(page, c);
       let frameOk = true;
+      if (process.env.PICTURES_DIR && c.pictures) {
+        fs.writeFileSync(path.join(process.env.PICTURES_DIR, `${c.pictures}-${frame}.png`), png);
+      }
+      if (frameReference) {
+        const { width, height } = c.header;
+        const reference = referenceOf(frameReference, width, height);
+        const shown = [];
+        for (let y = 0; y < height; y++) {
+          for (let x = 0; x < width; x++) shown.push(...sample(image, x, y));
+        }
+        const r = correlation(shown, [...reference]);
+        console.log(`  frame ${frame}: correlation with the image viewer's picture ${r.toFixed(3)}`);
+        if (!(r >= kMinCorrelation)) {
+          frameOk = false;
+          fail(c.name, `frame ${frame} correlates ${r.toFixed(3)} with the reference, below ${kMinCorrelation}`);
+        }
+      }
       for (const { x, y, colour } of points) {
         const rgb = sample(image, x, y);
         if (!near(rgb, colour)) {
@@ -376,7 +504,7 @@ async function main() {
   const movies = kCases.map((c, i) => {
     console.log(`case ${i + 1}: ${c.name}`);
     const movie = writeMovie(c, i);
-    if (movie) checkEmbeddedJpegs(c, movie);
+    if (movie && c.jpegs) checkEmbeddedJpegs(c, movie);
     return movie;
   });
 

@@ -1,6 +1,8 @@
 #include "swf/SwfBitmap.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <reelwright.h>
 
 #include "tests/MemorySource.h"
 #include "tests/TestUtil.h"
@@ -53,6 +55,16 @@ TEST(SwfBitmap, LargeSourceLengthField) {
   const std::uint8_t* tag = bitmap.GetTagBytes();
   EXPECT_EQ(ToHex(tag, 6), "7F 05 A8 86 01 00");  // 100008
   EXPECT_TRUE(std::equal(content.begin(), content.end(), tag + 12));
+}
+
+TEST(SwfBitmap, TheLargestImageFillsTheSignedLengthField) {
+  // The limit the public header gives the hosts: an image of that many bytes
+  // makes a tag of 2^31 - 1 bytes; one byte more, and the bitmap is empty.
+  // Only the announced size is asked; nothing is read.
+  SwfBitmap largest(1, std::make_unique<MemorySource>(Bytes{}, REELWRIGHT_MAX_IMAGE_BYTES));
+  EXPECT_EQ(largest.GetTagLength(), std::numeric_limits<std::int32_t>::max());
+  SwfBitmap past(1, std::make_unique<MemorySource>(Bytes{}, std::uint64_t{REELWRIGHT_MAX_IMAGE_BYTES} + 1));
+  EXPECT_EQ(past.GetTagLength(), 0);
 }
 
 TEST(SwfBitmap, ShrunkOrUnreadableSources) {

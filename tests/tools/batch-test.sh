@@ -6,8 +6,10 @@
 # Usage: batch-test.sh BUILD_DIR SOURCE_DIR
 # REELWRIGHT and INKPLATE name other programs to run (a Windows build under
 # Wine, say); PARALLEL=0 leaves out the GNU parallel row, SIGNALS=0 the
-# rows that need a terminal or a signal, and FOLDS_CASE=1 says that the hosts'
-# system takes names that differ only in letter case as one file.
+# rows that need a terminal or a signal, LINKS=0 those of symbolic links (a
+# program under Wine sees one as the file it leads to), and FOLDS_CASE=1
+# says that the hosts' system takes names that differ only in letter case
+# as one file.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
@@ -63,7 +65,18 @@ fi
 rm notes/sub/N1.txt
 expect 1 'shows/trip and other/trip would both be written to trip.swf' \
   "$reelwright" -d out2 --each shows/trip other/trip
-expect 1 'cannot write to missing-dir: no such folder' "$inkplate" -d missing-dir notes/n1.txt
+# -d makes its folder, but not the folders above it (as mkdir without -p).
+expect 0 '1 made, 0 failed' "$inkplate" -d made-dir -W 60 -H 40 notes/n1.txt
+check "-d makes its folder" test "$(files made-dir)" = "n1.bmp "
+expect 0 '1 made, 0 failed' "$reelwright" -d made-dir/shows/ -k 1 --each shows/party
+check "-d makes its folder, named with a slash" test -f made-dir/shows/party.swf
+expect 1 '^inkplate: cannot write to missing-dir/deeper: there is no folder missing-dir to make it in \(-d makes only the last folder of its path, as mkdir does\)$' \
+  "$inkplate" -d missing-dir/deeper notes/n1.txt
+check "a missing parent is not made" test ! -e missing-dir
+expect 1 'cannot write to notes/n1.txt: not a folder' "$inkplate" -d notes/n1.txt notes/n2.txt
+# A refused run makes no folder.
+expect 1 'would both be written to' "$reelwright" -d clash-dir --each shows/trip other/trip
+check "a refused run makes no folder" test ! -e clash-dir
 expect 1 'give either -o OUTPUT or -d OUTDIR' "$inkplate" -d out2 -o a.bmp notes/n1.txt
 expect 1 'go with -d OUTDIR' "$inkplate" -o a.bmp -j 2 notes/n1.txt
 expect 1 "invalid value '0' for -j: a whole number from 1 to 256 " "$inkplate" -d out2 -j 0 notes/n1.txt
@@ -78,6 +91,20 @@ check "the others are made" test "$(files out3)" = "n1.bmp n2.bmp "
 mkdir out4
 expect 0 '^inkplate: 4 made, 0 failed' sh -c "printf 'notes/n3.txt\r\n\nnotes/n4.txt\nnotes/n5.txt' | '$inkplate' -d out4 -W 60 -H 40 --files-from - notes/n6.txt" 
 check "--files-from - with operands" test "$(files out4)" = "n3.bmp n4.bmp n5.bmp n6.bmp "
+
+# A Ctrl-Z ends a list, as the library reads lists: when more follows it, a
+# warning names its line; a final Ctrl-Z, as old editors write, is no cut.
+mkdir out11
+printf 'notes/n1.txt\r\nnotes/n2.txt\r\n\x1anotes/n3.txt\r\n' >cut.lst
+expect 0 '^inkplate: warning: list cut.lst, line 3: a Ctrl-Z ends the list there, and what follows it is not read$' \
+  "$inkplate" -d out11 -W 60 -H 40 --files-from cut.lst
+expect 0 '^inkplate: 2 made, 0 failed' "$inkplate" -d out11 -W 60 -H 40 --files-from cut.lst
+expect 0 'the list on standard input, line 3: a Ctrl-Z' sh -c "'$inkplate' -d out11 -W 60 -H 40 --files-from - <cut.lst"
+printf 'notes/n1.txt\r\n\x1a' >whole.lst
+check "a final Ctrl-Z is no cut" test -z "$("$inkplate" -d out11 -W 100 -H 40 --files-from whole.lst 2>&1 >/dev/null)"
+printf '%s\n\x1a%s\n' "$fixtures/red.jpg" "$fixtures/blue.jpg" >cut.list
+expect 0 'warning: list cut.list, line 2: a Ctrl-Z ends the list there' "$reelwright" -d out11 --each-list cut.list
+expect 0 'warning: list cut.list, line 2: a Ctrl-Z ends the list there' "$reelwright" -o out11/single.swf -l cut.list
 
 # --each: one show per folder, its JPEGs in name order; an empty folder and a
 # folder with a non-JPEG named *.jpg are reported, the others made.
@@ -97,6 +124,28 @@ printf '%s\n' "$fixtures/red.jpg" "$fixtures/blue.jpg" >one.txt
 printf '%s\n' "$fixtures/green.jpg" >two.list
 expect 0 '^reelwright: 2 made, 0 failed' "$reelwright" -d out6 -W 32 -H 24 --each-list one.txt two.list
 check "--each-list names" test "$(files out6)" = "one.swf two.swf "
+
+# Lists from pipes are read as standard input is.
+mkdir out12
+expect 0 '^inkplate: 2 made, 0 failed' "$inkplate" -d out12 -W 60 -H 40 --files-from <(printf 'notes/n1.txt\nnotes/n2.txt\n')
+check "--files-from a pipe" test "$(files out12)" = "n1.bmp n2.bmp "
+
+# A symbolic link at a name that -d derives is not followed: that output
+# fails, the link and where it points are left as they were, the others
+# are made. (-o writes through a link; -d keeps its outputs in OUTDIR.)
+if [ "${LINKS:-1}" = 1 ]; then
+  mkdir links
+  printf 'kept\n' >kept.bmp
+  ln -s ../kept.bmp links/n1.bmp
+  ln -s ../made.bmp links/n2.bmp
+  ln -s ../made.swf links/one.swf
+  expect 1 'links/n1.bmp is a symbolic link: -d writes into its folder only, and follows no link there' \
+    "$inkplate" -d links -W 60 -H 40 notes/n1.txt notes/n2.txt notes/n3.txt
+  expect 1 '^inkplate: 1 made, 2 failed' "$inkplate" -d links -W 60 -H 40 notes/n1.txt notes/n2.txt notes/n3.txt
+  expect 1 'links/one.swf is a symbolic link' "$reelwright" -d links --each-list one.txt
+  check "the links stay, and what they lead to" test -L links/n1.bmp -a -L links/n2.bmp -a -L links/one.swf -a "$(cat kept.bmp)" = kept -a ! -e made.bmp -a ! -e made.swf
+  check "the other made" test -f links/n3.bmp
+fi
 
 # Outputs of a -j 2 run are byte for byte those of single runs.
 mkdir out7 single7

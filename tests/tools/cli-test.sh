@@ -158,7 +158,29 @@ printf '%s\n' "$jpg" "$jpg" "$jpg" "$jpg" >"$work/four.txt"
 cut_angles() { "$reelwright" -o "$work/cut.swf" -k 1 -l "$work/four.txt" -a "$work/cut-angles.txt"; }
 expect 0 'warning: angle list .*cut-angles.txt, line 1: "1,5" is read as 1 \(' cut_angles
 expect 0 'warning: angle list .*cut-angles.txt, line 3: "45 deg " is read as 45 \(' cut_angles
-expect 0 '^2$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 -l '$work/four.txt' -a '$work/cut-angles.txt' 2>&1 | grep -c warning"
+expect 0 'warning: angle list .*cut-angles.txt has 5 lines for 4 images: the lines past the last image are not used' cut_angles
+expect 0 '^3$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 -l '$work/four.txt' -a '$work/cut-angles.txt' 2>&1 | grep -c warning"
+printf '10\n' >"$work/one-angle.txt"
+expect 0 'warning: angle list .*one-angle.txt has 1 line for 4 images: the images past its last line get 0 degrees' \
+  "$reelwright" -o "$work/cut.swf" -l "$work/four.txt" -a "$work/one-angle.txt"
+# Nothing else is taken silently: a show in which no frame shows an image,
+# and a JPEG cut short (its end-of-image marker missing), which is written
+# all the same.
+expect 0 'warning: with -k 0 no frame shows an image' "$reelwright" -o "$work/k0.swf" -k 0 "$jpg"
+head -c -2 "$jpg" >"$work/cut-short.jpg"
+expect 0 'warning: .*cut-short.jpg does not end with an end-of-image marker' \
+  "$reelwright" -o "$work/cut-short.swf" "$work/cut-short.jpg"
+expect 0 '^0$' sh -c "'$reelwright' -o '$work/whole.swf' '$jpg' 2>&1 | grep -c warning; true"
+# The layouts, by their names only.
+expect 1 "invalid value .photos. for --layout: either photo or export " \
+  "$reelwright" -o "$work/a.swf" --layout photos "$jpg"
+expect 0 'layout.swf: 1 image' "$reelwright" -o "$work/layout.swf" --layout export "$jpg"
+# A Ctrl-Z that cuts an angle list short is said, where it cuts lines the
+# show uses.
+printf '10\n20\x1a\n30\n' >"$work/cut-z.txt"
+expect 0 'warning: angle list .*cut-z.txt, line 2: a Ctrl-Z ends the list there' \
+  "$reelwright" -o "$work/cut.swf" -k 1 -l "$work/four.txt" -a "$work/cut-z.txt"
+expect 0 '^0$' sh -c "'$reelwright' -o '$work/cut.swf' -k 1 '$jpg' -a '$work/cut-z.txt' 2>&1 | grep -c Ctrl-Z || true"
 # Names that messages quote show control and invisible characters escaped:
 # a list with CR line ends is one line, and a byte-order mark is shown.
 printf '%s\r%s\r' "$jpg" "$jpg" >"$work/cr-list.txt"
@@ -167,26 +189,69 @@ cr_out=$("$reelwright" -o "$work/cr.swf" -l "$work/cr-list.txt" 2>&1)
 [[ $cr_out != *$'\r'* ]] || { echo "FAIL: a raw CR in: $cr_out"; failures=$((failures + 1)); }
 expect 1 'cannot read .*/\\u\{FEFF\}missing.txt: ' "$inkplate" -o "$work/a.bmp" "$work/"$'\xef\xbb\xbf'"missing.txt"
 
-# A list line that is not UTF-8 is taken as the library takes it (here as
-# Windows-1252): the file is used byte for byte, and messages name it so.
+# A list line that is not UTF-8 is taken as the library takes it, byte for
+# byte here: messages name the file it opens, bytes that are not UTF-8
+# escaped; a file of the name in UTF-8 is another file.
 cp "$jpg" "$work/caf"$'\xe9'".jpg"
 printf 'not an image\n' >"$work/not"$'\xe9'".jpg"
+cp "$jpg" "$work/na"$'\xc3\xaf'"ve.jpg"
 printf '%s\n' "$work/caf"$'\xe9'".jpg" >"$work/cp1252-list.txt"
 printf '%s\n' "$work/not"$'\xe9'".jpg" >"$work/cp1252-bad.txt"
+printf '%s\n' "$work/na"$'\xef'"ve.jpg" >"$work/cp1252-other.txt"
 expect 0 'cafe.swf: 1 image' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-list.txt"
-expect 1 "cannot use image .*/noté\.jpg: it is a text file" "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-bad.txt"
+expect 1 'cannot use image .*/not\\xe9\.jpg: it is a text file' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-bad.txt"
+expect 1 'cannot read image .*/na\\xefve\.jpg: No such file or directory' "$reelwright" -o "$work/cafe.swf" -l "$work/cp1252-other.txt"
+# A text list line the library could not open as named is refused, named so.
+mkdir "$work/pages"
+expect 1 'cannot use .*/not\\xe9\.jpg: the name is not valid UTF-8' "$inkplate" -d "$work/pages" --files-from "$work/cp1252-bad.txt"
 
 # A show past the format's 4 GiB is refused before anything is written,
-# naming the total and the limit: one image past it, or two that add up past
-# it (sparse files: only their first bytes are read).
-cp "$jpg" "$work/huge.jpg" && truncate -s 4294967296 "$work/huge.jpg"
-cp "$jpg" "$work/half.jpg" && truncate -s 2200000000 "$work/half.jpg"
+# naming the total and the limit: images that add up past it, three or two
+# (sparse files: only their first bytes are read).
+cp "$jpg" "$work/third.jpg" && truncate -s 1431655766 "$work/third.jpg"
+cp "$jpg" "$work/half.jpg" && truncate -s 2147483633 "$work/half.jpg"
 rm -f "$work/huge.swf"
 expect 1 '^reelwright: the slideshow would take at least 4,294,967,3[0-9]{2} bytes, and an SWF file holds at most 4,294,967,295 \(4 GiB\)' \
-  "$reelwright" -o "$work/huge.swf" -k 1 "$work/huge.jpg"
-expect 1 'would take at least 4,400,000,0[0-9]{2} bytes' "$reelwright" -o "$work/huge.swf" -k 1 "$work/half.jpg" "$work/half.jpg"
+  "$reelwright" -o "$work/huge.swf" -k 1 "$work/third.jpg" "$work/third.jpg" "$work/third.jpg"
+expect 1 'would take at least 4,294,967,3[0-9]{2} bytes' "$reelwright" -o "$work/huge.swf" -k 1 "$work/half.jpg" "$work/half.jpg"
 [ ! -e "$work/huge.swf" ] || { echo "FAIL: a show past 4 GiB left a file"; failures=$((failures + 1)); }
-rm -f "$work/huge.jpg" "$work/half.jpg"
+rm -f "$work/third.jpg" "$work/half.jpg"
+# One image past what its tag's signed 32-bit length holds (2 GiB less 15
+# bytes) is refused before anything is written, naming the limit; one of
+# exactly that size is taken.
+cp "$jpg" "$work/two-gib.jpg" && truncate -s 2147483634 "$work/two-gib.jpg"
+expect 1 '^reelwright: cannot use image .*two-gib.jpg: it takes 2,147,483,634 bytes, more than the 2,147,483,633 an image may take \(with the 14 bytes of its tag, the 2 GiB - 1 that the tag.s signed 32-bit length holds\)' \
+  "$reelwright" -o "$work/huge.swf" -k 1 "$jpg" "$work/two-gib.jpg"
+[ ! -e "$work/huge.swf" ] || { echo "FAIL: a show with an image past 2 GiB left a file"; failures=$((failures + 1)); }
+rm -f "$work/two-gib.jpg"
+
+# Lists and text from pipes are read as standard input is: once, whole.
+printf '%s\n' "$jpg" "$source/tests/fixtures/blue.jpg" >"$work/from-pipe.txt"
+expect 0 'piped.swf: 2 images, 6 frames, 16x12' "$reelwright" -o "$work/piped.swf" -k 3 -l <(cat "$work/from-pipe.txt") -a <(printf '10\n20\n')
+"$reelwright" -o "$work/filed.swf" -k 3 -l "$work/from-pipe.txt" -a <(printf '10\n20\n') >/dev/null
+same "$work/filed.swf" "$work/piped.swf"
+expect 0 'warning: angle list /dev/fd/[0-9]+, line 1: "1,5" is read as 1' "$reelwright" -o "$work/piped.swf" -l <(cat "$work/from-pipe.txt") -a <(printf '1,5\n')
+expect 1 'list /dev/fd/[0-9]+ names no images' "$reelwright" -o "$work/piped.swf" -l <(:)
+expect 0 'piped.bmp: 100x50' "$inkplate" -o "$work/piped.bmp" -W 100 -H 50 <(cat "$work/text.txt")
+same "$work/a.bmp" "$work/piped.bmp"
+
+# Standard input is saved where no kill leaves it: a host killed while it
+# reads leaves nothing in the temporary folder (SIGKILL, SIGTERM).
+mkdir "$work/tmp"
+for signal in KILL TERM; do
+  for host in "inkplate -o $work/held.bmp -" "inkplate -d $work --files-from -"; do
+    (
+      # shellcheck disable=SC2086
+      sleep 5 | TMPDIR=$work/tmp $build/tools/$host >/dev/null 2>&1 &
+      pid=$!
+      sleep 0.3
+      kill -s "$signal" "$pid"
+      wait "$pid" 2>/dev/null
+    )
+    left=$(find "$work/tmp" -mindepth 1 -printf '%f ')
+    check "$host killed by SIG$signal left nothing: $left" test -z "$left"
+  done
+done
 
 # An input given again as the output, by its path, a symbolic link, a hard
 # link or another spelling: refused before anything is written, naming the
@@ -231,6 +296,34 @@ for how in same symlink hardlink other; do
   done
 done
 [ -L "$own/victim.jpg.symlink" ] || { echo "FAIL: the link was replaced"; failures=$((failures + 1)); }
+
+# Another user's symbolic link in a folder writable by all and sticky (as
+# /tmp is) is not followed, whether its target is there (to be replaced) or
+# not (to be made): refused, nothing written; one's own link there is.
+# Root's run, with nobody as the other user.
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+  shared=$work/shared
+  private=$work/private
+  mkdir -m 1777 "$shared"
+  mkdir -m 700 "$private"
+  printf 'root only\n' >"$private/kept"
+  for ext in bmp swf; do
+    ln -s "$private/kept" "$shared/replaces.$ext"
+    ln -s "$private/made.$ext" "$shared/creates.$ext"
+    chown -h nobody "$shared/replaces.$ext" "$shared/creates.$ext"
+    ln -s "$private/own.$ext" "$shared/own.$ext"
+  done
+  refused="is another user's symbolic link in a shared folder \(sticky and writable by all\), not followed"
+  for name in replaces creates; do
+    expect 1 "^inkplate: cannot write $shared/$name.bmp: $refused\$" "$inkplate" -o "$shared/$name.bmp" -W 10 -H 10 "$work/text.txt"
+    expect 1 "^reelwright: cannot write $shared/$name.swf: $refused\$" "$reelwright" -o "$shared/$name.swf" "$jpg"
+  done
+  check "the link's target stays" grep -qx 'root only' "$private/kept"
+  check "nothing made where a link points: $(ls "$private")" test "$(ls "$private")" = kept
+  expect 0 'own.bmp: 10x10' "$inkplate" -o "$shared/own.bmp" -W 10 -H 10 "$work/text.txt"
+  expect 0 'own.swf: 1 image' "$reelwright" -o "$shared/own.swf" "$jpg"
+  check "one's own links followed" test -f "$private/own.bmp" -a -f "$private/own.swf" -a -L "$shared/own.bmp"
+fi
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

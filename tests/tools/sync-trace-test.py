@@ -2,7 +2,9 @@
 """The order of system calls that keeps an output whole across a power cut,
 read from strace for both exports and both hosts: replacing a file, the new
 file's data are synced (fdatasync of its descriptor) before it takes the
-name; a new output is not synced; with --sync the output and its folder are
+name, and a file made unnamed before it takes any name (the commit name
+beside the output, for the exchange), so that the commit name lives only
+for the calls of the exchange; a new output is not synced; with --sync the output and its folder are
 synced (fsync) after it has its name.
 
 Usage: sync-trace-test.py BUILD_DIR SOURCE_DIR
@@ -53,7 +55,8 @@ def calls(trace):
 
 def events(trace, output):
     """What happens to the output, in order: ("datasync" | "fsync", what the
-    descriptor names: "new", "output" or "folder"), and ("named",) when a
+    descriptor names: "new", "output" or "folder"), ("named aside",) when an
+    unnamed new file takes a name beside the output, and ("named",) when a
     file takes the output's name."""
     folder, name = os.path.split(output)
     new_prefix = "." + name + ".new."
@@ -81,6 +84,8 @@ def events(trace, output):
         elif call in ("linkat", "link", "rename", "renameat", "renameat2") and result == 0:
             if strings and strings[-1] == output:
                 found.append(("named",))
+            elif call == "linkat" and strings and os.path.basename(strings[-1]).startswith(new_prefix):
+                found.append(("named aside",))
     return found
 
 
@@ -117,7 +122,7 @@ WRITERS = {
     "reelwright --sync": [reelwright, "--sync", "-o", "OUTPUT", jpeg],
     "inkplate --sync": [inkplate, "--sync", "-o", "OUTPUT", text],
 }
-DATA_SYNC = [("datasync", "new"), ("named",)]
+DATA_SYNC = [("datasync", "new"), ("named aside",), ("named",)]
 AFTER_SYNC = [("fsync", "output"), ("fsync", "folder")]
 # (writer, an output there before, the events expected, in order)
 CASES = [
@@ -144,6 +149,9 @@ for writer, replacing, expected in CASES:
         failures += 1
         continue
     seen = events(trace, output)
+    if not any("O_TMPFILE" in args for _, args, _ in calls(trace)):
+        # Named from the start where the folder takes no unnamed file.
+        expected = [event for event in expected if event != ("named aside",)]
     after = os.stat(output)
     if before is not None and (before.st_ino, before.st_dev) == (after.st_ino, after.st_dev):
         seen.append(("the old file is still there",))

@@ -61,7 +61,9 @@ function runHost(host, args, cwd) {
 function nativeSlideshow(c, dir) {
   fs.mkdirSync(dir, { recursive: true });
   for (const image of c.images) fs.copyFileSync(path.join(examples, image), path.join(dir, image));
-  const args = ['-o', 'out.swf', ...c.images];
+  // The page makes the export's slides (JPEGtoSWF); the host's default is
+  // the photo layout.
+  const args = ['-o', 'out.swf', '--layout', 'export', ...c.images];
   ['-W', '-H', '-r', '-k'].forEach((flag, i) => { if (c.options[i] !== '') args.push(flag, c.options[i]); });
   if (c.angles) {
     fs.writeFileSync(path.join(dir, 'angles.txt'), c.angles.join('\n') + '\n', 'latin1');

@@ -1,9 +1,12 @@
-#include "tools/JpegCheck.h"
+#include "jpeg/JpegHeader.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
-namespace cli {
+#include "jpeg/ExifOrientation.h"
+
+namespace jpeg {
 namespace {
 
 bool StartsWith(std::span<const std::uint8_t> data, std::string_view prefix, std::size_t at = 0) {
@@ -62,10 +65,20 @@ std::string Process(std::uint8_t marker) {
   }
 }
 
-}  // namespace
+// The first Exif APP1 segment's orientation, its payload read from offset.
+int OrientationAt(const ReadAt& read, std::uint64_t offset, std::size_t bytes) {
+  std::vector<std::uint8_t> payload(bytes);
+  payload.resize(read(offset, payload));
+  return ExifOrientation(payload);
+}
 
-JpegCheck CheckJpeg(const ReadAt& read) {
-  JpegCheck result;
+bool EndsWithEoi(const ReadAt& read, std::uint64_t size) {
+  std::array<std::uint8_t, 2> last{};
+  return size >= 2 && read(size - 2, last) == 2 && last[0] == 0xFF && last[1] == 0xD9;
+}
+
+Header WalkSegments(const ReadAt& read) {
+  Header result;
   std::array<std::uint8_t, 512> head{};
   const std::size_t headBytes = read(0, head);
   if (headBytes < 2 || head[0] != 0xFF || head[1] != 0xD8) {
@@ -74,6 +87,7 @@ JpegCheck CheckJpeg(const ReadAt& read) {
   }
   std::uint64_t pos = 2;
   std::array<std::uint8_t, 10> segment{};
+  bool exifSeen = false;
   for (;;) {
     const std::size_t got = read(pos, segment);
     if (got < 2) break;
@@ -100,6 +114,13 @@ JpegCheck CheckJpeg(const ReadAt& read) {
       result.problem = "a damaged JPEG (a marker segment of impossible length)";
       return result;
     }
+    // "Exif\0\0" opens the payload of an Exif APP1 segment.
+    if (marker == 0xE1 && !exifSeen && got == segment.size() && segment[4] == 'E' &&
+        segment[5] == 'x' && segment[6] == 'i' && segment[7] == 'f' && segment[8] == 0 &&
+        segment[9] == 0) {
+      exifSeen = true;
+      result.orientation = OrientationAt(read, pos + 4, static_cast<std::size_t>(length - 2));
+    }
     const bool frame =
         marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
@@ -109,6 +130,7 @@ JpegCheck CheckJpeg(const ReadAt& read) {
       } else if (segment[4] != 8) {
         result.problem = "a " + std::to_string(segment[4]) + "-bit JPEG";
       }
+      result.frameMarker = marker;
       result.height = (segment[5] << 8) | segment[6];
       result.width = (segment[7] << 8) | segment[8];
       result.components = segment[9];
@@ -120,13 +142,23 @@ JpegCheck CheckJpeg(const ReadAt& read) {
   return result;
 }
 
-JpegCheck CheckJpeg(std::span<const std::uint8_t> data) {
-  return CheckJpeg([data](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
-    if (offset >= data.size()) return 0;
-    const std::size_t n = std::min<std::uint64_t>(out.size(), data.size() - offset);
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
-    return n;
-  });
+}  // namespace
+
+Header ReadHeader(const ReadAt& read, std::uint64_t size) {
+  Header result = WalkSegments(read);
+  result.endsWithEoi = EndsWithEoi(read, size);
+  return result;
 }
 
-}  // namespace cli
+Header ReadHeader(std::span<const std::uint8_t> data) {
+  return ReadHeader(
+      [data](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
+        if (offset >= data.size()) return 0;
+        const std::size_t n = std::min<std::uint64_t>(out.size(), data.size() - offset);
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
+        return n;
+      },
+      data.size());
+}
+
+}  // namespace jpeg

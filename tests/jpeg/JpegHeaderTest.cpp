@@ -1,9 +1,8 @@
-#include "tools/JpegCheck.h"
+#include "jpeg/JpegHeader.h"
 
-#include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 
+#include "tests/ExifBlock.h"
 #include "tests/TestUtil.h"
 
 using testutil::Hex;
@@ -12,7 +11,7 @@ namespace {
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-TEST(CheckJpeg, ReadsTheFirstFrameHeader) {
+TEST(JpegHeader, ReadsTheFirstFrameHeader) {
   const struct {
     const char* bytes;
     int width, height, components;
@@ -27,7 +26,7 @@ TEST(CheckJpeg, ReadsTheFirstFrameHeader) {
       {"FF D8 | FF C0 00 0B 08 00 00 01 40 03", 320, 0, 3},
   };
   for (const auto& row : rows) {
-    const cli::JpegCheck check = cli::CheckJpeg(Hex(row.bytes));
+    const jpeg::Header check = jpeg::ReadHeader(Hex(row.bytes));
     EXPECT_EQ(check.problem, "") << row.bytes;
     EXPECT_EQ(check.width, row.width) << row.bytes;
     EXPECT_EQ(check.height, row.height) << row.bytes;
@@ -35,7 +34,7 @@ TEST(CheckJpeg, ReadsTheFirstFrameHeader) {
   }
 }
 
-TEST(CheckJpeg, NamesWhatItFindsInstead) {
+TEST(JpegHeader, NamesWhatItFindsInstead) {
   const struct {
     std::vector<std::uint8_t> bytes;
     const char* problem;
@@ -64,11 +63,11 @@ TEST(CheckJpeg, NamesWhatItFindsInstead) {
       {Hex("FF D8 FF C2 00 0B 0C 00 10 00 10 01"), "a 12-bit JPEG"},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(cli::CheckJpeg(row.bytes).problem, row.problem) << testing::PrintToString(row.bytes);
+    EXPECT_EQ(jpeg::ReadHeader(row.bytes).problem, row.problem) << testing::PrintToString(row.bytes);
   }
 }
 
-TEST(CheckJpeg, SkipsSegmentsWithoutReadingThem) {
+TEST(JpegHeader, SkipsSegmentsWithoutReadingThem) {
   // An APP1 segment of 65533 bytes before the frame header: only the
   // segment headers and the first bytes of the file are read.
   std::vector<std::uint8_t> data = Hex("FF D8 FF E1 FF FF");
@@ -76,57 +75,66 @@ TEST(CheckJpeg, SkipsSegmentsWithoutReadingThem) {
   const std::vector<std::uint8_t> frame = Hex("FF C0 00 0B 08 00 02 00 03 03");
   data.insert(data.end(), frame.begin(), frame.end());
   std::size_t bytesRead = 0;
-  const cli::JpegCheck check = cli::CheckJpeg([&](std::uint64_t offset, std::span<std::uint8_t> out) {
-    const std::size_t n = offset >= data.size() ? 0 : std::min<std::size_t>(out.size(), data.size() - offset);
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
-    bytesRead += n;
-    return n;
-  });
+  const jpeg::Header check = jpeg::ReadHeader(
+      [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        const std::size_t n = offset >= data.size() ? 0 : std::min<std::size_t>(out.size(), data.size() - offset);
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
+        bytesRead += n;
+        return n;
+      },
+      data.size());
   EXPECT_EQ(check.problem, "");
   EXPECT_EQ(check.width, 3);
   EXPECT_LT(bytesRead, 600u);
 }
 
-TEST(CheckJpegFile, FindsWhatTheBytesShowWhereverTheFrameHeaderLies) {
-  // The file's first bytes are read at once, the rest only when needed: a
-  // frame header before, across and past that first read, and files that
-  // end inside it, read from disk, as their bytes in memory are.
-  testutil::TempDir dir;
-  const std::vector<std::uint8_t> frame = Hex("FF C0 00 0B 08 00 02 00 03 03");
-  std::vector<std::vector<std::uint8_t>> files = {{}, Hex("FF D8"), Hex("89 50 4E 47 0D 0A 1A 0A")};
-  for (const std::size_t app : {0, 100, 4080, 4086, 4090, 4100, 9000}) {
-    std::vector<std::uint8_t> data = Hex("FF D8");
-    if (app > 0) {
-      const std::vector<std::uint8_t> header = {0xFF, 0xE1, static_cast<std::uint8_t>((app + 2) >> 8),
-                                                static_cast<std::uint8_t>(app + 2)};
-      data.insert(data.end(), header.begin(), header.end());
-      data.resize(data.size() + app, 0xAB);
+TEST(JpegHeader, NamesTheFrameMarkerAndTheEndOfImage) {
+  const struct {
+    const char* bytes;
+    std::uint8_t marker;
+    bool endsWithEoi;
+  } rows[] = {
+      {"FF D8 | FF C0 00 0B 08 00 10 00 10 01 | FF DA 00 02 11 22 | FF D9", 0xC0, true},
+      {"FF D8 | FF C2 00 0B 08 00 10 00 10 01 | FF DA 00 02 11 22", 0xC2, false},  // cut short
+      {"FF D8 | FF C1 00 0B 08 00 10 00 10 01 | FF D9 00", 0xC1, false},           // a byte past it
+      {"FF D8 | FF C3 00 0B 08 00 10 00 10 01 | FF D9", 0xC3, true},               // refused, but ended
+      {"FF D8 | FF E0 00 04 AA BB", 0, false},                                     // no frame header
+      {"FF D9", 0, true},
+  };
+  for (const auto& row : rows) {
+    const jpeg::Header header = jpeg::ReadHeader(Hex(row.bytes));
+    EXPECT_EQ(header.frameMarker, row.marker) << row.bytes;
+    EXPECT_EQ(header.endsWithEoi, row.endsWithEoi) << row.bytes;
+  }
+}
+
+TEST(JpegHeader, ReadsTheOrientationOfTheFirstExifSegmentBeforeTheFrame) {
+  const std::vector<std::uint8_t> plain = Hex("FF D8 | FF C0 00 0B 08 00 20 00 30 03 | FF D9");
+  for (const bool bigEndian : {false, true}) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      const jpeg::Header header =
+          jpeg::ReadHeader(testutil::WithApp1(plain, testutil::OrientationPayload(orientation, bigEndian)));
+      EXPECT_EQ(header.orientation, orientation) << bigEndian;
+      EXPECT_EQ(header.width, 48);
+      EXPECT_EQ(header.height, 32);
+      EXPECT_EQ(jpeg::UprightWidth(header), orientation >= 5 ? 32 : 48);
+      EXPECT_EQ(jpeg::UprightHeight(header), orientation >= 5 ? 48 : 32);
     }
-    data.insert(data.end(), frame.begin(), frame.end());
-    files.push_back(data);
-    data.resize(data.size() - 3);  // cut inside the frame header
-    files.push_back(data);
   }
-  for (const std::vector<std::uint8_t>& data : files) {
-    SCOPED_TRACE(data.size());
-    testutil::WriteFile(dir / "image.jpg", data);
-    const cli::JpegCheck fromFile = cli::CheckJpegFile((dir / "image.jpg").string());
-    const cli::JpegCheck fromMemory = cli::CheckJpeg(data);
-    EXPECT_EQ(fromFile.problem, fromMemory.problem);
-    EXPECT_EQ(fromFile.width, fromMemory.width);
-    EXPECT_EQ(fromFile.height, fromMemory.height);
-    EXPECT_EQ(fromFile.components, fromMemory.components);
-  }
-  // What cannot be read says why, from the one open.
-#if defined(_WIN32)
-  EXPECT_NE(cli::CheckJpegFile((dir / "missing.jpg").string()).unreadable, "");
-#else
-  EXPECT_EQ(cli::CheckJpegFile((dir / "missing.jpg").string()).unreadable, std::strerror(ENOENT));
-#endif
-  EXPECT_EQ(cli::CheckJpegFile(dir.Path().string()).unreadable, "not a regular file");
-  const cli::JpegCheck readable = cli::CheckJpegFile((dir / "image.jpg").string());
-  EXPECT_EQ(readable.unreadable, "");
-  EXPECT_NE(readable.problem, "");
+  // A second Exif segment does not count; one that is not Exif (XMP) is
+  // passed over; none leaves the pixels as stored.
+  const std::vector<std::uint8_t> twice = testutil::WithApp1(
+      testutil::WithApp1(plain, testutil::OrientationPayload(8, false)), testutil::OrientationPayload(6, true));
+  EXPECT_EQ(jpeg::ReadHeader(twice).orientation, 6);
+  const std::string xmp = "http://ns.adobe.com/xap/1.0/";
+  std::vector<std::uint8_t> xmpPayload(xmp.begin(), xmp.end());
+  xmpPayload.push_back(0);
+  EXPECT_EQ(jpeg::ReadHeader(testutil::WithApp1(plain, xmpPayload)).orientation, 1);
+  EXPECT_EQ(jpeg::ReadHeader(plain).orientation, 1);
+  // An Exif segment whose length runs past the data: as stored.
+  std::vector<std::uint8_t> cut = testutil::WithApp1(plain, testutil::OrientationPayload(6, false));
+  cut.resize(20);
+  EXPECT_EQ(jpeg::ReadHeader(cut).orientation, 1);
 }
 
 }  // namespace
