@@ -146,9 +146,11 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxChars, Cut cut) {
   carry_.clear();
   if (cut == Cut::AtCharacter) {
     if (wide && !units.empty() && units.size() == maxChars && units.back() != u'\n') {
-      const std::size_t split = SplitCharacter(units);
-      carry_.assign(units.end() - static_cast<std::ptrdiff_t>(split), units.end());
-      units.resize(units.size() - split);
+      // A high surrogate at most.
+      if (SplitCharacter(units) > 0) {
+        carry_ += units.back();
+        units.pop_back();
+      }
     } else if (!wide && !line.empty() && line.size() == maxChars && line.back() != '\n') {
       const std::size_t split = SplitCharacter(line);
       for (std::size_t i = line.size() - split; i < line.size(); ++i)
