@@ -1,10 +1,10 @@
 // Text2BMP end to end, through its C ABI: any text bytes (any encoding, with
 // or without a byte-order mark, NULs, CRs, tabs, long lines; scripts that
 // are shaped, right-to-left and bidirectional text, combining marks, from
-// the seeds and text2bmp_fuzz.dict) at small sizes and any font height. The
-// call must come back with a whole BMP of the asked size, or no file, and
-// draw nothing left of the text's rectangle, nor (for ASCII text) above it
-// while the lines go down.
+// the seeds and text2bmp_fuzz.dict) at small sizes and any font height, and
+// in a few runs large pages at large heights. The call must come back with
+// a whole BMP of the asked size, or no file, and draw nothing left of the
+// text's rectangle, nor (for ASCII text) above it while the lines go down.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -79,14 +79,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // sizes mostly small so that a run stays fast, with the refused ones.
   static const int kFontHeights[] = {16, 1, -9, 0, 40, -4096, 5000, INT_MAX, INT_MIN, -1};
   static const int kBadSides[] = {0, -1, INT_MIN, INT_MAX, 16385, 20000};
+  // One run in 128 draws a large page at a large font height, where each
+  // glyph costs what it covers: no text may take seconds there.
+  static const int kLargeSides[] = {512, 2048, 4096};
+  static const int kLargeFontHeights[] = {4096, -4096, 1000, -2000};
   FuzzedDataProvider in(data, size);
+  const bool large = in.ConsumeIntegralInRange(0, 127) == 0;
   auto side = [&] {
+    if (large) return in.PickValueInArray(kLargeSides);
     return in.ConsumeIntegralInRange(0, 15) == 0 ? in.PickValueInArray(kBadSides) : in.ConsumeIntegralInRange(1, 48);
   };
   const int width = side();
   const int height = side();
   const std::uint8_t pick = in.ConsumeIntegral<std::uint8_t>();
-  const int fontHeight = pick < 240 ? kFontHeights[pick % 4] : kFontHeights[4 + pick % 6];
+  const int fontHeight = large        ? kLargeFontHeights[pick % 4]
+                         : pick < 240 ? kFontHeights[pick % 4]
+                                      : kFontHeights[4 + pick % 6];
   const bool twice = in.ConsumeIntegralInRange(0, 7) == 0;
   const std::string text = in.ConsumeRemainingBytesAsString();
 
@@ -94,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::RemoveFile(bmpPath);
   FUZZ_CHECK(Text2BMP(wideBmp.c_str(), wideText.c_str(), height, width, fontHeight) == 999, "result");
   const std::optional<fuzz::Bytes> bmp = fuzz::ReadFile(bmpPath);
-  const bool drawable = width >= 1 && width <= 48 && height >= 1 && height <= 48;
+  const bool drawable = large || (width >= 1 && width <= 48 && height >= 1 && height <= 48);
   FUZZ_CHECK(bmp.has_value() == drawable, "a file exactly for the sizes that have a bitmap");
   if (!bmp) return 0;
   // A byte-order mark alone is no text either.

@@ -313,6 +313,7 @@ ShapedLine ShapeLine(FontFace& face, std::u16string_view line, bool paragraphRig
   ShapedLine shaped;
   std::vector<Piece> pieces;
   std::vector<FontFace::ShapedGlyph> glyphs;
+  std::size_t stacked = 0;  // glyphs of the current cluster so far
   const std::span<const std::uint32_t> all(text);
   for (const TextRun& visual : VisualRuns(levels, scripts, slots)) {
     const bool rightToLeft = (visual.level & 1) != 0;
@@ -323,9 +324,16 @@ ShapedLine ShapeLine(FontFace& face, std::u16string_view line, bool paragraphRig
       glyphs.clear();
       face.Shape(visual.slot, all, piece.start, piece.end - piece.start, rightToLeft, visual.script,
                  glyphs);
-      for (const FontFace::ShapedGlyph& glyph : glyphs) {
-        shaped.glyphs.push_back({visual.slot, glyph.index, piece.start + glyph.cluster,
-                                 shaped.width + glyph.offsetX, glyph.offsetY, glyph.advance});
+      for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const FontFace::ShapedGlyph& glyph = glyphs[i];
+        // The glyphs of a cluster stand together; past kMaxClusterGlyphs
+        // they are not drawn, though they advance as shaped.
+        stacked = i > 0 && glyph.cluster == glyphs[i - 1].cluster ? stacked + 1 : 1;
+        if (stacked <= kMaxClusterGlyphs) {
+          shaped.glyphs.push_back({visual.slot, glyph.index, piece.start + glyph.cluster,
+                                   shaped.width + glyph.offsetX, glyph.offsetY, shaped.width,
+                                   glyph.advance});
+        }
         shaped.width += glyph.advance;
       }
     }

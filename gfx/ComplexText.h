@@ -63,6 +63,7 @@ struct PlacedGlyph {
   std::size_t cluster = 0;   // the first code point it stands for
   std::int64_t x = 0;        // pen position plus offset, 1/64 pixel
   std::int64_t y = 0;        // up from the baseline, 1/64 pixel
+  std::int64_t pen = 0;      // pen position, 1/64 pixel
   std::int64_t advance = 0;  // pen movement, 1/64 pixel
 };
 
@@ -72,9 +73,14 @@ struct ShapedLine {
 };
 
 // The line laid out in the font's faces as a paragraph of the base
-// direction given: each cluster (a character and the marks that follow it)
-// in the first face that has all of it, else each character in its own;
-// runs shaped and put in visual order.
+// direction given: each cluster (a character and the
+// marks that follow it) in the first face that has all of it, else each
+// character in its own; runs shaped and put in visual order. A cluster
+// draws at most kMaxClusterGlyphs glyphs: its base and 30 marks, as many
+// as Unicode's stream-safe text lets follow a base; further marks only
+// stack ink on ink, each at the cost of a glyph of the font's size (a
+// thousand enclosing circles at the largest size took seconds).
+inline constexpr std::size_t kMaxClusterGlyphs = 31;
 ShapedLine ShapeLine(FontFace& face, std::u16string_view line, bool rightToLeft = false);
 
 }  // namespace gfx

@@ -212,6 +212,10 @@ std::size_t FaceSlots::LoadGlyph(std::size_t slot, std::uint32_t index, GlyphCac
       static_cast<std::size_t>((bounds.right - bounds.left) * (bounds.bottom - bounds.top) * 4);
   if (bytes > maxBytes) {
     entry.cut = true;
+    entry.left = static_cast<std::int32_t>(bounds.left);
+    entry.top = static_cast<std::int32_t>(-bounds.top);
+    entry.width = static_cast<std::int32_t>(bounds.right - bounds.left);
+    entry.rows = static_cast<std::int32_t>(bounds.bottom - bounds.top);
   } else {
     RenderInto(glyph, Sized(slot)->bilevel, bounds, entry);
   }
@@ -235,13 +239,13 @@ void FaceSlots::RenderCut(const GlyphCache::Entry& cut, const Window& window,
   out.left = out.top = out.width = out.rows = 0;
   out.coverage.clear();
   out.overWhite.clear();
+  // Nothing is loaded or rendered of a glyph that shows nowhere.
+  const std::int64_t left = cut.left, top = -std::int64_t{cut.top};
+  if (left >= window.right || left + cut.width <= window.left || top >= window.bottom ||
+      top + cut.rows <= window.top)
+    return;
   FT_GlyphSlot glyph = LoadStyled(cut.slot, cut.index);
   if (glyph == nullptr) return;
-  const Window bounds = MaskBounds(glyph);
-  // Nothing is rendered of a glyph that shows nowhere.
-  if (bounds.left >= window.right || bounds.right <= window.left || bounds.top >= window.bottom ||
-      bounds.bottom <= window.top)
-    return;
   RenderInto(glyph, Sized(cut.slot)->bilevel, window, out);
 }
 

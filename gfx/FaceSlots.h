@@ -84,6 +84,7 @@ class FaceSlots {
   // top inside, right and bottom not.
   struct Window {
     std::int64_t left, top, right, bottom;
+    bool operator==(const Window&) const = default;
   };
   // Loads glyph `index` of the slot's face into entry, as GlyphCache's
   // loaders do; on error it stays an empty glyph.

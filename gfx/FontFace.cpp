@@ -58,6 +58,15 @@ struct FontFace::Impl {
   GlyphCache glyphs;
   Shaper shaper;
   GlyphCache::Entry cutScratch;  // the part of a cut glyph that shows
+  // Which glyph cutScratch holds, and where: the same glyph drawn again in
+  // the same place (a stack of one mark) is not rendered again.
+  struct CutKey {
+    std::size_t slot = 0;
+    std::uint32_t index = 0;
+    FaceSlots::Window window{};
+    bool operator==(const CutKey&) const = default;
+  };
+  std::optional<CutKey> cutShown;
 
   Impl(FontKey k, std::unique_ptr<FaceSlots> s)
       : key(std::move(k)), slots(std::move(s)), shaper(*slots, &Impl::ShapedAdvance, this) {}
@@ -85,8 +94,13 @@ struct FontFace::Impl {
   Glyph GlyphOf(const GlyphCache::Entry& entry, const Rect& clip, std::int64_t x, std::int64_t y) {
     const GlyphCache::Entry* shown = &entry;
     if (entry.cut) {
-      slots->RenderCut(entry, {clip.left - x, clip.top - y, clip.right - x, clip.bottom - y},
-                       cutScratch);
+      const CutKey key{
+          entry.slot, entry.index, {clip.left - x, clip.top - y, clip.right - x, clip.bottom - y}};
+      if (cutShown != key) {
+        cutShown.reset();  // until rendered
+        slots->RenderCut(entry, key.window, cutScratch);
+        cutShown = key;
+      }
       shown = &cutScratch;
     }
     return {{shown->width, shown->rows, shown->coverage, shown->overWhite},

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "gfx/FontFinder.h"
+#include "gfx/Owned.h"
 
 namespace gfx {
 namespace {
@@ -38,10 +39,6 @@ constexpr std::array<BundledFace, 4> kChain = {{
     {"DejaVuSans-Bold.ttf", 0, false},
     {"Lohit-Devanagari.ttf", 0, true},
 }};
-
-struct HbSetDestroy {
-  void operator()(hb_set_t* set) const noexcept { hb_set_destroy(set); }
-};
 
 // The code points of a bundled face's character map, read at the first
 // question after its file has arrived.
@@ -72,7 +69,7 @@ class BundledCharacters final : public CharacterSet {
   std::string path_;
   int index_;
   mutable std::mutex mutex_;
-  mutable std::unique_ptr<hb_set_t, HbSetDestroy> set_;
+  mutable Owned<hb_set_t, hb_set_destroy> set_;
 };
 
 FoundFace Found(const BundledFace& face, const LogFont& font) {

@@ -5,21 +5,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "gfx/Owned.h"
+
 namespace gfx {
 namespace {
 
-struct PatternDestroy {
-  void operator()(FcPattern* pattern) const noexcept { FcPatternDestroy(pattern); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDestroy>;
-struct FontSetDestroy {
-  void operator()(FcFontSet* set) const noexcept { FcFontSetDestroy(set); }
-};
-using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDestroy>;
-struct CharSetDestroy {
-  void operator()(FcCharSet* set) const noexcept { FcCharSetDestroy(set); }
-};
-using CharSetPtr = std::unique_ptr<FcCharSet, CharSetDestroy>;
+using PatternPtr = Owned<FcPattern, FcPatternDestroy>;
+using FontSetPtr = Owned<FcFontSet, FcFontSetDestroy>;
+using CharSetPtr = Owned<FcCharSet, FcCharSetDestroy>;
 
 // Families that fontconfig binds strongly to the request: the name asked for
 // and its same-metric stand-ins. Weak bindings are mere fallbacks.

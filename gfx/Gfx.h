@@ -267,8 +267,14 @@ class MemoryContext {
   template <class T>
   friend class Selection;
   struct Native;
+  // Makes the object the selected one, counting selections (GfxObjects.cpp),
+  // then lets the system realise it (SystemSelect: GfxPosix.cpp, GfxWin32.cpp).
   void Restore(DibSection* bitmap);
   void Restore(Font* font);
+  void SystemSelect(DibSection* bitmap);
+  void SystemSelect(Font* font);
+  template <class T>
+  static void Reselect(T*& slot, T* next);
 
   DibSection* bitmap_ = nullptr;
   Font* font_ = nullptr;

@@ -41,6 +41,25 @@ std::span<std::uint8_t> DibSection::Scanline(std::int32_t y) {
   return {Rows(0, y).get(), static_cast<std::size_t>(width_) * 3};
 }
 
+// Moves a context's slot to next: the object it leaves is selected once
+// less, the one it takes once more.
+template <class T>
+void MemoryContext::Reselect(T*& slot, T* next) {
+  if (slot != nullptr) --slot->selections_;
+  slot = next;
+  if (slot != nullptr) ++slot->selections_;
+}
+
+void MemoryContext::Restore(DibSection* bitmap) {
+  Reselect(bitmap_, bitmap);
+  SystemSelect(bitmap_);
+}
+
+void MemoryContext::Restore(Font* font) {
+  Reselect(font_, font);
+  SystemSelect(font_);
+}
+
 Selection<DibSection> MemoryContext::Select(DibSection& bitmap) {
   DibSection* previous = bitmap_;
   Restore(&bitmap);

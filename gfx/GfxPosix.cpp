@@ -143,20 +143,12 @@ std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t 
 MemoryContext::MemoryContext(const DisplayContext& display)
     : native_(std::make_unique<Native>(Native{display.native_->engine, nullptr})) {}
 
-void MemoryContext::Restore(DibSection* bitmap) {
-  if (bitmap_ != nullptr) --bitmap_->selections_;
-  bitmap_ = bitmap;
-  if (bitmap_ != nullptr) ++bitmap_->selections_;
-}
+// The bitmap is drawn into through its pixels: nothing to realise.
+void MemoryContext::SystemSelect(DibSection*) {}
 
-void MemoryContext::Restore(Font* font) {
-  if (font_ != nullptr) --font_->selections_;
-  font_ = font;
+void MemoryContext::SystemSelect(Font* font) {
   native_->face.reset();
-  if (font_ != nullptr) {
-    ++font_->selections_;
-    native_->face = FontFace::Load(native_->engine, font_->values_);
-  }
+  if (font != nullptr) native_->face = FontFace::Load(native_->engine, font->values_);
 }
 
 namespace {
@@ -246,24 +238,41 @@ bool DrawSimpleLine(DibSection& bitmap, const LineClip& clip, FontFace& face,
 // 1/64 pixel to the nearest pixel, halves up.
 std::int64_t Pixels(std::int64_t units) { return (units + 32) >> 6; }
 
+// The ink a shaped line may lay, in pixels of its glyphs' masks where they
+// show: kInkLayers times the rectangle's width by the cell's height.
+// Ordinary text lays less than one such layer; only glyphs stacked in one
+// place (marks on marks, at the largest sizes) go past it, each at the
+// cost of its whole area, and what is left of the line then is not drawn.
+constexpr std::int64_t kInkLayers = 4;
+
 // Any other line: shaped, in visual order, on the same background; a
 // right-to-left paragraph ends at `right`. True when it is cut at a side.
 bool DrawShapedLine(DibSection& bitmap, const LineClip& clip, FontFace& face, PlacedLine line,
                     bool rightToLeft, std::int64_t right) {
   const ShapedLine shaped = ShapeLine(face, line.text, rightToLeft);
   line.left = LineLeft(line.left, right, Pixels(shaped.width), rightToLeft);
-  InkedLine inked(bitmap, clip, line, line.left + Pixels(shaped.width), face.CellHeight());
-  const std::int64_t baseline = line.top + face.Ascent();
+  // Where the characters that show something stand.
   const std::vector<std::uint32_t> text = CodePoints(line.text);
   InkExtent extent;
-  std::int64_t pen = 0;
   for (const PlacedGlyph& placed : shaped.glyphs) {
+    const char32_t c = placed.cluster < text.size() ? text[placed.cluster] : U'?';
+    extent.Add(c, line.left + Pixels(placed.pen),
+               Pixels(placed.pen + placed.advance) - Pixels(placed.pen));
+  }
+  InkedLine inked(bitmap, clip, line, line.left + Pixels(shaped.width), face.CellHeight());
+  const std::int64_t baseline = line.top + face.Ascent();
+  const std::int64_t budget =
+      kInkLayers * (clip.ink.right - clip.ink.left) * std::int64_t{face.CellHeight()};
+  std::int64_t laid = 0;
+  for (const PlacedGlyph& placed : shaped.glyphs) {
+    if (laid >= budget) break;
     const std::int64_t x = line.left + Pixels(placed.x), y = baseline - Pixels(placed.y);
     const FontFace::Glyph glyph = face.RenderGlyph(placed.slot, placed.index, clip.ink, x, y);
-    inked.Draw(glyph, x + glyph.left, y - glyph.top);
-    const char32_t c = placed.cluster < text.size() ? text[placed.cluster] : U'?';
-    extent.Add(c, line.left + Pixels(pen), Pixels(pen + placed.advance) - Pixels(pen));
-    pen += placed.advance;
+    const std::int64_t left = x + glyph.left, top = y - glyph.top;
+    const Rect shown =
+        ClipRect(left, top, left + glyph.mask.width, top + glyph.mask.rows, clip.ink, bitmap);
+    laid += std::int64_t{shown.right - shown.left} * (shown.bottom - shown.top);
+    inked.Draw(glyph, left, top);
   }
   return extent.Past(clip.box.left, clip.box.right);
 }

@@ -142,31 +142,23 @@ MemoryContext::MemoryContext(const DisplayContext& display)
   }
 }
 
-void MemoryContext::Restore(DibSection* bitmap) {
-  if (bitmap_ != nullptr) --bitmap_->selections_;
-  bitmap_ = bitmap;
-  if (bitmap_ != nullptr) ++bitmap_->selections_;
+void MemoryContext::SystemSelect(DibSection* bitmap) {
   if (const HDC dc = native_->dc.get()) {
-    ::SelectObject(dc, bitmap_ != nullptr ? static_cast<HGDIOBJ>(bitmap_->native_->section.get())
-                                          : native_->initialBitmap);
+    ::SelectObject(dc, bitmap != nullptr ? static_cast<HGDIOBJ>(bitmap->native_->section.get())
+                                         : native_->initialBitmap);
   }
 }
 
-void MemoryContext::Restore(Font* font) {
-  if (font_ != nullptr) --font_->selections_;
-  font_ = font;
-  if (font_ != nullptr) {
-    ++font_->selections_;
-    // The system font is made once per logical font, when first selected
-    // (tried again at the next selection if the system made none).
-    if (!font_->native_) {
-      if (OwnedFont handle(CreateSystemFont(font_->values_)); handle)
-        font_->native_ = std::make_unique<Font::Native>(Font::Native{std::move(handle)});
-    }
+void MemoryContext::SystemSelect(Font* font) {
+  // The system font is made once per logical font, when first selected
+  // (tried again at the next selection if the system made none).
+  if (font != nullptr && !font->native_) {
+    if (OwnedFont handle(CreateSystemFont(font->values_)); handle)
+      font->native_ = std::make_unique<Font::Native>(Font::Native{std::move(handle)});
   }
   if (const HDC dc = native_->dc.get()) {
-    ::SelectObject(dc, font_ != nullptr && font_->native_
-                           ? static_cast<HGDIOBJ>(font_->native_->handle.get())
+    ::SelectObject(dc, font != nullptr && font->native_
+                           ? static_cast<HGDIOBJ>(font->native_->handle.get())
                            : native_->initialFont);
   }
 }

@@ -17,7 +17,8 @@ class GlyphCache {
   struct Entry {
     bool loaded = false;
     // No mask is kept: the glyph is drawn from its outline each time, only
-    // where it shows.
+    // where it shows; left, top, width and rows say where its whole mask
+    // would lie, so that a glyph that shows nowhere is not loaded again.
     bool cut = false;
     std::uint8_t slot = 0;
     std::uint32_t index = 0;

@@ -7,23 +7,15 @@
 #include <hb.h>
 
 #include "gfx/FaceSlots.h"
+#include "gfx/Owned.h"
 
 namespace gfx {
 namespace {
 
-struct HbFontDestroy {
-  void operator()(hb_font_t* font) const noexcept { hb_font_destroy(font); }
-};
-using HbFontPtr = std::unique_ptr<hb_font_t, HbFontDestroy>;
-struct HbBufferDestroy {
-  void operator()(hb_buffer_t* buffer) const noexcept { hb_buffer_destroy(buffer); }
-};
-struct HbFaceDestroy {
-  void operator()(hb_face_t* face) const noexcept { hb_face_destroy(face); }
-};
-struct HbBlobDestroy {
-  void operator()(hb_blob_t* blob) const noexcept { hb_blob_destroy(blob); }
-};
+using HbFontPtr = Owned<hb_font_t, hb_font_destroy>;
+using HbBufferPtr = Owned<hb_buffer_t, hb_buffer_destroy>;
+using HbFacePtr = Owned<hb_face_t, hb_face_destroy>;
+using HbBlobPtr = Owned<hb_blob_t, hb_blob_destroy>;
 
 }  // namespace
 
@@ -40,7 +32,7 @@ struct Shaper::Impl {
   void* owner;
   std::vector<std::unique_ptr<SlotFont>> fonts;  // by slot, made when first asked
   // The buffer that items are shaped in, kept for the next one.
-  std::unique_ptr<hb_buffer_t, HbBufferDestroy> buffer{hb_buffer_create()};
+  HbBufferPtr buffer{hb_buffer_create()};
   // Items shaped so far: by slot, direction, script, ends of text, and the
   // item with its context; up to kMaxShapedBytes.
   std::unordered_map<std::u32string, std::vector<ShapedGlyph>> shaped;
@@ -62,10 +54,8 @@ struct Shaper::Impl {
     SizedFace* sized = slots.Sized(slot);
     if (sized == nullptr) return nullptr;
     const FT_Face ft = sized->face.get();
-    const std::unique_ptr<hb_blob_t, HbBlobDestroy> file(
-        hb_blob_create_from_file(sized->match.file.c_str()));
-    const std::unique_ptr<hb_face_t, HbFaceDestroy> face(
-        hb_face_create(file.get(), static_cast<unsigned>(sized->match.index)));
+    const HbBlobPtr file(hb_blob_create_from_file(sized->match.file.c_str()));
+    const HbFacePtr face(hb_face_create(file.get(), static_cast<unsigned>(sized->match.index)));
     const HbFontPtr parent(hb_font_create(face.get()));
     const auto scale = [&](FT_Fixed factor) {
       return static_cast<int>((static_cast<std::int64_t>(factor) * ft->units_per_EM + 0x8000) >>

@@ -1,38 +1,17 @@
+// The number conversion that every system shares; the locale it needs is
+// each system's (CNumberNative.h).
 #include "platform/CNumber.h"
 
-#include <clocale>
 #include <cstdlib>
-#include <locale.h>
+
+#include "platform/CNumberNative.h"
 
 namespace platform {
-namespace {
-
-// The "C" locale object, made once and kept for the life of the process.
-locale_t CLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
-}
-
-// Makes the "C" locale current on this thread for its lifetime.
-class ScopedCLocale {
- public:
-  ScopedCLocale() : previous_(CLocale() ? uselocale(CLocale()) : static_cast<locale_t>(0)) {}
-  ~ScopedCLocale() {
-    if (previous_) uselocale(previous_);
-  }
-  ScopedCLocale(const ScopedCLocale&) = delete;
-  ScopedCLocale& operator=(const ScopedCLocale&) = delete;
-
- private:
-  locale_t previous_;
-};
-
-}  // namespace
 
 double StrToDoubleC(const char* text, const char** end) {
-  ScopedCLocale scope;
   char* stop = nullptr;
-  const double value = std::strtod(text, &stop);
+  double value = 0;
+  native::WithCNumbers([&] { value = std::strtod(text, &stop); });
   if (end) *end = stop;
   return value;
 }

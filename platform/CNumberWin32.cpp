@@ -1,9 +1,10 @@
+// The "C" locale's numbers on Windows: the thread takes a locale of its own
+// (_configthreadlocale), set to the "C" numbers, which leaves other threads theirs.
 #include <clocale>
-#include <cstdlib>
 #include <locale.h>
 #include <string>
 
-#include "platform/CNumber.h"
+#include "platform/CNumberNative.h"
 
 namespace platform {
 namespace {
@@ -30,12 +31,9 @@ class ScopedCLocale {
 
 }  // namespace
 
-double StrToDoubleC(const char* text, const char** end) {
-  ScopedCLocale scope;
-  char* stop = nullptr;
-  const double value = std::strtod(text, &stop);
-  if (end) *end = stop;
-  return value;
+void native::WithCNumbers(const std::function<void()>& convert) {
+  const ScopedCLocale scope;
+  convert();
 }
 
 }  // namespace platform

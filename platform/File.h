@@ -51,6 +51,14 @@ File OpenRegularFile(const char* path, std::uint64_t& size);
 // files, that no other program opens by name and that is removed when
 // closed (or when the process ends). Null when none can be made.
 File OpenTemporaryFile();
+// The same in folder (UTF-16); null with why not in why (the system's words).
+File OpenTemporaryFileIn(const char16_t* folder, std::string& why);
+
+// Why size bytes cannot be written to a new file beside the output at path:
+// the system's words (UTF-8) for what failed, trying it in a temporary file
+// there (removed at once), or empty when nothing did. Asked once a writer
+// has failed, to say why.
+std::string WhyNotWritten(const char16_t* path, std::uint64_t size);
 
 // Writes length bytes of in, from its offset inOffset, at out's position
 // (in the kernel where it can) and moves that position past them. Returns how

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <string>
+#include <system_error>
 #if defined(__linux__)
 #  include <sys/sendfile.h>
 #endif
@@ -15,6 +16,7 @@
 
 #include "platform/File.h"
 #include "platform/FileNative.h"
+#include "platform/FreshName.h"
 #include "platform/Utf.h"
 
 namespace platform {
@@ -91,19 +93,66 @@ File OpenRegularFile(const char* path, std::uint64_t& size) {
   return std::move(opened.file);
 }
 
-File OpenTemporaryFile() {
+namespace {
+
+std::string ErrorText(int error) { return std::generic_category().message(error); }
+
+// A new file in folder, unnamed from the start where the file system allows
+// it, else named and its name removed at once; null with why not.
+File OpenTemporaryIn(const std::string& folder, std::string& why) {
 #if defined(__linux__) && defined(O_TMPFILE)
-  // Unnamed from the start where the file system allows it.
-  const char* folder = std::getenv("TMPDIR");
-  if (folder == nullptr || *folder == 0) folder = "/tmp";
-  const int fd = ::open(folder, O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    File file(::fdopen(fd, "w+b"));
-    if (!file) ::close(fd);
+  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_NOCTTY | O_CLOEXEC, 0600);
+  if (unnamed >= 0) {
+    File file(::fdopen(unnamed, "w+b"));
+    if (!file) {
+      why = ErrorText(errno);
+      ::close(unnamed);
+    }
     return file;
   }
+  // Only a file system without unnamed files is worth a named try.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    why = ErrorText(errno);
+    return nullptr;
+  }
 #endif
+  File file;
+  TryFreshNames([&](const std::string& letters) {
+    const std::string name = folder + "/.rw-" + letters + ".tmp";
+    const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      why = ErrorText(errno);
+      return errno == EEXIST ? NameTry::Taken : NameTry::Failed;
+    }
+    ::unlink(name.c_str());
+    file.reset(::fdopen(fd, "w+b"));
+    if (!file) {
+      why = ErrorText(errno);
+      ::close(fd);
+      return NameTry::Failed;
+    }
+    return NameTry::Made;
+  });
+  return file;
+}
+
+}  // namespace
+
+File OpenTemporaryFile() {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || *folder == 0) folder = "/tmp";
+  std::string why;
+  if (File file = OpenTemporaryIn(folder, why)) return file;
   return File(std::tmpfile());
+}
+
+File OpenTemporaryFileIn(const char16_t* folder, std::string& why) {
+  const std::optional<std::string> native = NativePath(folder);
+  if (!native) {
+    why = ErrorText(ENOENT);
+    return nullptr;
+  }
+  return OpenTemporaryIn(*native, why);
 }
 
 bool Seek(std::FILE* file, std::uint64_t offset) {

@@ -40,18 +40,41 @@ std::wstring WidePath(const char16_t* path) {
   return std::wstring(text.begin(), text.end());
 }
 
-Handle OpenDiskFile(const std::wstring& path, DWORD access, DWORD disposition) {
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string message = length > 0 ? std::u16string(text, text + length) : std::u16string();
+  ::LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == u'\n' || message.back() == u'\r' || message.back() == u'.')) {
+    message.pop_back();
+  }
+  if (message.empty()) return "error " + std::to_string(error);
+  return *Utf16ToUtf8(message, OnError::Replace);
+}
+
+Handle OpenDiskFile(const std::wstring& path, DWORD access, DWORD disposition, std::string* why) {
+  std::string unused;
+  std::string& reason = why != nullptr ? *why : unused;
+  reason = "No such file or directory";
   if (path.empty()) return nullptr;
   const HANDLE raw =
       ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (raw == INVALID_HANDLE_VALUE) return nullptr;
+  if (raw == INVALID_HANDLE_VALUE) {
+    reason = SystemMessage(::GetLastError());
+    return nullptr;
+  }
   Handle handle(raw);
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(raw) != FILE_TYPE_DISK || !::GetFileInformationByHandle(raw, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    reason = "not a regular file";
     return nullptr;
   }
+  reason.clear();
   return handle;
 }
 
@@ -104,30 +127,56 @@ File OpenRegularFile(const char* path, std::uint64_t& size) {
   return file;
 }
 
-File native::CreateTemporaryFile(const std::wstring& prefix, DWORD share, std::wstring* made) {
-  // In the user's folder for temporary files (the C runtime's tmpfile uses
-  // the drive's root, which needs administrative rights), under a name no
-  // other file has, deleted by the system when the handle closes.
-  std::wstring folder(MAX_PATH + 1, L'\0');
-  const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
-  if (length == 0 || length > folder.size()) return nullptr;
-  folder.resize(length);
+namespace {
+
+// A new file in folder (ending in a separator), named prefix and six fresh
+// letters, deleted by the system when the handle closes; null with why not
+// in why when given.
+File CreateTemporaryIn(const std::wstring& folder, const std::wstring& prefix, DWORD share,
+                       std::wstring* made, std::string* why) {
   File file;
   TryFreshNames([&](const std::string& letters) {
     std::wstring name = folder + prefix + std::wstring(letters.begin(), letters.end()) + L".tmp";
     const HANDLE raw = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
                                      share | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (raw == INVALID_HANDLE_VALUE)
-      return ::GetLastError() == ERROR_FILE_EXISTS ? NameTry::Taken : NameTry::Failed;
-    file = Adopt(Handle(raw), _O_RDWR | _O_BINARY, "w+b");
+    if (raw == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (why != nullptr) *why = native::SystemMessage(error);
+      return error == ERROR_FILE_EXISTS ? NameTry::Taken : NameTry::Failed;
+    }
+    file = native::Adopt(native::Handle(raw), _O_RDWR | _O_BINARY, "w+b");
     if (file && made != nullptr) *made = std::move(name);
     return file ? NameTry::Made : NameTry::Failed;
   });
+  if (!file && why != nullptr && why->empty()) *why = "cannot make a temporary file";
   return file;
 }
 
+}  // namespace
+
+File native::CreateTemporaryFile(const std::wstring& prefix, DWORD share, std::wstring* made) {
+  // In the user's folder for temporary files (the C runtime's tmpfile uses
+  // the drive's root, which needs administrative rights).
+  std::wstring folder(MAX_PATH + 1, L'\0');
+  const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+  if (length == 0 || length > folder.size()) return nullptr;
+  folder.resize(length);
+  return CreateTemporaryIn(folder, prefix, share, made, nullptr);
+}
+
 File OpenTemporaryFile() { return native::CreateTemporaryFile(L"rw", 0, nullptr); }
+
+File OpenTemporaryFileIn(const char16_t* folder, std::string& why) {
+  std::wstring wide = folder != nullptr ? native::WidePath(folder) : std::wstring();
+  if (wide.empty()) {
+    why = native::SystemMessage(ERROR_PATH_NOT_FOUND);
+    return nullptr;
+  }
+  if (wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
+  why.clear();
+  return CreateTemporaryIn(wide, L"rw", 0, nullptr, &why);
+}
 
 bool Seek(std::FILE* file, std::uint64_t offset) {
   return offset <= static_cast<std::uint64_t>(INT64_MAX) &&

@@ -21,10 +21,16 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 // but no other platform can name: such a path opens nothing anywhere.
 std::wstring WidePath(const char16_t* path);
 
-// A handle of a file on disk (no device, pipe, console or folder), or null.
-// Opening a device or pipe by name never waits: the type is learnt from the
-// handle, and nothing is read from it.
-Handle OpenDiskFile(const std::wstring& path, DWORD access, DWORD disposition);
+// The system's words for an error code (GetLastError), in UTF-8, without
+// the final full stop.
+std::string SystemMessage(DWORD error);
+
+// A handle of a file on disk (no device, pipe, console or folder), or null,
+// with why not in why when given: the system's words, or "not a regular
+// file". Opening a device or pipe by name never waits: the type is learnt
+// from the handle, and nothing is read from it.
+Handle OpenDiskFile(const std::wstring& path, DWORD access, DWORD disposition,
+                    std::string* why = nullptr);
 
 // A C runtime stream over the handle, which it then owns; flags are
 // _open_osfhandle's.

@@ -25,6 +25,9 @@ void Print(std::FILE* stream, std::string_view text);
 
 // True when the stream is a terminal (on Windows, a console).
 bool IsTerminal(std::FILE* stream);
+// How many characters a line of the terminal (console) the stream is holds,
+// as it is now; 0 when the stream is none, or the system does not say.
+unsigned TerminalColumns(std::FILE* stream);
 
 // How many cores this process may run on: those of its affinity mask (which
 // taskset, cpusets and job objects narrow), else all the machine's; at

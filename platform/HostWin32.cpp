@@ -30,32 +30,6 @@ std::string Utf8(const std::wstring& text) {
   return *Utf16ToUtf8(std::u16string(text.begin(), text.end()), OnError::Replace);
 }
 
-std::string SystemMessage(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message =
-      length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(error);
-  ::LocalFree(text);
-  while (!message.empty() &&
-         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
-    message.pop_back();
-  }
-  return Utf8(message);
-}
-
-// Why a handle of the file at path, opened with access, is not a file on
-// disk; empty when it is one.
-std::string CheckDiskFile(const std::wstring& path, DWORD access) {
-  const HANDLE raw =
-      ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (raw == INVALID_HANDLE_VALUE) return SystemMessage(::GetLastError());
-  const native::Handle handle(raw);
-  return ::GetFileType(raw) == FILE_TYPE_DISK ? std::string() : "not a regular file";
-}
-
 }  // namespace
 
 void Print(std::FILE* stream, std::string_view text) {
@@ -90,13 +64,22 @@ void Print(std::FILE* stream, std::string_view text) {
 
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
+unsigned TerminalColumns(std::FILE* stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  if (handle == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(handle, &info)) return 0;
+  return static_cast<unsigned>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 std::string CheckReadableFile(const std::string& path) {
   const std::wstring wide = Wide(path);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return "not a regular file";
   }
-  return CheckDiskFile(wide, GENERIC_READ);
+  std::string why;
+  native::OpenDiskFile(wide, GENERIC_READ, OPEN_EXISTING, &why);
+  return why;
 }
 
 long long FileSize(const std::string& path) {

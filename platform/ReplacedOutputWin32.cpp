@@ -24,22 +24,6 @@ std::size_t NameStart(const std::wstring& path) {
   return slash == std::wstring::npos ? 0 : slash + 1;
 }
 
-// The system's words for an error, in UTF-8, without the final full stop.
-std::string SystemMessage(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string message = length > 0 ? std::u16string(text, text + length) : std::u16string();
-  ::LocalFree(text);
-  while (!message.empty() &&
-         (message.back() == u'\n' || message.back() == u'\r' || message.back() == u'.')) {
-    message.pop_back();
-  }
-  if (message.empty()) return "error " + std::to_string(error);
-  return *Utf16ToUtf8(message, OnError::Replace);
-}
-
 }  // namespace
 
 // Links are not followed here: the new file takes the output's name with

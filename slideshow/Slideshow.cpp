@@ -216,8 +216,13 @@ void AddSlides(SwfMovie& movie, const Slides& slides) {
 }
 
 bool WriteShow(const char16_t* path, const Slides& slides, std::uint8_t frameRate) {
-  if (!CanRepresent(slides)) return false;
   SwfMovie movie(std::make_unique<FileStore>());
+  return WriteShow(movie, path, slides, frameRate);
+}
+
+bool WriteShow(SwfMovie& movie, const char16_t* path, const Slides& slides,
+               std::uint8_t frameRate) {
+  if (!CanRepresent(slides)) return false;
   if (!movie.Create(path, slides.width, slides.height, frameRate)) return false;
   movie.SetBackgroundColor({0, 0, 0});
   AddSlides(movie, slides);

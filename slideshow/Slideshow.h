@@ -83,5 +83,8 @@ void AddSlides(SwfMovie& movie, const Slides& slides);
 // cannot be represented or the file could not be started; a failure while
 // writing leaves the path as it was.
 bool WriteShow(const char16_t* path, const Slides& slides, std::uint8_t frameRate);
+// The same through a movie of the caller's, whose store makes the file (a
+// swf::MemoryStore keeps it in memory): path is the store's to take.
+bool WriteShow(SwfMovie& movie, const char16_t* path, const Slides& slides, std::uint8_t frameRate);
 
 }  // namespace slideshow

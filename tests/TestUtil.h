@@ -27,6 +27,14 @@ Bytes Concat(std::initializer_list<Bytes> parts);
 std::string ToHex(const std::uint8_t* data, std::size_t size);
 inline std::string ToHex(const Bytes& bytes) { return ToHex(bytes.data(), bytes.size()); }
 
+// What a record's Encode gives, in hex: its GetEncodedLength bytes, asked
+// once Encode has made them.
+template <class Record>
+std::string Encoded(Record& record) {
+  const std::uint8_t* bytes = record.Encode();
+  return ToHex(bytes, record.GetEncodedLength());
+}
+
 // SHA-256 of the bytes as 64 lowercase hex digits: stored expectations of
 // whole files.
 std::string Sha256(const Bytes& bytes);

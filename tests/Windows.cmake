@@ -20,21 +20,13 @@ function(rw_windows_suite name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
-rw_windows_suite(swf_tests
-  swf/BitWriterTest.cpp
-  swf/PlacementTest.cpp
-  swf/SwfActionListTest.cpp
-  swf/SwfBitmapTest.cpp
-  swf/SwfCxformTest.cpp
-  swf/SwfMatrixTest.cpp
-  swf/SwfMovieTest.cpp
-  swf/SwfRectTest.cpp
-  swf/SwfShapeTest.cpp
-)
-target_link_libraries(swf_tests PRIVATE swf)
+rw_windows_suite(swf_tests ${rw_swf_test_sources})
+# public_headers: the image limit that reelwright.h gives the hosts is the tag's.
+target_link_libraries(swf_tests PRIVATE swf public_headers)
 
-rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp platform/TempNameTest.cpp)
-target_link_libraries(platform_tests PRIVATE platform_files)
+rw_windows_suite(platform_tests platform/CodePageTest.cpp platform/FileWin32Test.cpp platform/TempFileTest.cpp
+                 platform/TempNameTest.cpp)
+target_link_libraries(platform_tests PRIVATE platform_files platform_host platform_utf)
 
 rw_windows_suite(jpeg_tests jpeg/ExifOrientationTest.cpp jpeg/JpegHeaderTest.cpp)
 target_link_libraries(jpeg_tests PRIVATE jpeg)
@@ -72,7 +64,7 @@ target_link_libraries(hosts_tests PRIVATE cli_util)
 target_compile_definitions(hosts_tests PRIVATE TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 
 # The programs find the DLLs and the hosts beside them.
-foreach(suite reelwright_export_tests inkplate_export_tests calling_convention_tests hosts_tests)
+foreach(suite composer_tests reelwright_export_tests inkplate_export_tests calling_convention_tests hosts_tests)
   set_target_properties(${suite} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endforeach()
 set_target_properties(Reelwright Inkplate PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -117,18 +119,11 @@ class Board {
 
  private:
   void DrawLine(Clock::time_point now) {
-    const std::size_t done = made_ + failed_;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
-    char text[160];
-    std::snprintf(text, sizeof text, "%s: %zu/%zu done, %.0f files/s", settings_.program.c_str(),
-                  done, count_, rate);
-    std::string line = text;
-    if (rate > 0) {
-      std::snprintf(text, sizeof text, ", %.0f s left",
-                    static_cast<double>(count_ - done) / rate + 0.5);
-      line += text;
-    }
+    const unsigned columns = TerminalColumns(stderr);
+    std::string line = ProgressLine(settings_.program, made_ + failed_, count_, elapsed, columns);
+    // What a narrowed terminal still shows of the last line is as wide as it.
+    if (columns > 0) drawn_ = std::min<std::size_t>(drawn_, columns - 1);
     // Padded over what the last line showed; no escape sequence, so that
     // every console shows it.
     const std::size_t width = line.size();
@@ -140,6 +135,8 @@ class Board {
 
   void ClearLine() {
     if (drawn_ == 0) return;
+    if (const unsigned columns = TerminalColumns(stderr); columns > 0)
+      drawn_ = std::min<std::size_t>(drawn_, columns - 1);
     // Built in place: GCC 12 warns falsely (-Wrestrict) of "\r" + a string.
     std::string blank(drawn_ + 2, ' ');
     blank.front() = blank.back() = '\r';
@@ -160,6 +157,29 @@ class Board {
 };
 
 }  // namespace
+
+std::string ProgressLine(std::string_view program, std::size_t done, std::size_t count,
+                         double seconds, unsigned columns) {
+  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+  char text[64];
+  std::snprintf(text, sizeof text, ": %zu/%zu done", done, count);
+  std::string line = std::string(program) + text;
+  // The last column stays free: a character there would wrap the line on
+  // some terminals, and the next redraw would start on a new one.
+  const std::size_t fits = columns > 0 ? columns - 1 : SIZE_MAX;
+  if (line.size() > fits) return line.substr(0, fits);
+  std::snprintf(text, sizeof text, ", %.0f files/s", rate);
+  std::string more = text;
+  if (rate > 0) {
+    std::snprintf(text, sizeof text, ", %.0f s left",
+                  static_cast<double>(count - done) / rate + 0.5);
+    // Seen before the rate when only one of them fits.
+    if (line.size() + more.size() + std::strlen(text) > fits) more = text;
+    else more += text;
+  }
+  if (line.size() + more.size() <= fits) line += more;
+  return line;
+}
 
 unsigned DefaultJobs() { return std::min<unsigned>(platform::UsableCores(), kMaxJobs); }
 
@@ -208,16 +228,19 @@ bool ReadsOnce(const std::string& input) { return input == "-" || IsPipe(input);
 std::string SaveReadOnceInput(std::optional<TempFile>& saved, const std::string& input,
                               const std::string& name, const std::string& prefix,
                               std::uint64_t limit) {
+  errno = 0;
   saved.emplace(prefix);
   // A pipe is opened as standard input was: by a writer there already, or
   // the open waits for one.
   const platform::File pipe =
       input == "-" ? platform::File() : platform::OpenFile(input.c_str(), "rb");
   std::FILE* const from = input == "-" ? stdin : pipe.get();
-  if (from == nullptr) return "cannot read " + name;
-  if (!saved->CopyFrom(from, limit) || !saved->Finish())
-    return std::ferror(from) ? "cannot read " + name
-                             : "cannot save " + name + " to a temporary file";
+  if (from == nullptr) return "cannot read " + name + LastErrorSuffix();
+  if (!saved->CopyFrom(from, limit) || !saved->Finish()) {
+    return (std::ferror(from) ? "cannot read " + name
+                              : "cannot save " + name + " to a temporary file") +
+           LastErrorSuffix();
+  }
   return {};
 }
 

@@ -43,6 +43,12 @@ struct BatchSettings {
 unsigned DefaultJobs();
 inline constexpr long kMaxJobs = 256;
 
+// The progress line of a batch: "PROGRAM: 12/1500 done, 300 files/s, 5 s
+// left", within columns - 1 characters (0: any), what does not fit left
+// out: the rate first, then the time left, then the end of the line.
+std::string ProgressLine(std::string_view program, std::size_t done, std::size_t count,
+                         double seconds, unsigned columns);
+
 // The options of a batch that both hosts take: -d, -j and -q.
 struct BatchOptions {
   std::string outputDir;  // -d: empty for a single run

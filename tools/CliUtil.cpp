@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
@@ -152,6 +153,15 @@ std::string Printable(std::string_view text) {
     text.remove_prefix(decoded.length);
   }
   return out;
+}
+
+std::string WhyNotWritten(const std::string& path, unsigned long long size) {
+  return platform::WhyNotWritten(ToUtf16(path).c_str(), size);
+}
+
+std::string LastErrorSuffix() {
+  const int error = errno;
+  return error != 0 ? ": " + std::generic_category().message(error) : std::string();
 }
 
 std::string SyncOutput(const std::string& path) {

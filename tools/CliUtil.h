@@ -43,6 +43,7 @@ using platform::IsSymbolicLink;
 using platform::IsTerminal;
 using platform::Print;
 using platform::TempFile;
+using platform::TerminalColumns;
 
 // A line of a list file named as the file it opens goes by
 // (platform::NarrowPathName): here the bytes as they are, which messages
@@ -120,6 +121,15 @@ inline FileStamp StampOf(const std::string& path) { return platform::InfoOf(path
 // input.
 bool SameFile(const FileStamp& a, const FileStamp& b);
 bool SameFile(const std::string& a, const std::string& b);
+
+// Why a writer could not write an output of size bytes at path, in the
+// system's words ("No space left on device"), found by trying it beside the
+// output (platform::WhyNotWritten); empty when the try succeeds.
+std::string WhyNotWritten(const std::string& path, unsigned long long size);
+
+// ": " and the system's words for the error of the C library call that just
+// failed (errno); empty when it set none.
+std::string LastErrorSuffix();
 
 // Forces the output at path and its folder's entry for it to disk
 // (platform::SyncOutput): empty when done, else why not.

@@ -14,6 +14,7 @@
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
 #include "tools/Command.h"
+#include "tools/PageChecks.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -41,6 +42,7 @@ constexpr const char* kUsage =
     "  -d, --output-dir DIR       draw every text file given to DIR/NAME.bmp: NAME is the\n"
     "                             file's name without its last extension; two inputs\n"
     "                             that would give one name are refused before any is drawn\n"
+    "                             (DIR is made if it is missing, but not its parents)\n"
     "      --files-from LIST      with -d: also the text files LIST names, one a line\n"
     "                             (- for standard input)\n"
     "  -j, --jobs N               with -d: pages drawn at once (default: one per core)\n"
@@ -141,8 +143,12 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
 
   const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(layout.pixelBytes);
   page.bytes = cli::FileSize(page.output);
-  if (page.bytes < 0 || cli::StampOf(page.output) == before)
-    return fail("the bitmap could not be written to " + page.output);
+  if (page.bytes < 0 || cli::StampOf(page.output) == before) {
+    const std::string why =
+        cli::WhyNotWritten(page.output, static_cast<unsigned long long>(expected));
+    return fail("the bitmap could not be written to " + page.output +
+                (why.empty() ? "" : ": " + why));
+  }
   if (page.bytes != expected) {
     return fail(page.output + " has " + std::to_string(page.bytes) + " bytes instead of " +
                 std::to_string(expected));
@@ -192,11 +198,7 @@ int cli::HostMain(int argc, char** argv) {
     return command.Fail("no text file given; use - for standard input (see --help)");
   // The library's own layout of the pixels, and its limit.
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
-  if (!layout) {
-    return command.Fail("a " + std::to_string(width) + "x" + std::to_string(height) +
-                        " bitmap would take more than " +
-                        std::to_string(INKPLATE_MAX_PIXEL_BYTES >> 20) + " MiB: make it smaller");
-  }
+  if (!layout) return command.Fail(cli::BitmapTooLarge(width, height));
 
   cli::PathStream inputs(operands, filesFrom);
   if (const std::string why = inputs.Open(); !why.empty()) return command.Fail(why);

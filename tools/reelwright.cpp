@@ -16,6 +16,7 @@
 #include "tools/CliUtil.h"
 #include "tools/Command.h"
 #include "tools/JpegCheck.h"
+#include "tools/ShowChecks.h"
 
 // A limit macro spelled out in a string literal.
 #define RW_STR2(x) #x
@@ -35,6 +36,7 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -o, --output FILE     the SWF file to write (replaced if it exists)\n"
     "  -d, --output-dir DIR  make one slideshow per folder or list, as DIR/NAME.swf\n"
+    "                        (DIR is made if it is missing, but not its parents)\n"
     "      --each            with -d: the arguments are folders; each folder's JPEG\n"
     "                        files (*.jpg, *.jpeg) in name order make FOLDER.swf\n"
     "      --each-list       with -d: the arguments are lists; LIST.txt makes LIST.swf\n"
@@ -80,51 +82,6 @@ constexpr cli::OptionSpec kOptions[] = {
     {'H', "height", true}, {'r', "rate", true},       {'k', "frames", true},
     {'s', "sync", false},  {kLayout, "layout", true},
 };
-
-// The least each image adds to the file besides its bytes: the
-// DefineBitsJPEG2 tag's long header, its id and its four leading markers.
-constexpr unsigned long long kImageTagBytes = 6 + 2 + 4;
-// The least a show takes besides its images and frames: the header (its
-// fixed fields and at least one byte of frame rectangle), the background
-// tag and the end tag.
-constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
-
-// The angles of the list, read as the library reads them. An angle line
-// whose number ends before the line does ("1,5", "45 deg") is read up to
-// there: said once for each such line of the first `images` lines, the ones
-// the show uses; and a list whose length is not the images' is said with
-// both counts.
-std::vector<float> ReadAngles(const std::string& anglePath, const std::string& angleName,
-                              std::size_t images, std::vector<std::string>& warnings) {
-  // A Ctrl-Z past the lines the show uses cuts nothing from it.
-  if (const std::size_t line = cli::ListCutLine(anglePath); line > 0 && line <= images)
-    warnings.push_back(cli::ListCutWarning("angle list " + angleName, line));
-  const std::vector<std::string> lines =
-      slideshow::ReadListFile(cli::ToUtf16(anglePath).c_str(), slideshow::kMaxImages);
-  std::vector<float> angles;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::size_t used = 0;
-    const float angle = angles.emplace_back(slideshow::ParseAngle(lines[i], &used));
-    const std::size_t last = lines[i].find_last_not_of(" \t\r\v\f");
-    if (i >= images || last == std::string::npos || last < used) continue;
-    char number[32];
-    std::snprintf(number, sizeof number, "%g", static_cast<double>(angle));
-    warnings.push_back("angle list " + angleName + ", line " + std::to_string(i + 1) + ": \"" +
-                       lines[i] + "\" is read as " + number +
-                       " (the number ends before the line does)");
-  }
-  const auto count = [](std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + (n == 1 ? one : many);
-  };
-  if (lines.size() != images) {
-    warnings.push_back("angle list " + angleName + " has " +
-                       count(lines.size(), " line", " lines") + " for " +
-                       count(images, " image", " images") +
-                       (lines.size() < images ? ": the images past its last line get 0 degrees"
-                                              : ": the lines past the last image are not used"));
-  }
-  return angles;
-}
 
 // Which input, if any, the output path names too (by file identity: a link
 // or another spelling of it included), as "the list L"; empty when none.
@@ -236,71 +193,23 @@ cli::Outcome MakeShow(Show& show) {
                 " frames exceed the format's 65,535; use fewer frames per image");
   }
 
-  // Every image is looked into before anything is written: the library
-  // embeds the bytes unchanged, so anything but a JPEG that players decode
-  // would make a slideshow that shows nothing.
-  std::vector<cli::JpegCheck> checks;
-  checks.reserve(images.size());
-  // The bytes the images put in the file, with each one's tag header and id:
-  // with the rest of the show, more than an SWF file's 32-bit length holds
-  // is refused before anything is written.
-  unsigned long long imageBytes = 0;
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    const std::string& image = images[i];
-    // Named as the library takes the line: UTF-8 when valid, else the ANSI
-    // code page.
-    const std::string name = cli::ListLineName(image);
-    if (image.empty()) return fail("image " + std::to_string(i + 1) + " has an empty path");
-    if (image.find('\n') != std::string::npos) return fail("image path with a line break: " + name);
-    const cli::JpegCheck& check = checks.emplace_back(cli::CheckJpegFile(image));
-    if (!check.unreadable.empty())
-      return fail("cannot read image " + name + ": " + check.unreadable);
-    if (!check.header.problem.empty()) {
-      return fail("cannot use image " + name + ": it is " + check.header.problem +
-                  ", not a baseline or progressive JPEG");
-    }
-    // The library leaves out a larger image's bitmap: refused instead, before
-    // anything is written.
-    if (static_cast<unsigned long long>(check.stamp.size) > REELWRIGHT_MAX_IMAGE_BYTES) {
-      return fail("cannot use image " + name + ": it takes " +
-                  cli::GroupDigits(static_cast<unsigned long long>(check.stamp.size)) +
-                  " bytes, more than the " + cli::GroupDigits(REELWRIGHT_MAX_IMAGE_BYTES) +
-                  " an image may take (with the 14 bytes of its tag, the 2 GiB - 1 that the "
-                  "tag's signed 32-bit length holds): use a smaller image");
-    }
-    if (check.header.components == 4) {
-      outcome.warnings.push_back(name +
-                                 " is a CMYK or YCCK JPEG (4 components): Ruffle and ffmpeg "
-                                 "show it right, a player without CMYK JPEG support shows it "
-                                 "in wrong colours");
-    }
-    if (!check.header.endsWithEoi) {
-      outcome.warnings.push_back(name +
-                                 " does not end with an end-of-image marker: it may be cut "
-                                 "short, and then players show only part of it");
-    }
-    imageBytes += static_cast<unsigned long long>(check.stamp.size) + kImageTagBytes;
-  }
-  if (const unsigned long long total = imageBytes + kShowBytes + 2 * frames;
-      total > REELWRIGHT_MAX_FILE_BYTES) {
-    return fail("the slideshow would take at least " + cli::GroupDigits(total) +
-                " bytes, and an SWF file holds at most " +
-                cli::GroupDigits(REELWRIGHT_MAX_FILE_BYTES) +
-                " (4 GiB): use fewer or smaller images");
-  }
+  std::vector<cli::ShowImage> given;
+  given.reserve(images.size());
+  for (const std::string& image : images) given.push_back({image, {}});
+  const cli::ImageChecks looked = cli::CheckImages(given, outcome.warnings);
+  if (!looked.error.empty()) return fail(looked.error);
+  const std::vector<cli::JpegCheck>& checks = looked.checks;
+  if (const std::string why = cli::CheckShowSize(looked.tagBytes, frames); !why.empty())
+    return fail(why);
   slideshow::Slides slides;
   if (!anglePath.empty()) {
     if (const std::string why = cli::CheckReadableFile(anglePath); !why.empty()) {
       return fail("cannot read angle list " + angleName + ": " + why);
     }
     slides.rotate = true;
-    slides.angles = ReadAngles(anglePath, angleName, images.size(), outcome.warnings);
+    slides.angles = cli::ReadAngles(anglePath, angleName, images.size(), outcome.warnings);
   }
-  if (framesPerImage == 0) {
-    outcome.warnings.push_back(
-        "with -k 0 no frame shows an image: the slideshow shows only "
-        "its black background");
-  }
+  if (framesPerImage == 0) outcome.warnings.push_back(cli::NoFramesWarning("-k 0"));
   if (const std::string why = cli::CheckWritableOutput(output); !why.empty()) {
     return fail("cannot write " + output + ": " + why);
   }
@@ -325,7 +234,10 @@ cli::Outcome MakeShow(Show& show) {
 
   show.bytes = cli::FileSize(output);
   if (show.bytes <= 0 || cli::StampOf(output) == before) {
-    return fail("the slideshow could not be written to " + output);
+    // At least what the images and the frames take.
+    const std::string why = cli::WhyNotWritten(output, looked.tagBytes + 2 * frames);
+    return fail("the slideshow could not be written to " + output +
+                (why.empty() ? "" : ": " + why));
   }
   if (const std::string why = sync ? cli::SyncOutput(output) : ""; !why.empty()) {
     return fail("cannot force " + output + " to disk: " + why);

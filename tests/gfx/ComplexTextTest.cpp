@@ -284,20 +284,42 @@ std::vector<std::vector<std::uint8_t>> Page(gfx::DibSection& dib) {
   return rows;
 }
 
+// Bold Courier New at a height.
+gfx::LogFont CourierBold(int height) {
+  gfx::LogFont font;
+  font.faceName = "Courier New";
+  font.weight = 700;
+  font.height = height;
+  return font;
+}
+
+// A white bitmap and a font, selected into a memory context, to draw on.
+class Canvas {
+ public:
+  Canvas(std::int32_t width, std::int32_t height, int fontHeight)
+      : memory_(display_),
+        dib_(gfx::DibSection::Create(width, height, 0xFF)),
+        font_(CourierBold(fontHeight)),
+        bitmap_(memory_.Select(*dib_)),
+        selected_(memory_.Select(font_)) {}
+
+  void Draw(std::u16string_view text, const gfx::Rect& rect) { memory_.DrawText(text, rect); }
+  gfx::DibSection& Dib() { return *dib_; }
+
+ private:
+  gfx::DisplayContext display_;
+  gfx::MemoryContext memory_;
+  std::unique_ptr<gfx::DibSection> dib_;
+  gfx::Font font_;
+  gfx::Selection<gfx::DibSection> bitmap_;
+  gfx::Selection<gfx::Font> selected_;
+};
+
 // What a line draws at the left of a white 100 x 24 bitmap.
 std::vector<std::vector<std::uint8_t>> Drawn(std::u16string_view text) {
-  const gfx::DisplayContext display;
-  gfx::MemoryContext memory(display);
-  const auto dib = gfx::DibSection::Create(100, 24, 0xFF);
-  gfx::LogFont values;
-  values.faceName = "Courier New";
-  values.weight = 700;
-  values.height = 16;
-  gfx::Font font(values);
-  const auto bitmapSelection = memory.Select(*dib);
-  const auto fontSelection = memory.Select(font);
-  memory.DrawText(text, dib->Bounds());
-  return Page(*dib);
+  Canvas canvas(100, 24, 16);
+  canvas.Draw(text, canvas.Dib().Bounds());
+  return Page(canvas.Dib());
 }
 
 TEST(ComplexText, DrawsAComposedLetterAsTheFaceHasIt) {
@@ -363,10 +385,7 @@ TEST(ComplexText, MarksRisingAboveTheLineAreDrawnWholeIntoTheLineAbove) {
       u"\u1edc \u1ed6 \u01fa",
   };
   for (const int height : {16, 32, 48}) {
-    gfx::LogFont values;
-    values.faceName = "Courier New";
-    values.weight = 700;
-    values.height = height;
+    const gfx::LogFont values = CourierBold(height);
     const auto face = gfx::FontFace::Load(gfx::AcquireFontEngine(), values);
     ASSERT_NE(face, nullptr);
     const std::int32_t cell = face->CellHeight();
@@ -375,19 +394,14 @@ TEST(ComplexText, MarksRisingAboveTheLineAreDrawnWholeIntoTheLineAbove) {
     for (const std::u16string& text : cases) {
       // An empty line, then the text's line: each drawn into its own
       // rectangle, from its top to the page's bottom, as Text2BMP draws them.
-      const gfx::DisplayContext display;
-      gfx::MemoryContext memory(display);
-      const auto dib = gfx::DibSection::Create(12 * height, 3 * cell, 0xFF);
-      gfx::Font font(values);
-      const auto bitmapSelection = memory.Select(*dib);
-      const auto fontSelection = memory.Select(font);
-      memory.DrawText(u"", {0, 0, dib->Width(), dib->Height()});
-      memory.DrawText(text, {0, cell, dib->Width(), dib->Height()});
+      Canvas canvas(12 * height, 3 * cell, height);
+      canvas.Draw(u"", {0, 0, 12 * height, 3 * cell});
+      canvas.Draw(text, {0, cell, 12 * height, 3 * cell});
       const double expected = cell + face->Ascent() - HarfBuzzInkTop(*face, values, text);
       ASSERT_LT(expected, cell) << "the marks of " << testing::PrintToString(text) << " rise above the line";
       // Ink in the rows above the line where HarfBuzz puts it, and none
       // higher.
-      const std::int32_t top = TopInkRow(*dib);
+      const std::int32_t top = TopInkRow(canvas.Dib());
       EXPECT_LT(top, cell) << testing::PrintToString(text) << " at height " << height;
       EXPECT_NEAR(top, expected, tolerance) << testing::PrintToString(text) << " at height " << height;
     }
@@ -395,22 +409,14 @@ TEST(ComplexText, MarksRisingAboveTheLineAreDrawnWholeIntoTheLineAbove) {
 }
 
 TEST(ComplexText, InkAboveTheLineStopsAtThePageAndTheRectanglesSides) {
-  gfx::LogFont values;
-  values.faceName = "Courier New";
-  values.weight = 700;
-  values.height = 32;
-  const gfx::DisplayContext display;
-  gfx::MemoryContext memory(display);
-  const auto dib = gfx::DibSection::Create(200, 80, 0xFF);
-  gfx::Font font(values);
-  const auto bitmapSelection = memory.Select(*dib);
-  const auto fontSelection = memory.Select(font);
+  Canvas canvas(200, 80, 32);
+  gfx::DibSection* const dib = &canvas.Dib();
   // A line at the page's top: what rises above it is cut by the page.
-  memory.DrawText(u"\u1edc\u1edc\u1edc", {10, 0, 200, 80});
+  canvas.Draw(u"\u1edc\u1edc\u1edc", {10, 0, 200, 80});
   EXPECT_EQ(TopInkRow(*dib), 0);
   // A line whose rectangle ends right of its first letters: nothing right
   // of it, above the line or in it, nor left of it (right of the first line).
-  memory.DrawText(u"\u1edc\u1edc\u1edc\u1edc\u1edc", {100, 40, 130, 80});
+  canvas.Draw(u"\u1edc\u1edc\u1edc\u1edc\u1edc", {100, 40, 130, 80});
   for (std::int32_t y = 0; y < dib->Height(); ++y) {
     const auto row = dib->Scanline(y);
     EXPECT_TRUE(std::all_of(row.begin() + 130 * 3, row.end(), [](std::uint8_t v) { return v == 0xFF; })) << y;
@@ -423,20 +429,47 @@ TEST(ComplexText, Windows1252LettersKeepToTheirLineAsTheWindowsBuildDrawsThem) {
   // At 15 and 20 pixels the face's accented capitals overshoot the cell by
   // a pixel, which the Windows build cuts.
   for (const int height : {15, 20}) {
-    gfx::LogFont values;
-    values.faceName = "Courier New";
-    values.weight = 700;
-    values.height = height;
-    const gfx::DisplayContext display;
-    gfx::MemoryContext memory(display);
-    const auto dib = gfx::DibSection::Create(300, 3 * height, 0xFF);
-    gfx::Font font(values);
-    const auto bitmapSelection = memory.Select(*dib);
-    const auto fontSelection = memory.Select(font);
-    memory.DrawText(u"\u00c0\u00c1\u00c2\u00c3\u00c5\u00c8\u00c9\u00ca\u00cc\u00cd\u0160\u017d\u0178",
-                    {0, height, 300, 3 * height});
-    EXPECT_EQ(TopInkRow(*dib), height) << height;
+    Canvas canvas(300, 3 * height, height);
+    canvas.Draw(u"\u00c0\u00c1\u00c2\u00c3\u00c5\u00c8\u00c9\u00ca\u00cc\u00cd\u0160\u017d\u0178",
+                {0, height, 300, 3 * height});
+    EXPECT_EQ(TopInkRow(canvas.Dib()), height) << height;
   }
+}
+
+TEST(ComplexText, AClusterDrawsItsBaseAndThirtyMarksAtMost) {
+  const auto face = Courier();
+  ASSERT_NE(face, nullptr);
+  const struct {
+    std::size_t marks;
+    std::size_t glyphs;
+  } cases[] = {{3, 4}, {30, 31}, {31, 31}, {998, 31}};
+  for (const auto& c : cases) {
+    // Enclosing circles on a letter: no face composes them with it.
+    const std::u16string text = u"x" + std::u16string(c.marks, u'\u20dd') + u" y";
+    const gfx::ShapedLine line = gfx::ShapeLine(*face, text);
+    const auto inCluster = std::count_if(line.glyphs.begin(), line.glyphs.end(),
+                                         [](const gfx::PlacedGlyph& glyph) { return glyph.cluster == 0; });
+    EXPECT_EQ(static_cast<std::size_t>(inCluster), c.glyphs) << c.marks;
+    // The rest of the line is all there, where it stands when shaped whole.
+    EXPECT_EQ(line.glyphs.back().cluster, text.size() - 1) << c.marks;
+  }
+}
+
+TEST(ComplexText, AShapedLineLaysNoMoreInkThanFourLayersOfItsRectangle) {
+  // Each enclosing circle of a font this large covers a good part of the
+  // rectangle: a stack of them stops where four layers of ink are laid.
+  const auto draw = [](std::size_t marks) {
+    Canvas canvas(300, 400, 200);
+    canvas.Draw(u"x" + std::u16string(marks, u'\u20dd'), {0, 150, 300, 400});
+    return Page(canvas.Dib());
+  };
+  const auto all = draw(30);
+  std::size_t drawn = 0;
+  for (std::size_t marks = 1; marks <= 30 && drawn == 0; ++marks) {
+    if (draw(marks) == all) drawn = marks;
+  }
+  EXPECT_GT(drawn, 2u);
+  EXPECT_LT(drawn, 30u);
 }
 
 TEST(ComplexText, DrawsTheSameFromManyThreads) {

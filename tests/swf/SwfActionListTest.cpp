@@ -7,15 +7,11 @@
 #include "tests/TestUtil.h"
 
 using testutil::Bytes;
+using testutil::Encoded;
 using testutil::Hex;
 using testutil::ToHex;
 
 namespace {
-
-std::string Encoded(SwfActionList& list) {
-  const std::uint8_t* bytes = list.Encode();
-  return ToHex(bytes, list.GetEncodedLength());
-}
 
 // DoAction tag: 3F 03 | body length (32 bits) | action records | 00.
 TEST(SwfActionList, EncodesEachAction) {

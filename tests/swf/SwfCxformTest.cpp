@@ -7,14 +7,10 @@
 #include "tests/TestUtil.h"
 
 using testutil::Bits;
+using testutil::Encoded;
 using testutil::ToHex;
 
 namespace {
-
-std::string Encoded(SwfCxform& cxform) {
-  const std::uint8_t* bytes = cxform.Encode();
-  return ToHex(bytes, cxform.GetEncodedLength());
-}
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();

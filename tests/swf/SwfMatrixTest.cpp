@@ -6,14 +6,10 @@
 #include "tests/TestUtil.h"
 
 using testutil::Bits;
+using testutil::Encoded;
 using testutil::ToHex;
 
 namespace {
-
-std::string Encoded(SwfMatrix& matrix) {
-  const std::uint8_t* bytes = matrix.Encode();
-  return ToHex(bytes, matrix.GetEncodedLength());
-}
 
 // The record is HasScale | [NScaleBits (5) | ScaleX | ScaleY] | HasRotate |
 // [NRotateBits (5) | RotateSkew0 | RotateSkew1] | NTranslateBits (5) |

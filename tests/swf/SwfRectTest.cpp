@@ -7,14 +7,10 @@
 #include "tests/TestUtil.h"
 
 using testutil::Bits;
+using testutil::Encoded;
 using testutil::ToHex;
 
 namespace {
-
-std::string Encoded(SwfRect& rect) {
-  const std::uint8_t* bytes = rect.Encode();
-  return ToHex(bytes, rect.GetEncodedLength());
-}
 
 // The record is Nbits (5 bits) | Xmin | Xmax | Ymin | Ymax, each coordinate
 // Nbits wide in twips; Set takes left, top, right, bottom in pixels.

@@ -256,6 +256,20 @@ TEST(SwfShape, GradientAndBitmapFills) {
                     Hex("00 | 10 | 00")}));
 }
 
+TEST(SwfShape, BitmapFillWithItsMatrixGiven) {
+  // A quarter turn: scale terms too small for 16.16 (0 there, but the part
+  // present, as a 0.0 pair would not make it), rotate-skew 2.0 and -2.0,
+  // translation (100, 120) twips.
+  const float matrix[6] = {1.0f / (1 << 20), 1.0f / (1 << 20), 2.0f, -2.0f, 5, 6};
+  SwfShape bitmap(1, 0, 0, 0, 0, 0);
+  bitmap.AddBitmapFill(9, kSwfFillClippedBitmap, matrix);
+  bitmap.AddBitmapFill(9, 0x3F, matrix);  // not a bitmap kind
+  EXPECT_EQ(Tag(bitmap), Joined({Hex("3F 08 19 00 00 00 01 00 08 00 | 01 | 41 09 00"),
+                                 Bits("1|10001|00000000000000000|00000000000000000|"
+                                      "1|10011|0100000000000000000|1100000000000000000|01000|01100100|01111000"),
+                                 Hex("00 | 10 | 00")}));
+}
+
 TEST(SwfShape, OverlongGradientKeepsItsFirst255Records) {
   std::vector<SwfGradientRecord> records(300);
   for (std::size_t i = 0; i < records.size(); ++i) records[i].ratio = static_cast<std::uint8_t>(i);

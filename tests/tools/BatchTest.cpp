@@ -78,4 +78,30 @@ TEST(RunBatch, OneInputIsABatchOfOne) {
   }
 }
 
+// The progress line keeps the terminal's last column free, leaving out the
+// rate first, then the time left, then the end of the line.
+TEST(ProgressLine, FitsTheTerminal) {
+  const struct {
+    std::size_t done, count;
+    double seconds;
+    unsigned columns;
+    const char* line;
+  } rows[] = {
+      {12, 1500, 0.5, 0, "inkplate: 12/1500 done, 24 files/s, 62 s left"},
+      {12, 1500, 0.5, 80, "inkplate: 12/1500 done, 24 files/s, 62 s left"},
+      {12, 1500, 0.5, 46, "inkplate: 12/1500 done, 24 files/s, 62 s left"},  // 45 characters
+      {12, 1500, 0.5, 45, "inkplate: 12/1500 done, 62 s left"},
+      {12, 1500, 0.5, 40, "inkplate: 12/1500 done, 62 s left"},
+      {12, 1500, 0.5, 34, "inkplate: 12/1500 done, 62 s left"},  // 33 characters
+      {12, 1500, 0.5, 33, "inkplate: 12/1500 done"},
+      {12, 1500, 0.5, 20, "inkplate: 12/1500 d"},
+      {12, 1500, 0.5, 1, ""},
+      {0, 3, 0, 40, "inkplate: 0/3 done, 0 files/s"},  // no time left before a rate
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(cli::ProgressLine("inkplate", row.done, row.count, row.seconds, row.columns), row.line)
+        << row.columns << " columns";
+  }
+}
+
 }  // namespace

@@ -6,8 +6,9 @@
 # Usage: batch-test.sh BUILD_DIR SOURCE_DIR
 # REELWRIGHT and INKPLATE name other programs to run (a Windows build under
 # Wine, say); PARALLEL=0 leaves out the GNU parallel row, SIGNALS=0 the
-# rows that need a terminal or a signal, LINKS=0 those of symbolic links (a
-# program under Wine sees one as the file it leads to), and FOLDS_CASE=1
+# rows that need a terminal or a signal, UNIX_FILES=0 those of symbolic links
+# and pipes (a program under Wine sees a link as the file it leads to, and
+# opens no pipe as an input), and FOLDS_CASE=1
 # says that the hosts' system takes names that differ only in letter case
 # as one file.
 set -uo pipefail
@@ -125,15 +126,15 @@ printf '%s\n' "$fixtures/green.jpg" >two.list
 expect 0 '^reelwright: 2 made, 0 failed' "$reelwright" -d out6 -W 32 -H 24 --each-list one.txt two.list
 check "--each-list names" test "$(files out6)" = "one.swf two.swf "
 
-# Lists from pipes are read as standard input is.
-mkdir out12
-expect 0 '^inkplate: 2 made, 0 failed' "$inkplate" -d out12 -W 60 -H 40 --files-from <(printf 'notes/n1.txt\nnotes/n2.txt\n')
-check "--files-from a pipe" test "$(files out12)" = "n1.bmp n2.bmp "
+if [ "${UNIX_FILES:-1}" = 1 ]; then
+  # Lists from pipes are read as standard input is.
+  mkdir out12
+  expect 0 '^inkplate: 2 made, 0 failed' "$inkplate" -d out12 -W 60 -H 40 --files-from <(printf 'notes/n1.txt\nnotes/n2.txt\n')
+  check "--files-from a pipe" test "$(files out12)" = "n1.bmp n2.bmp "
 
-# A symbolic link at a name that -d derives is not followed: that output
-# fails, the link and where it points are left as they were, the others
-# are made. (-o writes through a link; -d keeps its outputs in OUTDIR.)
-if [ "${LINKS:-1}" = 1 ]; then
+  # A symbolic link at a name that -d derives is not followed: that output
+  # fails, the link and where it points are left as they were, the others
+  # are made. (-o writes through a link; -d keeps its outputs in OUTDIR.)
   mkdir links
   printf 'kept\n' >kept.bmp
   ln -s ../kept.bmp links/n1.bmp
@@ -190,6 +191,13 @@ if [ "${SIGNALS:-1}" = 1 ]; then
   # once, at the end.
   check "progress blanked once: $(tr '\r' '|' <<<"$shown" | tail -c 300)" \
     test "$(grep -Eo $'\r'' +'$'\r' <<<"$shown" | wc -l)" = 1
+  # On a terminal 40 columns wide, every redraw fits in 39 of them, so that
+  # none wraps onto a new line, and the summary stands whole on its own.
+  narrow=$(script -qec "stty cols 40 rows 24; '$inkplate' -d out8 -j 1 --files-from many.txt" /dev/null)
+  check "progress drawn at 40 columns" grep -q 'done' <<<"$narrow"
+  longest=$(tr '\r' '\n' <<<"$narrow" | awk '{ if (length($0) > n) n = length($0) } END { print n }')
+  check "progress within 39 columns: $longest" test "$longest" -le 39
+  check "summary whole at 40 columns" grep -Eq '^inkplate: 1500 made, 0 failed, [0-9.]+ s'$'\r''?$' <<<"$(tr '\r' '\n' <<<"$narrow" | grep made)"
   quiet=$(script -qec "'$inkplate' -d out8 -j 1 -q --files-from many.txt" /dev/null)
   check "no progress with -q" test "$(tr -d '\r' <<<"$quiet" | grep -c 'done,')" = 0
 

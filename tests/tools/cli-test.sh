@@ -47,7 +47,7 @@ expect 1 "^reelwright: 70000 frames exceed the format's 65,535; use fewer frames
   "$reelwright" -o "$work/keep.swf" -k 35000 "$work/missing.jpg" "$work/missing.jpg"
 # A run that cannot write its file (a file-size limit) says so and leaves the
 # old file as it was.
-expect 1 'could not be written' \
+expect 1 'the slideshow could not be written to .*keep.swf: File too large$' \
   sh -c "trap '' XFSZ; ulimit -f 1; exec '$reelwright' -o '$work/keep.swf' -k 1000 -l '$work/list.txt'"
 same "$work/b.swf" "$work/keep.swf"
 # Long options, and the version the header states.
@@ -93,9 +93,22 @@ expect 0 'a.bmp: 100x50, font height 16, 15054 bytes' "$inkplate" -o "$work/a.bm
 expect 0 'b.bmp: 101x50' sh -c "printf 'from stdin\n' | '$inkplate' -o '$work/b.bmp' -W 101 -H 50 -"
 [ "$(stat -c %s "$work/b.bmp")" = 15254 ] || { echo "FAIL: b.bmp size"; failures=$((failures + 1)); }
 cp "$work/a.bmp" "$work/keep.bmp"
-expect 1 'could not be written' \
+expect 1 'the bitmap could not be written to .*keep.bmp: File too large$' \
   sh -c "trap '' XFSZ; ulimit -f 1; exec '$inkplate' -o '$work/keep.bmp' -W 100 -H 50 '$work/text.txt'"
 same "$work/a.bmp" "$work/keep.bmp"
+# A full disk (a small file system of its own, mounted where user namespaces
+# allow it): the reason is the system's, and the old file stays.
+if unshare -r -m true 2>/dev/null; then
+  mkdir "$work/full"
+  on_full_disk() { unshare -r -m sh -c "mount -t tmpfs -o size=32k tmpfs '$work/full' && printf old >'$work/full/old' && $1 && cat '$work/full/old'"; }
+  expect 1 '^inkplate: the bitmap could not be written to .*full/a.bmp: No space left on device$' \
+    on_full_disk "'$inkplate' -o '$work/full/a.bmp' -W 200 -H 200 '$work/text.txt'"
+  expect 1 '^reelwright: the slideshow could not be written to .*full/old: No space left on device$' \
+    on_full_disk "'$reelwright' -o '$work/full/old' -k 20000 '$jpg'"
+  expect 0 '^old$' on_full_disk "! '$reelwright' -o '$work/full/old' -k 20000 '$jpg' 2>/dev/null"
+else
+  echo "SKIP: the full-disk rows (no user namespace to mount a small file system in)"
+fi
 # Written again with the same contents, the file still counts as written.
 expect 0 'keep.bmp: 100x50' "$inkplate" -o "$work/keep.bmp" -W 100 -H 50 "$work/text.txt"
 same "$work/a.bmp" "$work/keep.bmp"
@@ -175,6 +188,18 @@ expect 0 '^0$' sh -c "'$reelwright' -o '$work/whole.swf' '$jpg' 2>&1 | grep -c w
 expect 1 "invalid value .photos. for --layout: either photo or export " \
   "$reelwright" -o "$work/a.swf" --layout photos "$jpg"
 expect 0 'layout.swf: 1 image' "$reelwright" -o "$work/layout.swf" --layout export "$jpg"
+# A photo stored sideways (an Exif block of orientation 6 written after the
+# SOI of a 16 x 12 JPEG) sets a portrait stage in the photo layout, and its
+# stored size in the export layout.
+{
+  head -c 2 "$jpg"
+  printf '\377\341\000\042Exif\000\000MM\000\052\000\000\000\010\000\001'
+  printf '\001\022\000\003\000\000\000\001\000\006\000\000\000\000\000\000'
+  tail -c +3 "$jpg"
+} >"$work/sideways.jpg"
+expect 0 'sideways.swf: 1 image, 12 frames, 12x16 at' "$reelwright" -o "$work/sideways.swf" "$work/sideways.jpg"
+expect 0 'sideways.swf: 1 image, 12 frames, 16x12 at' \
+  "$reelwright" -o "$work/sideways.swf" --layout export "$work/sideways.jpg"
 # A Ctrl-Z that cuts an angle list short is said, where it cuts lines the
 # show uses.
 printf '10\n20\x1a\n30\n' >"$work/cut-z.txt"
