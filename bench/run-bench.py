@@ -292,6 +292,8 @@ def main():
     parser.add_argument("--data", default=None)
     parser.add_argument("--only", choices=["swf", "bmp", "page", "batch"], default=None)
     parser.add_argument("--output", choices=["new", "replace", "both"], default="new")
+    parser.add_argument("--before", default=None,
+                        help="another reelwright (an earlier build) to time beside this one's")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     data = args.data or os.path.join(build, "bench-data")
@@ -316,6 +318,11 @@ def main():
                                "--layout", "export", *images], None, (out + ".swf",)),
                 ("rw photo", [reelwright, "-o", out + ".swf", "-W", "320", "-H", "240", "-k", "1",
                               *images], None, (out + ".swf",)),
+            ]
+            if args.before:
+                commands.append(("rw before", [args.before, "-o", out + ".swf", "-W", "320", "-H", "240",
+                                               "-k", "1", *images], None, (out + ".swf",)))
+            commands += [
                 ("ffmpeg", ["ffmpeg", "-v", "error", "-y", "-framerate", "12", "-i", pattern,
                             "-c:v", "copy", "-f", "swf", out + ".ff.swf"], None, (out + ".ff.swf",)),
             ]

@@ -89,6 +89,11 @@ std::optional<std::string> FindFontFile(const LogFont& font);
 // whose system links faces of its own, always true.
 bool FontDraws(const LogFont& font, char32_t codePoint);
 
+// The file of the face behind the font's own that draws the code point, when
+// its own face lacks it; nullopt when its own face has it, when no face does,
+// for control and format characters, and on Windows.
+std::optional<std::string> FallbackFontFile(const LogFont& font, char32_t codePoint);
+
 // The display device. Holds the font engine that its compatible memory
 // contexts realise fonts with.
 class DisplayContext {

@@ -105,6 +105,7 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
 // The system links faces to a base face and draws from them; what it cannot
 // draw is not asked here.
 bool FontDraws(const LogFont&, char32_t) { return true; }
+std::optional<std::string> FallbackFontFile(const LogFont&, char32_t) { return std::nullopt; }
 
 DisplayContext::DisplayContext() : native_(std::make_unique<Native>(Native{DisplayDc()})) {}
 std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height,
