@@ -93,7 +93,7 @@ try {
     const textBytes = decoded(text);
     const slideshow = [], page = [];
     for (let i = 0; i < rounds; i++) {
-      slideshow.push((await ask({ kind: 'slideshow', images: imageBytes, angles: null, width: 320, height: 240, rate: 12, frames: 1 })).milliseconds);
+      slideshow.push((await ask({ kind: 'slideshow', images: imageBytes, angles: null, width: 320, height: 240, frameRate: 12, framesPerImage: 1 })).milliseconds);
       page.push((await ask({ kind: 'text', bytes: textBytes, width: 640, height: 480, fontHeight: 8 })).milliseconds);
     }
     const middle = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];

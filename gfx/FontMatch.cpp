@@ -145,4 +145,14 @@ std::optional<std::string> UndrawnScript(const LogFont& font, char32_t codePoint
                      static_cast<char>(tag >> 8), static_cast<char>(tag)};
 }
 
+std::optional<std::string> FallbackFontFile(const LogFont& font, char32_t codePoint) {
+  if (IsControlCharacter(codePoint) || IsFormatCharacter(codePoint)) return std::nullopt;
+  const std::optional<FoundFace>& primary = Resolve(font);
+  if (!primary || primary->characters->Has(codePoint)) return std::nullopt;
+  const std::shared_ptr<const FallbackChain> chain = FallbackChain::For(font);
+  const std::optional<std::size_t> k = chain->Find(codePoint);
+  if (!k) return std::nullopt;
+  return chain->Faces()[*k].file;
+}
+
 }  // namespace gfx

@@ -89,6 +89,11 @@ std::optional<std::string> FindFontFile(const LogFont& font);
 // whose system links faces of its own, always true.
 bool FontDraws(const LogFont& font, char32_t codePoint);
 
+// The file of the face behind the font's own that draws the code point, when
+// its own face lacks it; nullopt when its own face has it, when no face does,
+// for control and format characters, and on Windows.
+std::optional<std::string> FallbackFontFile(const LogFont& font, char32_t codePoint);
+
 // The script of a code point that no installed face draws for the font,
 // as its four-letter ISO 15924 code ("Thai"; "Zyyy" for a character that
 // many scripts share); nullopt when a face draws it (see FontDraws).

@@ -108,6 +108,7 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
 // draw is not asked here.
 bool FontDraws(const LogFont&, char32_t) { return true; }
 std::optional<std::string> UndrawnScript(const LogFont&, char32_t) { return std::nullopt; }
+std::optional<std::string> FallbackFontFile(const LogFont&, char32_t) { return std::nullopt; }
 
 DisplayContext::DisplayContext() : native_(std::make_unique<Native>(Native{DisplayDc()})) {}
 std::unique_ptr<DibSection> DibSection::Create(std::int32_t width, std::int32_t height,

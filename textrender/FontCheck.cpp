@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
-#include <set>
+#include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 
 #include <inkplate.h>
 
@@ -48,15 +49,13 @@ TextFindings CheckText(const char16_t* textPath) {
   std::string line;
   std::size_t seen = 0, controls = 0;
   bool nul = false;
-  std::set<char32_t> undrawable;
-  // Answers for the first 256 code points, asked once each: 0 not yet, 1
-  // drawn, 2 not drawn. Most texts hold little else.
-  std::array<std::uint8_t, 256> latin1{};
-  const auto draws = [&](char32_t c) {
-    if (c >= latin1.size()) return gfx::FontDraws(font, c);
-    std::uint8_t& answer = latin1[c];
-    if (answer == 0) answer = gfx::FontDraws(font, c) ? 1 : 2;
-    return answer == 1;
+  // Each character is asked about once: the first 256 in a table, since
+  // most texts hold little else, the rest in a set.
+  std::array<bool, 256> latin1{};
+  std::unordered_set<char32_t> others;
+  const auto first = [&](char32_t c) {
+    if (c < latin1.size()) return !std::exchange(latin1[c], true);
+    return others.insert(c).second;
   };
   constexpr auto kCut = platform::TextReader::Cut::AtCharacter;
   for (int count = 0;
@@ -74,13 +73,18 @@ TextFindings CheckText(const char16_t* textPath) {
       const platform::Decoded step = platform::DecodeUtf16(rest);
       rest.remove_prefix(step.length);
       const char32_t c = step.codePoint.value_or(platform::kReplacement);
-      if (draws(c) || !undrawable.insert(c).second) continue;
+      if (!first(c)) continue;
+      if (gfx::FontDraws(font, c)) {
+        if (std::optional<std::string> file = gfx::FallbackFontFile(font, c))
+          findings.fallbackFiles.insert(std::move(*file));
+        continue;
+      }
+      ++findings.undrawable;
       if (findings.firstUndrawable.size() < TextFindings::kFirstFew)
         findings.firstUndrawable.push_back(c);
     }
   }
   findings.looksBinary = nul || controls * 2 > seen;
-  findings.undrawable = undrawable.size();
   return findings;
 }
 

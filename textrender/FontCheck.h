@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct TextFindings {
   std::size_t undrawable = 0;
   std::vector<char32_t> firstUndrawable;
   static constexpr std::size_t kFirstFew = 5;
+  // The files of the faces behind the drawing face that draw characters of
+  // the text (none on Windows, whose system links faces itself).
+  std::set<std::string> fallbackFiles;
 };
 
 // The text file read as Text2BMP reads it (the lines it draws, marks and

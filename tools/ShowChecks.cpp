@@ -20,7 +20,7 @@ constexpr unsigned long long kShowBytes = 8 + 1 + 4 + 5 + 2;
 }  // namespace
 
 std::string ImageName(const ShowImage& image, std::size_t index) {
-  if (!image.bytes) return ListLineName(image.path);
+  if (!image.bytes || !image.path.empty()) return ListLineName(image.path);
   // Appended: GCC 12 warns falsely (-Wrestrict) of "#" + a string.
   std::string name = "#";
   name += std::to_string(index + 1);

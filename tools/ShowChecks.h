@@ -17,7 +17,7 @@ namespace cli {
 // An image of a show: a file, by a path taken as the library takes a list
 // line, or the image's bytes, held by the caller.
 struct ShowImage {
-  std::string path;
+  std::string path;  // with bytes: the name messages give it, when not empty
   std::optional<std::span<const std::uint8_t>> bytes;  // given instead of a file
 };
 
@@ -32,7 +32,8 @@ struct ImageChecks {
 };
 
 // How messages name an image: a file as the library takes the line (UTF-8
-// when valid, else the ANSI code page); bytes by their place, "#2".
+// when valid, else the ANSI code page); bytes by the name given with them,
+// else by their place, "#2".
 std::string ImageName(const ShowImage& image, std::size_t index);
 
 // Looks into every image before anything is written, in order, up to the

@@ -1,7 +1,7 @@
 // The page: two tabs, one a slideshow from JPEG files, one a text page as a
-// bitmap. It checks what the command-line hosts check, in plain words next
-// to the input, and leaves the work to the worker.
-import { decodeText } from './decode.mjs';
+// bitmap. The worker asks the library's package, which checks what the
+// command-line hosts check: its refusals are shown as errors and its
+// warnings, in the hosts' words, apart from them.
 
 const $ = (id) => document.getElementById(id);
 
@@ -54,6 +54,13 @@ function fieldNumber(input, name, low, high, fallback) {
   return value;
 }
 
+// Refusals and warnings, each in an element of its own.
+function show(id, lines) {
+  const element = $(id);
+  element.textContent = lines.join('\n');
+  element.hidden = lines.length === 0;
+}
+
 function dropZone(zone, onFiles) {
   zone.addEventListener('dragover', (event) => {
     if (!event.dataTransfer.types.includes('Files')) return;
@@ -74,9 +81,9 @@ const images = [];  // {file, bytes, width, height, item, angle}, in list order
 const list = $('images');
 let dragged = null;
 
+// The stage the library takes from the first image in the chosen layout.
 function defaultStage() {
-  const first = images[0];
-  return [first?.width || 320, first?.height || 240];
+  return images[0]?.stage[$('layout').value] ?? [320, 240];
 }
 function showDefaults() {
   const [width, height] = defaultStage();
@@ -86,34 +93,54 @@ function showDefaults() {
 
 async function addImages(files) {
   const limits = await limitsReady;
-  const refused = [];
+  const refused = [], warnings = [];
   for (const file of files) {
     if (images.length >= limits.maxImages) {
       refused.push(`${file.name} is not added: a slideshow holds at most ${count(limits.maxImages)} images.`);
       continue;
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const check = await ask('check', { bytes });
-    if (!check.ok) {
-      refused.push(`${file.name} is refused: it is ${check.problem}, not a baseline or progressive JPEG.`);
+    const check = await ask('check', { bytes, name: file.name });
+    if (check.refusal) {
+      refused.push(check.refusal);
       continue;
     }
-    if (check.components === 4) {
-      refused.push(`${file.name} is a CMYK or YCCK JPEG: players show it in wrong colours or not at all.`);
-    }
-    const image = { file, bytes, width: check.width, height: check.height };
+    warnings.push(...check.warnings);
+    const image = { file, bytes, width: check.width, height: check.height, stage: check.stage };
     image.item = imageItem(image);
     images.push(image);
     list.append(image.item);
   }
-  $('image-message').textContent = refused.join('\n');
+  show('image-message', refused);
+  show('image-warnings', warnings);
+  imagesChanged();
+}
+
+// The list's order is the items' order on the page.
+function imagesChanged() {
+  const order = [...list.children];
+  images.sort((a, b) => order.indexOf(a.item) - order.indexOf(b.item));
+  $('clear-images').hidden = images.length === 0;
   showDefaults();
+}
+
+// Said to screen readers after a move by keyboard.
+function announce(text) {
+  $('images-status').textContent = text;
+}
+
+function removeImage(image) {
+  images.splice(images.indexOf(image), 1);
+  image.item.remove();
+  URL.revokeObjectURL(image.thumbnail.src);
 }
 
 function imageItem(image) {
   const item = document.createElement('li');
   item.draggable = true;
-  const thumbnail = document.createElement('img');
+  item.tabIndex = 0;
+  item.setAttribute('aria-label', image.file.name);
+  const thumbnail = image.thumbnail = document.createElement('img');
   thumbnail.src = URL.createObjectURL(image.file);
   thumbnail.alt = '';
   const name = document.createElement('span');
@@ -129,13 +156,30 @@ function imageItem(image) {
   angle.append(image.angle, '°');
   const remove = document.createElement('button');
   remove.textContent = 'Remove';
+  remove.setAttribute('aria-label', `Remove ${image.file.name}`);
   remove.addEventListener('click', () => {
-    images.splice(images.indexOf(image), 1);
-    item.remove();
-    URL.revokeObjectURL(thumbnail.src);
-    showDefaults();
+    removeImage(image);
+    imagesChanged();
+    announce(`${image.file.name} removed.`);
   });
   item.append(thumbnail, name, angle, remove);
+  // Alt with the arrow keys moves the focused image up or down the list;
+  // Alt with Home or End to its start or end.
+  item.addEventListener('keydown', (event) => {
+    if (event.target !== item || !event.altKey) return;
+    const moves = {
+      ArrowUp: () => item.previousElementSibling?.before(item),
+      ArrowDown: () => item.nextElementSibling?.after(item),
+      Home: () => list.prepend(item),
+      End: () => list.append(item),
+    };
+    if (!(event.key in moves)) return;
+    event.preventDefault();
+    moves[event.key]();
+    item.focus();
+    imagesChanged();
+    announce(`${image.file.name} is now image ${images.indexOf(image) + 1} of ${images.length}.`);
+  });
   item.addEventListener('dragstart', () => {
     dragged = image;
     item.classList.add('dragging');
@@ -143,10 +187,7 @@ function imageItem(image) {
   item.addEventListener('dragend', () => {
     item.classList.remove('dragging');
     dragged = null;
-    // The list's order is the items' order on the page.
-    const order = [...list.children];
-    images.sort((a, b) => order.indexOf(a.item) - order.indexOf(b.item));
-    showDefaults();
+    imagesChanged();
   });
   item.addEventListener('dragover', (event) => {
     if (!dragged || dragged === image) return;
@@ -158,6 +199,17 @@ function imageItem(image) {
   return item;
 }
 
+$('layout').addEventListener('change', showDefaults);
+
+$('clear-images').addEventListener('click', () => {
+  const removed = images.length;
+  for (const image of [...images]) removeImage(image);
+  show('image-message', []);
+  show('image-warnings', []);
+  imagesChanged();
+  announce(`${removed} ${removed === 1 ? 'image' : 'images'} removed.`);
+});
+
 $('image-input').addEventListener('change', async (event) => {
   await addImages([...event.target.files]);
   event.target.value = '';
@@ -167,26 +219,23 @@ dropZone($('image-drop'), addImages);
 let slideshowUrl = null;
 $('make-slideshow').addEventListener('click', async () => {
   const limits = await limitsReady;
-  const message = $('slideshow-message');
-  message.textContent = '';
+  show('slideshow-message', []);
+  show('slideshow-warnings', []);
   let options;
   try {
     if (images.length === 0) throw new Error('Add at least one JPEG image first.');
-    const [width, height] = defaultStage();
     options = {
-      width: fieldNumber($('stage-width'), 'The stage width', 1, limits.maxStagePixels, width),
-      height: fieldNumber($('stage-height'), 'The stage height', 1, limits.maxStagePixels, height),
-      rate: fieldNumber($('frame-rate'), 'The frame rate', 1, 255, 12),
-      frames: fieldNumber($('frames-per-image'), 'Frames per image', 0, limits.maxFrames, 12),
+      width: fieldNumber($('stage-width'), 'The stage width', 1, limits.maxStagePixels, null),
+      height: fieldNumber($('stage-height'), 'The stage height', 1, limits.maxStagePixels, null),
+      frameRate: fieldNumber($('frame-rate'), 'The frame rate', 1, 255, 12),
+      framesPerImage: fieldNumber($('frames-per-image'), 'Frames per image', 0, limits.maxFrames, 12),
     };
-    const total = options.frames * images.length;
-    if (total > limits.maxFrames) {
-      throw new Error(`${count(total)} frames exceed the format's ${count(limits.maxFrames)}; use fewer frames per image.`);
-    }
   } catch (error) {
-    message.textContent = error.message;
+    show('slideshow-message', [error.message]);
     return;
   }
+  // Empty stage fields take the library's default: the first image's sides.
+  for (const key of ['width', 'height']) if (options[key] === null) delete options[key];
   // An angle list only when some image has an angle; the others get 0.
   const angles = images.some((image) => image.angle.value.trim() !== '')
     ? images.map((image) => image.angle.value.trim() || '0') : null;
@@ -195,16 +244,20 @@ $('make-slideshow').addEventListener('click', async () => {
   progress.value = 0;
   $('make-slideshow').disabled = true;
   try {
-    const { swf } = await ask('slideshow', { images: images.map((image) => image.bytes), angles, ...options },
-      (done) => { progress.value = done; });
+    const { swf, warnings } = await ask('slideshow', {
+      images: images.map((image) => image.bytes), names: images.map((image) => image.file.name), angles,
+      layout: $('layout').value, ...options,
+    }, (done) => { progress.value = done; });
+    show('slideshow-warnings', warnings);
     if (slideshowUrl) URL.revokeObjectURL(slideshowUrl);
     slideshowUrl = URL.createObjectURL(new Blob([swf], { type: 'application/x-shockwave-flash' }));
     $('slideshow-download').href = slideshowUrl;
     $('slideshow-size').textContent = `slideshow.swf, ${count(swf.length)} bytes.`;
     $('slideshow-result').hidden = false;
-    play(slideshowUrl, options.width, options.height);
+    const [width, height] = defaultStage();
+    play(slideshowUrl, options.width ?? width, options.height ?? height);
   } catch (error) {
-    message.textContent = error.message;
+    show('slideshow-message', [error.message]);
   } finally {
     progress.hidden = true;
     $('make-slideshow').disabled = false;
@@ -232,13 +285,13 @@ function play(url, width, height) {
 // ---- Text page ------------------------------------------------------------
 
 let fileText = null;  // the dropped file's bytes, until the text is edited
+let fileName = '';     // the dropped file's name, for warnings
 let textName = 'page.bmp';
 let pageUrl = null;
 let drawing = 0;
 
 async function draw() {
   const limits = await limitsReady;
-  const message = $('text-message');
   let options;
   try {
     options = {
@@ -246,20 +299,19 @@ async function draw() {
       height: fieldNumber($('page-height'), 'The height', 1, limits.maxSide),
       fontHeight: fieldNumber($('font-height'), 'The font height', 1, limits.maxEmPixels),
     };
-    const rowBytes = Math.ceil((options.width * 3) / 4) * 4;
-    if (rowBytes * options.height > limits.maxPixelBytes) {
-      throw new Error(`A ${options.width} × ${options.height} bitmap is too large: its pixels may take at most 256 MiB.`);
-    }
   } catch (error) {
-    message.textContent = error.message;
+    show('text-message', [error.message]);
+    show('text-warnings', []);
     return;
   }
-  message.textContent = '';
   const bytes = fileText ?? new TextEncoder().encode($('text-box').value);
+  const name = fileText ? fileName : 'the text';
   const mine = ++drawing;
   try {
-    const { bmp } = await ask('text', { bytes, ...options });
+    const { bmp, warnings } = await ask('text', { bytes, name, ...options });
     if (mine !== drawing) return;  // a later drawing is on its way
+    show('text-message', []);
+    show('text-warnings', warnings);
     if (pageUrl) URL.revokeObjectURL(pageUrl);
     pageUrl = URL.createObjectURL(new Blob([bmp], { type: 'image/bmp' }));
     $('page').src = pageUrl;
@@ -269,7 +321,9 @@ async function draw() {
     $('page-size').textContent = `${options.width} × ${options.height}, ${count(bmp.length)} bytes.`;
     $('text-result').hidden = false;
   } catch (error) {
-    if (mine === drawing) message.textContent = error.message;
+    if (mine !== drawing) return;
+    show('text-message', [error.message]);
+    show('text-warnings', []);
   }
 }
 
@@ -291,8 +345,10 @@ $('draw').addEventListener('click', () => {
 async function openText([file]) {
   if (!file) return;
   fileText = new Uint8Array(await file.arrayBuffer());
+  fileName = file.name;
   textName = `${file.name.replace(/\.[^.]*$/, '') || 'page'}.bmp`;
-  $('text-box').value = decodeText(fileText);
+  // Shown as the library reads it, line by line.
+  $('text-box').value = (await ask('readText', { bytes: fileText })).text;
   clearTimeout(timer);
   draw();
 }

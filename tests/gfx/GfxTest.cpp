@@ -320,9 +320,11 @@ TEST(FontFace, GlyphsTooLargeToKeepAreMadeOnlyWhereTheyShow) {
 }
 
 // The family fontconfig itself gives bold Courier New for a code point.
-std::string FontconfigFamilyFor(char32_t c) {
+// What fontconfig's match for bold Courier New holding c says, in fc-match's
+// format.
+std::string FontconfigFor(char32_t c, const char* format) {
   char command[128];
-  std::snprintf(command, sizeof command, "fc-match -f '%%{family[0]}' 'Courier New:bold:charset=%x'",
+  std::snprintf(command, sizeof command, "fc-match -f '%s' 'Courier New:bold:charset=%x'", format,
                 static_cast<unsigned>(c));
   std::string family;
   if (std::FILE* pipe = ::popen(command, "r")) {
@@ -332,6 +334,8 @@ std::string FontconfigFamilyFor(char32_t c) {
   }
   return family;
 }
+
+std::string FontconfigFamilyFor(char32_t c) { return FontconfigFor(c, "%{family[0]}"); }
 
 std::unique_ptr<gfx::FontFace> EmFace(const std::string& family) {
   gfx::LogFont font = Face(family.c_str(), 700);
@@ -403,6 +407,15 @@ TEST(FontFace, DrawsWhatItLacksFromTheFacesFontconfigSorts) {
     EXPECT_NE(ink, box);
     EXPECT_EQ(ink, Draw(*source, c.c)) << "drawn as " << family << " draws it";
     EXPECT_TRUE(gfx::FontDraws(Face("Courier New", 700), c.c));
+    // The file it is drawn from, as the text check names it.
+    const std::optional<std::string> file = gfx::FallbackFontFile(Face("Courier New", 700), c.c);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(FontconfigFor(c.c, "%{file}"), *file);
+  }
+  for (const char32_t own : {U'A', U'\u00E9', char32_t{0x01}, char32_t{0x200B}, char32_t{0x10FFFD}}) {
+    SCOPED_TRACE(static_cast<unsigned>(own));
+    EXPECT_EQ(gfx::FallbackFontFile(Face("Courier New", 700), own), std::nullopt)
+        << "its own face's, no face's, or a control or format character";
   }
   // An ideograph takes its own advance, about two of Courier's cells.
   const std::int32_t cell = courier->Advance(U'X');
