@@ -85,9 +85,11 @@ set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_SECTION libs)
 # The bold Courier New stand-in that every bitmap is drawn in.
 set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_DEPENDS fonts-liberation)
 # Faces that draw what Liberation Mono lacks: symbols, more scripts, CJK,
-# Devanagari.
+# Devanagari, Thai, Tamil, Bengali, Khmer, and most others (fonts-noto-core),
+# as the warning about undrawn scripts names them (textrender/ScriptFonts.cpp).
 set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_RECOMMENDS fonts-dejavu-core)
-set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_SUGGESTS "fonts-wqy-microhei | fonts-noto-cjk, fonts-lohit-deva")
+set(CPACK_DEBIAN_LIBINKPLATE_PACKAGE_SUGGESTS
+    "fonts-wqy-microhei | fonts-noto-cjk, fonts-lohit-deva, fonts-thai-tlwg, fonts-lohit-taml, fonts-lohit-beng-bengali, fonts-khmeros, fonts-noto-core")
 set(CPACK_COMPONENT_LIBINKPLATE_DESCRIPTION
     "library that draws a text file into a BMP image
 Inkplate exports one C function, Text2BMP, that draws up to 60 lines of a

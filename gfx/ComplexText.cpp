@@ -189,7 +189,25 @@ std::vector<std::uint32_t> CodePoints(std::u16string_view line) {
   return text;
 }
 
-std::vector<std::uint8_t> BidiLevels(std::span<const std::uint32_t> text) {
+bool StartsRightToLeft(std::u16string_view line) {
+  // Isolates open and not yet closed; what they hold does not count.
+  std::size_t isolates = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const FriBidiCharType type = fribidi_get_bidi_type(NextCodePoint(line, i));
+    if (type == FRIBIDI_TYPE_PDI) {
+      if (isolates > 0) --isolates;
+    } else if (FRIBIDI_IS_ISOLATE(type)) {
+      ++isolates;
+    } else if (isolates == 0 && type == FRIBIDI_TYPE_LTR) {
+      return false;
+    } else if (isolates == 0 && (type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::uint8_t> BidiLevels(std::span<const std::uint32_t> text, bool rightToLeft) {
   std::vector<std::uint8_t> result(text.size(), 0);
   const auto length = static_cast<FriBidiStrIndex>(text.size());
   std::vector<FriBidiCharType> types(text.size());
@@ -197,7 +215,7 @@ std::vector<std::uint8_t> BidiLevels(std::span<const std::uint32_t> text) {
   // Without a right-to-left character, an Arabic number or an explicit
   // embedding, override or isolate, a left-to-right paragraph is level 0
   // throughout (its European digits follow the paragraph's own L).
-  if (std::none_of(types.begin(), types.end(), [](FriBidiCharType type) {
+  if (!rightToLeft && std::none_of(types.begin(), types.end(), [](FriBidiCharType type) {
         return FRIBIDI_IS_RTL(type) || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) ||
                type == FRIBIDI_TYPE_AN;
       }))
@@ -205,8 +223,8 @@ std::vector<std::uint8_t> BidiLevels(std::span<const std::uint32_t> text) {
   std::vector<FriBidiBracketType> brackets(text.size());
   std::vector<FriBidiLevel> levels(text.size());
   fribidi_get_bracket_types(text.data(), length, types.data(), brackets.data());
-  FriBidiParType direction = FRIBIDI_PAR_LTR;
-  // 0 when FriBidi runs out of memory: the line then stays left to right.
+  FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+  // 0 when FriBidi runs out of memory: the line then stays at level 0.
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
                                           levels.data()) != 0)
     std::copy(levels.begin(), levels.end(), result.begin());
@@ -287,9 +305,9 @@ std::vector<TextRun> VisualRuns(std::span<const std::uint8_t> levels,
   return runs;
 }
 
-ShapedLine ShapeLine(FontFace& face, std::u16string_view line) {
+ShapedLine ShapeLine(FontFace& face, std::u16string_view line, bool paragraphRightToLeft) {
   const std::vector<std::uint32_t> text = CodePoints(line);
-  const std::vector<std::uint8_t> levels = BidiLevels(text);
+  const std::vector<std::uint8_t> levels = BidiLevels(text, paragraphRightToLeft);
   const std::vector<std::uint32_t> scripts = Scripts(text);
   const std::vector<std::size_t> slots = Slots(face, text);
   ShapedLine shaped;
@@ -313,7 +331,8 @@ ShapedLine ShapeLine(FontFace& face, std::u16string_view line) {
         stacked = i > 0 && glyph.cluster == glyphs[i - 1].cluster ? stacked + 1 : 1;
         if (stacked <= kMaxClusterGlyphs) {
           shaped.glyphs.push_back({visual.slot, glyph.index, piece.start + glyph.cluster,
-                                   shaped.width + glyph.offsetX, glyph.offsetY});
+                                   shaped.width + glyph.offsetX, glyph.offsetY, shaped.width,
+                                   glyph.advance});
         }
         shaped.width += glyph.advance;
       }

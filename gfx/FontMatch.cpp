@@ -18,6 +18,8 @@
 #include <mutex>
 #include <tuple>
 
+#include <hb.h>
+
 #include "gfx/CodePointMemo.h"
 #include "gfx/FontFinder.h"
 
@@ -133,6 +135,14 @@ bool FontDraws(const LogFont& font, char32_t codePoint) {
   const std::optional<FoundFace>& primary = Resolve(font);
   if (primary && primary->characters->Has(codePoint)) return true;
   return FallbackChain::For(font)->Find(codePoint).has_value();
+}
+
+std::optional<std::string> UndrawnScript(const LogFont& font, char32_t codePoint) {
+  if (FontDraws(font, codePoint)) return std::nullopt;
+  const hb_tag_t tag =
+      hb_script_to_iso15924_tag(hb_unicode_script(hb_unicode_funcs_get_default(), codePoint));
+  return std::string{static_cast<char>(tag >> 24), static_cast<char>(tag >> 16),
+                     static_cast<char>(tag >> 8), static_cast<char>(tag)};
 }
 
 std::optional<std::string> FallbackFontFile(const LogFont& font, char32_t codePoint) {

@@ -52,7 +52,7 @@ struct Rect {
 // The fourteen classic values of a logical font. Face name, height, weight
 // and italic choose and size the face; the others are kept but change
 // nothing here (no underline or strike-out is drawn, width 0 is the only
-// width, text always runs left to right).
+// width; the direction text runs in is DrawText's).
 struct LogFont {
   // > 0: character cell height (ascent + descent) in pixels; < 0: em height;
   // 0: a 16-pixel cell. Faces are drawn no larger than kMaxEmPixels.
@@ -93,6 +93,28 @@ bool FontDraws(const LogFont& font, char32_t codePoint);
 // its own face lacks it; nullopt when its own face has it, when no face does,
 // for control and format characters, and on Windows.
 std::optional<std::string> FallbackFontFile(const LogFont& font, char32_t codePoint);
+
+// The script of a code point that no installed face draws for the font,
+// as its four-letter ISO 15924 code ("Thai"; "Zyyy" for a character that
+// many scripts share); nullopt when a face draws it (see FontDraws).
+std::optional<std::string> UndrawnScript(const LogFont& font, char32_t codePoint);
+
+// The base direction of each line's paragraph, in which the Unicode
+// Bidirectional Algorithm orders it, and the edge it is set against.
+enum class Direction : std::uint8_t {
+  LeftToRight,  // from the rectangle's left edge
+  RightToLeft,  // against the rectangle's right edge, as right-to-left reading order with
+                // right alignment sets it
+  FirstStrong,  // each line's own: right to left where its first strong character is
+                // (rules P2 and P3), else left to right
+};
+
+// What a DrawText call could not show whole.
+struct TextDrawn {
+  // Lines with characters (other than spaces) past the rectangle's or the
+  // bitmap's left or right edge.
+  std::size_t linesCut = 0;
+};
 
 // The display device. Holds the font engine that its compatible memory
 // contexts realise fonts with.
@@ -239,8 +261,12 @@ class MemoryContext {
   // Draws a counted UTF-16 string as format flags 0 do: from the rectangle's
   // top-left corner, a new line at each CR, LF or CR LF, one cell height
   // apart, no wrapping, nothing drawn outside the rectangle or the bitmap.
-  // Draws nothing without a selected bitmap or without a face for the font.
-  void DrawText(std::u16string_view text, const Rect& rect);
+  // Each line is a paragraph of the direction given; a right-to-left one
+  // ends at the rectangle's right edge. Draws nothing without a selected
+  // bitmap or without a face for the font. Counts the lines drawn that the
+  // rectangle and the bitmap cut at a side.
+  TextDrawn DrawText(std::u16string_view text, const Rect& rect,
+                     Direction direction = Direction::LeftToRight);
 
  private:
   template <class T>

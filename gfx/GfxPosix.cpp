@@ -209,8 +209,8 @@ class InkedLine {
 };
 
 // A line in which every character is simple: a character at a time, left
-// to right, each with its own advance.
-void DrawSimpleLine(DibSection& bitmap, const LineClip& clip, FontFace& face,
+// to right, each with its own advance. True when it is cut at a side.
+bool DrawSimpleLine(DibSection& bitmap, const LineClip& clip, FontFace& face,
                     const PlacedLine& line) {
   std::int64_t right = line.left;
   for (std::size_t i = 0; i < line.text.size() && right < clip.box.right;) {
@@ -219,13 +219,20 @@ void DrawSimpleLine(DibSection& bitmap, const LineClip& clip, FontFace& face,
   InkedLine inked(bitmap, clip, line, right, face.CellHeight());
   const std::int64_t baseline = line.top + face.Ascent();
   std::int64_t x = line.left;
-  for (std::size_t i = 0; i < line.text.size() && x < clip.box.right;) {
+  InkExtent extent;
+  std::size_t i = 0;
+  while (i < line.text.size() && x < clip.box.right) {
     const char32_t c = Next(line.text, i);
     const Rect& glyphClip = clip.Of(c);
     const FontFace::Glyph glyph = face.Render(c, glyphClip, x, baseline);
     inked.Draw(glyph, x + glyph.left, baseline - glyph.top, glyphClip);
+    extent.Add(c, x, glyph.advance);
     x += glyph.advance;
   }
+  // What lies past the right edge shows nothing unless it is more than blanks.
+  while (i < line.text.size() && !extent.Past(clip.box.left, clip.box.right))
+    extent.Add(Next(line.text, i), clip.box.right, 1);
+  return extent.Past(clip.box.left, clip.box.right);
 }
 
 // 1/64 pixel to the nearest pixel, halves up.
@@ -238,10 +245,20 @@ std::int64_t Pixels(std::int64_t units) { return (units + 32) >> 6; }
 // cost of its whole area, and what is left of the line then is not drawn.
 constexpr std::int64_t kInkLayers = 4;
 
-// Any other line: shaped, in visual order, on the same background.
-void DrawShapedLine(DibSection& bitmap, const LineClip& clip, FontFace& face,
-                    const PlacedLine& line) {
-  const ShapedLine shaped = ShapeLine(face, line.text);
+// Any other line: shaped, in visual order, on the same background; a
+// right-to-left paragraph ends at `right`. True when it is cut at a side.
+bool DrawShapedLine(DibSection& bitmap, const LineClip& clip, FontFace& face, PlacedLine line,
+                    bool rightToLeft, std::int64_t right) {
+  const ShapedLine shaped = ShapeLine(face, line.text, rightToLeft);
+  line.left = LineLeft(line.left, right, Pixels(shaped.width), rightToLeft);
+  // Where the characters that show something stand.
+  const std::vector<std::uint32_t> text = CodePoints(line.text);
+  InkExtent extent;
+  for (const PlacedGlyph& placed : shaped.glyphs) {
+    const char32_t c = placed.cluster < text.size() ? text[placed.cluster] : U'?';
+    extent.Add(c, line.left + Pixels(placed.pen),
+               Pixels(placed.pen + placed.advance) - Pixels(placed.pen));
+  }
   InkedLine inked(bitmap, clip, line, line.left + Pixels(shaped.width), face.CellHeight());
   const std::int64_t baseline = line.top + face.Ascent();
   const std::int64_t budget =
@@ -257,26 +274,35 @@ void DrawShapedLine(DibSection& bitmap, const LineClip& clip, FontFace& face,
     laid += std::int64_t{shown.right - shown.left} * (shown.bottom - shown.top);
     inked.Draw(glyph, left, top);
   }
+  return extent.Past(clip.box.left, clip.box.right);
 }
 
 }  // namespace
 
-void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
+TextDrawn MemoryContext::DrawText(std::u16string_view text, const Rect& rect, Direction direction) {
+  TextDrawn drawn;
   FontFace* const face = native_->face.get();
-  if (bitmap_ == nullptr || face == nullptr) return;
+  if (bitmap_ == nullptr || face == nullptr) return drawn;
   const Rect box = ClipRect(rect.left, rect.top, rect.right, rect.bottom, rect, *bitmap_);
-  if (box.Empty()) return;
+  if (box.Empty()) return drawn;
   const LineClip clip{box, {box.left, 0, box.right, box.bottom}};
   const std::int64_t cell = face->CellHeight();
   for (const PlacedLine& line : PlaceLines(text, rect.left, rect.top, cell)) {
     if (line.top >= box.bottom) break;
     if (line.top + cell <= box.top) continue;
-    if (line.text.size() > kMaxShapedUnits || IsSimpleText(line.text)) {
-      DrawSimpleLine(*bitmap_, clip, *face, line);
-    } else {
-      DrawShapedLine(*bitmap_, clip, *face, line);
-    }
+    // A line too long to shape stays left to right; a simple one has no
+    // right-to-left character to start a paragraph.
+    const bool simple = line.text.size() > kMaxShapedUnits || IsSimpleText(line.text);
+    const bool rightToLeft =
+        line.text.size() <= kMaxShapedUnits &&
+        (direction == Direction::RightToLeft ||
+         (direction == Direction::FirstStrong && !simple && StartsRightToLeft(line.text)));
+    const bool cut = simple && !rightToLeft
+                         ? DrawSimpleLine(*bitmap_, clip, *face, line)
+                         : DrawShapedLine(*bitmap_, clip, *face, line, rightToLeft, rect.right);
+    drawn.linesCut += cut ? 1 : 0;
   }
+  return drawn;
 }
 
 }  // namespace gfx

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "gfx/Gfx.h"
 #include "gfx/GfxNative.h"
+#include "gfx/TextLayout.h"
 #include "platform/Utf.h"
 
 namespace gfx {
@@ -105,6 +107,7 @@ std::optional<std::string> FindFontFile(const LogFont& font) {
 // The system links faces to a base face and draws from them; what it cannot
 // draw is not asked here.
 bool FontDraws(const LogFont&, char32_t) { return true; }
+std::optional<std::string> UndrawnScript(const LogFont&, char32_t) { return std::nullopt; }
 std::optional<std::string> FallbackFontFile(const LogFont&, char32_t) { return std::nullopt; }
 
 DisplayContext::DisplayContext() : native_(std::make_unique<Native>(Native{DisplayDc()})) {}
@@ -161,14 +164,86 @@ void MemoryContext::SystemSelect(Font* font) {
   }
 }
 
-void MemoryContext::DrawText(std::u16string_view text, const Rect& rect) {
+namespace {
+
+// Rules P2 and P3 over the system's character types: whether the line's
+// first strong character, outside isolates, is a right-to-left one.
+bool StartsRightToLeft(std::u16string_view line) {
+  std::size_t isolates = 0;
+  for (const char16_t unit : line) {
+    if (unit == 0x2069) {
+      if (isolates > 0) --isolates;
+    } else if (unit >= 0x2066 && unit <= 0x2068) {
+      ++isolates;
+    } else if (isolates == 0 && (unit < 0x202A || unit > 0x202E)) {
+      // Embeddings and overrides are no strong characters.
+      const wchar_t c = unit;
+      WORD type = 0;
+      if (!::GetStringTypeW(CT_CTYPE2, &c, 1, &type)) continue;
+      if (type == C2_LEFTTORIGHT) return false;
+      if (type == C2_RIGHTTOLEFT) return true;
+    }
+  }
+  return false;
+}
+
+// The width of the line up to its last character that is not blank.
+std::int64_t InkedWidth(HDC dc, std::u16string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && IsBlank(line[end - 1])) --end;
+  if (end == 0) return 0;
+  const std::wstring wide(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end));
+  SIZE size{};
+  if (!::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size)) return 0;
+  return size.cx;
+}
+
+}  // namespace
+
+TextDrawn MemoryContext::DrawText(std::u16string_view text, const Rect& rect, Direction direction) {
+  TextDrawn drawn;
   const HDC dc = native_->dc.get();
-  if (dc == nullptr || bitmap_ == nullptr || font_ == nullptr || text.empty()) return;
-  const std::wstring wide(text.begin(), text.end());
-  RECT r{rect.left, rect.top, rect.right, rect.bottom};
-  // Top-left, broken at CR, LF and CR LF, clipped to the rectangle; '&' is
-  // drawn as it stands, never taken for a mnemonic prefix.
-  ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_NOPREFIX);
+  if (dc == nullptr || bitmap_ == nullptr || font_ == nullptr || text.empty()) return drawn;
+  // Without the font's metrics there are no lines to place apart: the text
+  // is drawn left to right, as one call, and nothing measured.
+  TEXTMETRICW metrics{};
+  const bool measured = ::GetTextMetricsW(dc, &metrics) != 0;
+  if (!measured) direction = Direction::LeftToRight;
+  const std::vector<PlacedLine> lines = PlaceLines(text, rect.left, rect.top, metrics.tmHeight);
+  std::vector<bool> rightToLeft(lines.size(), direction == Direction::RightToLeft);
+  if (direction == Direction::FirstStrong) {
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      rightToLeft[k] = StartsRightToLeft(lines[k].text);
+  }
+  // '&' is drawn as it stands, never taken for a mnemonic prefix (DT_NOPREFIX).
+  if (std::find(rightToLeft.begin(), rightToLeft.end(), true) == rightToLeft.end()) {
+    // Top-left, broken at CR, LF and CR LF, clipped to the rectangle.
+    const std::wstring wide(text.begin(), text.end());
+    RECT r{rect.left, rect.top, rect.right, rect.bottom};
+    ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_NOPREFIX);
+  } else {
+    // Each line a call of its own, in the system's right-to-left reading
+    // order and against the right edge where it is right to left.
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::wstring wide(lines[k].text.begin(), lines[k].text.end());
+      RECT r{rect.left, static_cast<LONG>(std::min<std::int64_t>(lines[k].top, rect.bottom)),
+             rect.right, rect.bottom};
+      const UINT flags =
+          DT_NOPREFIX | DT_SINGLELINE | (rightToLeft[k] ? DT_RIGHT | DT_RTLREADING : 0);
+      if (!wide.empty()) ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, flags);
+    }
+  }
+  // The lines the rectangle and the bitmap show, cut at a side.
+  const std::int64_t left = std::max<std::int64_t>(rect.left, 0);
+  const std::int64_t right = std::min<std::int64_t>(rect.right, bitmap_->Width());
+  const std::int64_t bottom = std::min<std::int64_t>(rect.bottom, bitmap_->Height());
+  for (std::size_t k = 0; measured && k < lines.size() && lines[k].top < bottom; ++k) {
+    if (lines[k].top + metrics.tmHeight <= std::max<std::int64_t>(rect.top, 0)) continue;
+    const std::int64_t width = InkedWidth(dc, lines[k].text);
+    const std::int64_t start = LineLeft(rect.left, rect.right, width, rightToLeft[k]);
+    if (width > 0 && (start < left || start + width > right)) ++drawn.linesCut;
+  }
+  return drawn;
 }
 
 }  // namespace gfx

@@ -81,12 +81,45 @@ std::int32_t TextReader::Get() {
   return c;
 }
 
-bool TextReader::ReadLine(std::string& line, std::size_t maxChars) {
+std::size_t TextReader::SplitCharacter(std::string_view bytes) {
+  // The last sequence's lead byte lies at most three bytes back; the line
+  // keeps at least one byte.
+  for (std::size_t back = 1; back <= 3 && back < bytes.size(); ++back) {
+    const auto lead = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if (lead >= 0x80 && lead < 0xC0) continue;
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+    const std::size_t start = bytes.size() - back, need = length - std::min(length, back);
+    // Text that is not UTF-8 up to the cut reads as the code page, byte for
+    // byte, wherever it is cut.
+    if (need == 0 || ended_ || !Ensure(need) || !Utf8ToUtf16(bytes.substr(0, start), OnError::Fail))
+      return 0;
+    std::string whole(bytes.substr(start));
+    whole.append(buffer_.data() + pos_, need);
+    const Decoded step = DecodeUtf8(whole);
+    return step.codePoint && step.length == length ? back : 0;
+  }
+  return 0;
+}
+
+std::size_t TextReader::SplitCharacter(std::u16string_view units) {
+  const auto high = [](std::int32_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  const auto low = [](std::int32_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  return units.size() > 1 && high(units.back()) && low(Peek()) ? 1 : 0;
+}
+
+bool TextReader::ReadLine(std::string& line, std::size_t maxChars, Cut cut) {
   line.clear();
   std::u16string units;  // UTF-16 text, converted once the line is whole
   if (encoding_ == Encoding::Unknown) ReadMark();
   const bool wide = encoding_ != Encoding::Bytes;
-  for (std::size_t count = 0; count < maxChars; ++count) {
+  // A character cut from the last line starts this one; it is shorter than
+  // maxChars.
+  if (wide) {
+    units = carry_;
+  } else {
+    line.assign(carry_.begin(), carry_.end());
+  }
+  for (std::size_t count = carry_.size(); count < maxChars; ++count) {
     if (!wide && !ended_ && Ensure(1)) {
       // Bytes up to the next one that Get treats apart (CR, LF, Ctrl-Z) are
       // taken as they stand, all at once.
@@ -110,6 +143,21 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxChars) {
     }
     if (c == '\n') break;
   }
+  carry_.clear();
+  if (cut == Cut::AtCharacter) {
+    if (wide && !units.empty() && units.size() == maxChars && units.back() != u'\n') {
+      // A high surrogate at most.
+      if (SplitCharacter(units) > 0) {
+        carry_ += units.back();
+        units.pop_back();
+      }
+    } else if (!wide && !line.empty() && line.size() == maxChars && line.back() != '\n') {
+      const std::size_t split = SplitCharacter(line);
+      for (std::size_t i = line.size() - split; i < line.size(); ++i)
+        carry_ += static_cast<char16_t>(static_cast<unsigned char>(line[i]));
+      line.resize(line.size() - split);
+    }
+  }
   if (wide) line = *Utf16ToUtf8(units, OnError::Replace);
   return !line.empty();
 }
@@ -128,6 +176,7 @@ std::size_t TextReader::CutAtLine() {
 }
 
 void TextReader::SkipLine() {
+  carry_.clear();
   for (std::int32_t c = Get(); c != kEnd && c != '\n'; c = Get()) {
   }
 }

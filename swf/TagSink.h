@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace swf {
@@ -73,6 +74,8 @@ class MemoryStore final : public MovieStore {
   // The kept tags, and the last file closed (empty when it failed).
   const std::vector<std::uint8_t>& Tags() const { return tags_; }
   const std::vector<std::uint8_t>& File() const { return file_; }
+  // The last file closed, handed over: File() is empty afterwards.
+  std::vector<std::uint8_t> TakeFile() { return std::exchange(file_, {}); }
 
  private:
   std::vector<std::uint8_t> tags_;

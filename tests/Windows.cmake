@@ -45,6 +45,10 @@ target_link_libraries(inkplate_export_tests PRIVATE Inkplate)
 target_compile_definitions(inkplate_export_tests PRIVATE
   TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 
+# The drawing entry with options: the system's right-to-left reading order.
+rw_windows_suite(textrender_tests textrender/TextPageTest.cpp)
+target_link_libraries(textrender_tests PRIVATE textrender_page)
+
 # Both exports found by name and called as the headers declare them; on
 # 32-bit x86, with the stack pointer checked around each call.
 rw_windows_suite(calling_convention_tests include/CallingConventionTest.cpp)

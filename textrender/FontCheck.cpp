@@ -57,7 +57,9 @@ TextFindings CheckText(const char16_t* textPath) {
     if (c < latin1.size()) return !std::exchange(latin1[c], true);
     return others.insert(c).second;
   };
-  for (int count = 0; count < INKPLATE_MAX_LINES && reader.ReadLine(line, INKPLATE_MAX_LINE_CHARS);
+  constexpr auto kCut = platform::TextReader::Cut::AtCharacter;
+  for (int count = 0;
+       count < INKPLATE_MAX_LINES && reader.ReadLine(line, INKPLATE_MAX_LINE_CHARS, kCut);
        ++count) {
     for (std::size_t i = 0; i < line.size() && seen < kFirstBlock; ++i, ++seen) {
       const auto byte = static_cast<unsigned char>(line[i]);

@@ -31,7 +31,9 @@ struct TextFindings {
 };
 
 // The text file read as Text2BMP reads it (the lines it draws, marks and
-// encodings alike), looked through for what it cannot draw.
+// encodings alike), looked through for what it cannot draw. The drawing
+// entry (TextPage.h) reports the same, by script, as it draws; this is the
+// Python package's until it draws through the entry.
 TextFindings CheckText(const char16_t* textPath);
 
 }  // namespace textrender

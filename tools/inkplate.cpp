@@ -10,6 +10,7 @@
 
 #include "gfx/Gfx.h"
 #include "textrender/FontCheck.h"
+#include "textrender/TextPage.h"
 #include "tools/Batch.h"
 #include "tools/CliUtil.h"
 #include "tools/Command.h"
@@ -31,8 +32,10 @@ constexpr const char* kUsage =
     "(1, 1 + k x font height). A line longer than " RW_STR(INKPLATE_MAX_LINE_CHARS) " characters goes on on the\n"
     "next line; a tab is drawn as one space; text is read as UTF-8, or else as\n"
     "Windows-1252 (UTF-16 after its byte-order mark). Text past the bitmap's\n"
-    "edges is cut off, not wrapped. Characters no installed font has are drawn\n"
-    "as boxes, with a warning.\n"
+    "edges is cut off, not wrapped, with a warning, as are lines past the first\n"
+    "" RW_STR(INKPLATE_MAX_LINES) " or below the bitmap. Characters no installed font has are drawn as\n"
+    "boxes, with a warning that names their script and a Debian package with a\n"
+    "font for it.\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE          the BMP file to write (replaced if it exists)\n"
@@ -51,6 +54,10 @@ constexpr const char* kUsage =
     "  -f, --font-height PIXELS   font height: the character cell's height and the\n"
     "                             distance from one line to the next, 1 to " RW_STR(INKPLATE_MAX_EM_PIXELS) "\n"
     "                             (default: 16)\n"
+    "      --direction DIR        the direction of each line: auto (right to left where\n"
+    "                             its first letter is of a right-to-left script such as\n"
+    "                             Hebrew or Arabic, else left to right), ltr, or rtl;\n"
+    "                             a right-to-left line ends at the right edge (default: auto)\n"
     "  -s, --sync                 once written, force the bitmap and its folder to disk\n"
     "                             (replacing a file is safe across a power cut without it)\n"
     "  -h, --help                 show this help\n"
@@ -62,28 +69,47 @@ constexpr const char* kUsage =
 
 // Long-only options take a short name no command line can spell.
 constexpr char kFilesFrom = 1;
+constexpr char kDirection = 2;
 
 constexpr cli::OptionSpec kOptions[] = {
-    {'o', "output", true}, {kFilesFrom, "files-from", true}, {'W', "width", true},
-    {'H', "height", true}, {'f', "font-height", true},       {'s', "sync", false},
+    {'o', "output", true},           {kFilesFrom, "files-from", true}, {'W', "width", true},
+    {'H', "height", true},           {'f', "font-height", true},       {'s', "sync", false},
+    {kDirection, "direction", true},
 };
 
+// The names --direction takes; empty when taken, else why not.
+std::string TakeDirection(std::string_view name, gfx::Direction& direction) {
+  if (name == "auto") {
+    direction = gfx::Direction::FirstStrong;
+  } else if (name == "ltr") {
+    direction = gfx::Direction::LeftToRight;
+  } else if (name == "rtl") {
+    direction = gfx::Direction::RightToLeft;
+  } else {
+    return "one of auto, ltr and rtl";
+  }
+  return {};
+}
+
 // What the library reads at most: 60 lines of 999 characters, each of which
-// may be a CR LF pair in the file.
-constexpr std::size_t kMaxInputBytes = INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2;
+// may be a CR LF pair in the file, and the text after them whose lines it
+// counts; a byte more shows it that more followed.
+constexpr std::size_t kMaxInputBytes =
+    INKPLATE_MAX_LINES * INKPLATE_MAX_LINE_CHARS * 2 + textrender::kMaxCountedBytes + 1;
 
 struct Page {
   std::string input;  // a file, or a temporary copy of standard input
   std::string name;   // the input as messages name it
   std::string output;
   int width, height, fontHeight;
+  gfx::Direction direction;
   bool sync;
   bool saved = false;   // input is the copy of standard input or of a pipe
   long long bytes = 0;  // written, once made
 };
 
-// Draws one page: the checks the library cannot make, the call, and the
-// check that it wrote the bitmap.
+// Draws one page: the checks the library cannot make, the call, what the
+// page does not show, and the check that it wrote the bitmap.
 cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
   cli::Outcome outcome;
   const auto fail = [&](std::string why) {
@@ -103,16 +129,17 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
     return fail("cannot write " + page.output + ": " + why);
   if (!page.saved && cli::SameFile(page.input, page.output))
     return fail("the output file would replace the text file " + page.input);
-  cli::WarnAboutText(page.name,
-                     textrender::CheckText(cli::ToPathString<char16_t>(page.input).c_str()),
-                     outcome.warnings);
 
   // The library replaces the output only once the new file is whole; a file
   // that did not change shows it could not write.
   const cli::FileStamp before = cli::StampOf(page.output);
-  Text2BMP(cli::ToPathString<InkplatePathChar>(page.output).c_str(),
-           cli::ToPathString<InkplatePathChar>(page.input).c_str(), page.height, page.width,
-           page.fontHeight);
+  const textrender::PageReport report =
+      textrender::DrawTextPage(cli::ToPathString<char16_t>(page.output).c_str(),
+                               cli::ToPathString<char16_t>(page.input).c_str(),
+                               {page.width, page.height, page.fontHeight, page.direction, true});
+  // What the bitmap will not show as written; it is drawn all the same.
+  for (const std::string& warning : textrender::PageWarnings(report))
+    outcome.warnings.push_back(page.name + " " + warning);
 
   const long long expected = INKPLATE_BMP_HEADER_BYTES + static_cast<long long>(layout.pixelBytes);
   page.bytes = cli::FileSize(page.output);
@@ -139,6 +166,7 @@ cli::Outcome Draw(Page& page, const gfx::DibSection::Layout& layout) {
 int cli::HostMain(int argc, char** argv) {
   std::string output, filesFrom;
   int width = 640, height = 480, fontHeight = 16;
+  gfx::Direction direction = gfx::Direction::FirstStrong;
   bool sync = false;
 
   cli::Command command({"inkplate", kUsage, INKPLATE_VERSION_STRING, kOptions});
@@ -150,6 +178,7 @@ int cli::HostMain(int argc, char** argv) {
       case 'W': return cli::TakeInt(option.value, 1, INKPLATE_MAX_SIDE, width);
       case 'H': return cli::TakeInt(option.value, 1, INKPLATE_MAX_SIDE, height);
       case 'f': return cli::TakeInt(option.value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight);
+      case kDirection: return TakeDirection(option.value, direction);
     }
     return {};
   };
@@ -203,10 +232,14 @@ int cli::HostMain(int argc, char** argv) {
       return command.Fail(why);
   }
   return command.Run(inputs, [&](const std::string& input) {
-    Page page{
-        input, input,  batch ? cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")) : output,
-        width, height, fontHeight,
-        sync};
+    Page page{input,
+              input,
+              batch ? cli::JoinPath(outputDir, cli::OutputName(input, ".bmp")) : output,
+              width,
+              height,
+              fontHeight,
+              direction,
+              sync};
     if (savedInput) {
       page.input = savedInput->Path();
       page.name = savedName;

@@ -146,10 +146,10 @@ binding::Outcome Compose(const Show& show) {
   slides.framesPerImage = static_cast<int>(show.framesPerImage);
 
   auto store = std::make_unique<swf::MemoryStore>();
-  const swf::MemoryStore& file = *store;
+  swf::MemoryStore& file = *store;
   SwfMovie movie(std::move(store));
   if (slideshow::WriteShow(movie, u"", slides, static_cast<std::uint8_t>(show.frameRate)))
-    outcome.bytes = file.File();
+    outcome.bytes = file.TakeFile();
   if (outcome.bytes.empty())
     return outcome.Fail(Failure::System, "the slideshow could not be made");
   return outcome;

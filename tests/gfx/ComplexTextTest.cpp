@@ -322,6 +322,36 @@ std::vector<std::vector<std::uint8_t>> Drawn(std::u16string_view text) {
   return Page(canvas.Dib());
 }
 
+// Whether every column from the first with ink to the last has ink: the
+// letters of a joined word touch.
+bool InkIsUnbroken(gfx::DibSection& dib) {
+  std::vector<bool> inked(static_cast<std::size_t>(dib.Width()), false);
+  for (std::int32_t y = 0; y < dib.Height(); ++y) {
+    const auto row = dib.Scanline(y);
+    for (std::size_t x = 0; x < inked.size(); ++x) inked[x] = inked[x] || row[3 * x] < 0x80;
+  }
+  const auto first = std::find(inked.begin(), inked.end(), true);
+  const auto last = std::find(inked.rbegin(), inked.rend(), true).base();
+  return first < last && std::all_of(first, last, [](bool ink) { return ink; });
+}
+
+TEST(ComplexText, DrawsAWordJoinedAcrossTwoFaces) {
+  // The same letters kept apart by zero-width non-joiners, which draw
+  // nothing, stand in their isolated forms, with gaps between them.
+  const struct {
+    std::u16string text;
+    bool joined;
+  } cases[] = {
+      {u"\u0645\u06b3\u0645", true},
+      {u"\u0645\u200c\u06b3\u200c\u0645", false},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas(200, 60, 32);
+    canvas.Draw(c.text, {10, 10, 200, 60});
+    EXPECT_EQ(InkIsUnbroken(canvas.Dib()), c.joined) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(ComplexText, DrawsAComposedLetterAsTheFaceHasIt) {
   // The shaper composes e and the combining acute into the face's own é:
   // the same pixels as the character-at-a-time drawing of é.

@@ -38,13 +38,14 @@ TEST(WidePaths, IllFormedOnesNameNoFile) {
   EXPECT_EQ(testutil::ReadFile(dir / "x\xEF\xBF\xBD"), (Bytes{'x'}));
 }
 
-std::vector<std::string> Lines(std::string_view content, std::size_t maxChars = SIZE_MAX) {
+std::vector<std::string> Lines(std::string_view content, std::size_t maxChars = SIZE_MAX,
+                               platform::TextReader::Cut cut = platform::TextReader::Cut::Anywhere) {
   TempDir dir;
   testutil::WriteFile(dir / "t.txt", content);
   platform::TextReader reader(platform::OpenFile(testutil::Wide(dir / "t.txt").c_str(), "r"));
   std::vector<std::string> lines;
   std::string line;
-  while (reader.ReadLine(line, maxChars)) lines.push_back(line);
+  while (reader.ReadLine(line, maxChars, cut)) lines.push_back(line);
   return lines;
 }
 
@@ -128,15 +129,18 @@ std::string Utf16Of(std::string_view ascii, bool bigEndian) {
   return out;
 }
 
+// A file's bytes and the lines read from it, at most maxChars each.
+struct LinesCase {
+  const char* what;
+  std::string bytes;
+  std::size_t maxChars;
+  L lines;
+};
+
 TEST(TextReader, ByteOrderMarksSayHowTheFileIsWritten) {
   using namespace std::string_literals;
   const std::string le = "\xFF\xFE", be = "\xFE\xFF";
-  const struct {
-    const char* what;
-    std::string bytes;
-    std::size_t maxChars;
-    L lines;
-  } cases[] = {
+  const LinesCase cases[] = {
       {"UTF-8 mark skipped",
        "\xEF\xBB\xBF"
        "a\nb",
@@ -174,6 +178,33 @@ TEST(TextReader, ByteOrderMarksSayHowTheFileIsWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Lines(c.bytes, c.maxChars), c.lines);
+  }
+}
+
+TEST(TextReader, CutsALongLineBeforeACharacterItWouldSplit) {
+  using namespace std::string_literals;
+  const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80";
+  const std::string le = "\xFF\xFE";
+  const LinesCase cases[] = {
+      {"a two-byte character across the cut starts the next line", "ab" + e + "cd\n", 3, {"ab", e + "c", "d\n"}},
+      {"on a boundary nothing moves", "a" + e + "cd\n", 3, {"a" + e, "cd\n"}},
+      {"three bytes, one before the cut", "ab" + euro + "\n", 3, {"ab", euro, "\n"}},
+      {"three bytes, two before the cut", "a" + euro + "\n", 2, {"a", euro.substr(0, 2), euro.substr(2) + "\n"}},
+      {"four bytes, three before the cut", "a" + smile, 4, {"a", smile}},
+      {"a line of one character longer than maxChars is cut inside it",
+       smile + "x",
+       2,
+       {smile.substr(0, 2), smile.substr(2), "x"}},
+      {"carried bytes count towards the next line", e + e + e + e, 3, {e, e, e, e}},
+      {"a lead byte the next byte does not continue (Windows-1252)", "ab\xC3x\n", 3, {"ab\xC3", "x\n"}},
+      {"text that is not UTF-8 before the cut (Windows-1252)", "\xE9" + e + "\n", 2, {"\xE9\xC3", "\xA9\n"}},
+      {"the file ends inside the character", "ab\xC3", 3, {"ab\xC3"}},
+      {"a surrogate pair across the cut", le + "a\x00\x3D\xD8\x00\xDE"s, 2, {"a", smile}},
+      {"an unpaired high surrogate at the cut", le + "a\x00\x3D\xD8x\x00"s, 2, {"a\xEF\xBF\xBD", "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Lines(c.bytes, c.maxChars, platform::TextReader::Cut::AtCharacter), c.lines);
   }
 }
 

@@ -67,6 +67,21 @@ TEST_F(SwfMovieTest, EmptyMovieIsHeaderAndEndTag) {
             ToHex(Concat({Hex("46 57 53 03 16 00 00 00"), kRect320x240, Hex("00 19 00 00 | 00 00")})));
 }
 
+TEST_F(SwfMovieTest, TheFileIsHandedOverWhole) {
+  SwfMovie& movie = Movie();
+  ASSERT_EQ(movie.Create(u"out.swf", 320, 240, 25), 1);
+  movie.ShowFrame();
+  movie.Close();
+  const Bytes written = Written();
+  ASSERT_EQ(written.size(), 24u);
+  EXPECT_EQ(ToHex(store_->TakeFile()), ToHex(written));
+  EXPECT_TRUE(Written().empty());
+  // The tags stay, for the next file.
+  ASSERT_EQ(movie.Create(u"out.swf", 320, 240, 25), 1);
+  movie.Close();
+  EXPECT_EQ(ToHex(Written()), ToHex(written));
+}
+
 TEST_F(SwfMovieTest, ControlTagsAppendTheirBytes) {
   const struct {
     void (*append)(SwfMovie&);

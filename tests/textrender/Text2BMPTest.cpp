@@ -227,6 +227,37 @@ TEST_F(Text2BMPTest, LongLineGoesOnOnTheNextAndCountsTwice) {
   EXPECT_EQ(text.Rows(17, 500), shifted.Rows(17, 500));
 }
 
+TEST_F(Text2BMPTest, ALongLineIsCutBetweenCharactersOfUtf8) {
+  const auto times = [](const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+  };
+  const std::string e = "\xC3\xA9", a997 = std::string(997, 'a'), a998 = std::string(998, 'a');
+  const struct {
+    const char* what;
+    std::string text;
+    std::string lines;  // the same text as the lines it is drawn as
+  } cases[] = {
+      // 1,000 bytes: the 500th character would be split; it starts line 1.
+      {"e acute 500 times", times(e, 500) + "\n", times(e, 499) + "\n" + e + "\n"},
+      {"a three-byte character", a998 + "\xE2\x82\xAC!\n", a998 + "\n\xE2\x82\xAC!\n"},
+      {"a four-byte character", a997 + "\xF0\x9F\x98\x80\n", a997 + "\n\xF0\x9F\x98\x80\n"},
+      // Not UTF-8: Windows-1252 byte for byte, cut after 999 bytes as ever
+      // (the page shows the first 30 characters of line 0).
+      {"Windows-1252", "\xE9" + a997 + "\xC3\xA9\n", "\xE9" + std::string(40, 'a') + "\n\xA9\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bitmap cut = Render(c.text, 300, 60, 16);
+    ASSERT_TRUE(cut.AnyInk());
+    EXPECT_EQ(cut.bytes, Render(c.lines, 300, 60, 16).bytes);
+  }
+  // Read as Windows-1252, the split line would not be the same page.
+  EXPECT_NE(Render(times(e, 500) + "\n", 300, 60, 16).bytes,
+            Render(times(e, 499) + "\xC3\n\xA9" + e + "\n", 300, 60, 16).bytes);
+}
+
 TEST_F(Text2BMPTest, TextPastTheRightEdgeIsClippedNotWrapped) {
   std::string row;
   for (int i = 0; i < 40; ++i) row += kBlock;

@@ -102,7 +102,7 @@ expect 0 '^inkplate: warning: list cut.lst, line 3: a Ctrl-Z ends the list there
 expect 0 '^inkplate: 2 made, 0 failed' "$inkplate" -d out11 -W 60 -H 40 --files-from cut.lst
 expect 0 'the list on standard input, line 3: a Ctrl-Z' sh -c "'$inkplate' -d out11 -W 60 -H 40 --files-from - <cut.lst"
 printf 'notes/n1.txt\r\n\x1a' >whole.lst
-check "a final Ctrl-Z is no cut" test -z "$("$inkplate" -d out11 -W 60 -H 40 --files-from whole.lst 2>&1 >/dev/null)"
+check "a final Ctrl-Z is no cut" test -z "$("$inkplate" -d out11 -W 100 -H 40 --files-from whole.lst 2>&1 >/dev/null)"
 printf '%s\n\x1a%s\n' "$fixtures/red.jpg" "$fixtures/blue.jpg" >cut.list
 expect 0 'warning: list cut.list, line 2: a Ctrl-Z ends the list there' "$reelwright" -d out11 --each-list cut.list
 expect 0 'warning: list cut.list, line 2: a Ctrl-Z ends the list there' "$reelwright" -o out11/single.swf -l cut.list

@@ -115,7 +115,7 @@ same "$work/a.bmp" "$work/keep.bmp"
 # Warnings, with the bitmap written all the same: characters no installed
 # font has (U+10FFFD, private use), and data that is not text.
 printf 'ok \xf4\x8f\xbf\xbd\xf4\x8f\xbf\xbd\xf4\x8f\xbf\xbc\n' >"$work/rare.txt"
-expect 0 'rare.txt holds 2 characters that no installed font can draw.*: U\+10FFFD U\+10FFFC$' \
+expect 0 'rare.txt holds 2 unassigned or private-use characters that no installed font draws, drawn as boxes \(U\+10FFFD U\+10FFFC\)$' \
   "$inkplate" -o "$work/rare.bmp" -W 100 -H 50 "$work/rare.txt"
 test -s "$work/rare.bmp" || { echo "FAIL: no rare.bmp"; failures=$((failures + 1)); }
 printf 'a\0b\n' >"$work/nul.txt"
@@ -127,6 +127,37 @@ if "$inkplate" -o "$work/u.bmp" -W 100 -H 50 "$work/utf16.txt" 2>&1 | grep -q wa
   echo "FAIL: a warning for UTF-16 text"
   failures=$((failures + 1))
 fi
+# What a page does not show is counted: lines past the first 60, lines below
+# the bitmap, lines cut at its side; lines of nothing but spaces are not.
+for i in $(seq 1 70); do echo "line $i"; done >"$work/seventy.txt"
+expect 0 'seventy.txt has 10 lines past the first 60, which are not drawn' \
+  "$inkplate" -o "$work/s.bmp" -W 100 -H 2000 "$work/seventy.txt"
+expect 0 'seventy.txt has 30 lines below the bitmap.s bottom edge' \
+  "$inkplate" -o "$work/s.bmp" -W 100 -H 480 "$work/seventy.txt"
+printf 'short\na line far too long for the page\nshort again   \n' >"$work/wide.txt"
+expect 0 'wide.txt has 1 line cut off at the bitmap.s edge' \
+  "$inkplate" -o "$work/s.bmp" -W 100 -H 60 "$work/wide.txt"
+{ head -n 60 "$work/seventy.txt"; printf '\n   \n\t\n'; } >"$work/blank-tail.txt"
+if "$inkplate" -o "$work/s.bmp" -W 100 -H 2000 "$work/blank-tail.txt" 2>&1 | grep -q warning; then
+  echo "FAIL: a warning for blank lines past the first 60"
+  failures=$((failures + 1))
+fi
+# The direction of each line: the three names, and nothing else.
+expect 1 "invalid value 'sideways' for --direction" "$inkplate" -o "$work/s.bmp" --direction sideways "$work/text.txt"
+for direction in auto ltr rtl; do
+  expect 0 "d-$direction.bmp: 100x50" "$inkplate" -o "$work/d-$direction.bmp" -W 100 -H 50 --direction "$direction" "$work/text.txt"
+done
+check "auto and ltr draw a page without right-to-left text alike" cmp -s "$work/d-auto.bmp" "$work/d-ltr.bmp"
+check "rtl sets a left-to-right text against the right edge" \
+  sh -c "! cmp -s '$work/d-rtl.bmp' '$work/d-ltr.bmp'"
+printf '\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d.\n' >"$work/hebrew.txt"
+for direction in auto ltr rtl; do
+  expect 0 "h-$direction.bmp: 100x50" "$inkplate" -o "$work/h-$direction.bmp" -W 100 -H 50 --direction "$direction" "$work/hebrew.txt"
+done
+check "auto makes a Hebrew line right to left" cmp -s "$work/h-auto.bmp" "$work/h-rtl.bmp"
+check "ltr keeps it left to right" sh -c "! cmp -s '$work/h-auto.bmp' '$work/h-ltr.bmp'"
+expect 0 '--direction DIR' "$inkplate" --help
+
 expect 0 "^inkplate $version\$" "$inkplate" --version
 expect 0 '-f, --font-height PIXELS' "$inkplate" --help
 expect 0 'c.bmp: 100x50, font height 20, 15054 bytes' \
