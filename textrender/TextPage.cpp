@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -174,12 +175,14 @@ std::string Lines(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " line" : " lines");
 }
 
-}  // namespace
+// The page drawn and handed to keep (the headers, then the pixel memory as it
+// lies), which says whether the file was made.
+using KeepBmp = std::function<bool(const std::vector<std::uint8_t>& headers,
+                                   std::span<const std::uint8_t> pixels)>;
 
-PageReport DrawTextPage(const char16_t* bmpPath, const char16_t* textPath,
-                        const PageOptions& options) {
+PageReport DrawPage(const char16_t* textPath, const PageOptions& options, const KeepBmp& keep) {
   PageReport report;
-  if (bmpPath == nullptr || textPath == nullptr) return report;
+  if (textPath == nullptr) return report;
   const int width = options.width, height = options.height;
   // Sizes without a bitmap (not positive, or past the layer's ceiling) make no file.
   const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
@@ -203,7 +206,7 @@ PageReport DrawTextPage(const char16_t* bmpPath, const char16_t* textPath,
   std::optional<gfx::Selection<gfx::Font>> fontSelection(memory->Select(*font));
   DrawLines(*memory, textPath, options, report);
 
-  report.written = WriteBmp(bmpPath, headers, bitmap->Pixels());
+  report.written = keep(headers, bitmap->Pixels());
   // Released in the documented order: the selections end (each object goes
   // back out of the context), then the memory context, the display context,
   // the bitmap and the font; each once, none while selected.
@@ -214,6 +217,31 @@ PageReport DrawTextPage(const char16_t* bmpPath, const char16_t* textPath,
   bitmap.reset();
   font.reset();
   return report;
+}
+
+}  // namespace
+
+PageReport DrawTextPage(const char16_t* bmpPath, const char16_t* textPath,
+                        const PageOptions& options) {
+  if (bmpPath == nullptr) return {};
+  return DrawPage(
+      textPath, options,
+      [bmpPath](const std::vector<std::uint8_t>& headers, std::span<const std::uint8_t> pixels) {
+        return WriteBmp(bmpPath, headers, pixels);
+      });
+}
+
+PageReport DrawTextPage(std::vector<std::uint8_t>& bmp, const char16_t* textPath,
+                        const PageOptions& options) {
+  bmp.clear();
+  return DrawPage(
+      textPath, options,
+      [&bmp](const std::vector<std::uint8_t>& headers, std::span<const std::uint8_t> pixels) {
+        bmp.reserve(headers.size() + pixels.size());
+        bmp.assign(headers.begin(), headers.end());
+        bmp.insert(bmp.end(), pixels.begin(), pixels.end());
+        return true;
+      });
 }
 
 std::vector<std::string> PageWarnings(const PageReport& report) {

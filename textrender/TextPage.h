@@ -63,6 +63,10 @@ inline constexpr std::size_t kMaxCountedBytes = std::size_t{16} << 20;
 // set (written always).
 PageReport DrawTextPage(const char16_t* bmpPath, const char16_t* textPath,
                         const PageOptions& options);
+// The same, the BMP file's bytes into bmp instead of a file (report.written
+// when they were made), for a caller that keeps the file itself.
+PageReport DrawTextPage(std::vector<std::uint8_t>& bmp, const char16_t* textPath,
+                        const PageOptions& options);
 
 // The report in words: each warning says what the text named just before
 // it does ("holds 3 Thai characters that ..."), for every front end alike.

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "textrender/FontCheck.h"
+#include "gfx/Gfx.h"
 
 namespace cli {
 
@@ -13,9 +13,8 @@ namespace cli {
 // library's limit (gfx::DibSection::LayoutFor found no layout).
 std::string BitmapTooLarge(int width, int height);
 
-// Appends a warning for each finding of the text that name names ("notes.txt",
-// "standard input"); the page is drawn all the same.
-void WarnAboutText(const std::string& name, const textrender::TextFindings& findings,
-                   std::vector<std::string>& warnings);
+// The names a paragraph direction takes (auto, ltr, rtl): empty when name is
+// one, and direction set; else what it must be.
+std::string TakeDirection(std::string_view name, gfx::Direction& direction);
 
 }  // namespace cli

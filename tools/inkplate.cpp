@@ -77,20 +77,6 @@ constexpr cli::OptionSpec kOptions[] = {
     {kDirection, "direction", true},
 };
 
-// The names --direction takes; empty when taken, else why not.
-std::string TakeDirection(std::string_view name, gfx::Direction& direction) {
-  if (name == "auto") {
-    direction = gfx::Direction::FirstStrong;
-  } else if (name == "ltr") {
-    direction = gfx::Direction::LeftToRight;
-  } else if (name == "rtl") {
-    direction = gfx::Direction::RightToLeft;
-  } else {
-    return "one of auto, ltr and rtl";
-  }
-  return {};
-}
-
 // What the library reads at most: 60 lines of 999 characters, each of which
 // may be a CR LF pair in the file, and the text after them whose lines it
 // counts; a byte more shows it that more followed.
@@ -178,7 +164,7 @@ int cli::HostMain(int argc, char** argv) {
       case 'W': return cli::TakeInt(option.value, 1, INKPLATE_MAX_SIDE, width);
       case 'H': return cli::TakeInt(option.value, 1, INKPLATE_MAX_SIDE, height);
       case 'f': return cli::TakeInt(option.value, 1, INKPLATE_MAX_EM_PIXELS, fontHeight);
-      case kDirection: return TakeDirection(option.value, direction);
+      case kDirection: return cli::TakeDirection(option.value, direction);
     }
     return {};
   };

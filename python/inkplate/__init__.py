@@ -10,7 +10,6 @@ b'BM'
 from __future__ import annotations
 
 import os
-import tempfile
 from typing import Optional, Union
 
 from . import _inkplate
@@ -19,9 +18,10 @@ from ._inkplate import InkplateWarning
 __all__ = ["text_to_bmp", "InkplateWarning", "DIRECTIONS", "__version__"]
 __version__: str = _inkplate.VERSION
 
-#: The paragraph directions a page may be drawn in; this build draws left
-#: to right ("ltr"), as the library's export does.
-DIRECTIONS = ("ltr",)
+#: The directions a line's paragraph may take: "auto", each line's own (by
+#: its first strong character); "ltr", left to right, as the library's
+#: export draws; "rtl", right to left against the right edge.
+DIRECTIONS = ("auto", "ltr", "rtl")
 
 Text = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
@@ -32,7 +32,7 @@ def text_to_bmp(
     width: int = 640,
     height: int = 480,
     font_height: int = 16,
-    direction: str = "ltr",
+    direction: str = "auto",
     output: Optional[Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]] = None,
 ) -> bytes:
     """Draws up to 60 lines of text and returns the BMP file's bytes.
@@ -52,9 +52,11 @@ def text_to_bmp(
     Raises ``FileNotFoundError`` for a text file that is not there,
     ``ValueError`` for a value out of range or an output that would replace
     the text file, ``OSError`` for a file that cannot be read or written,
-    ``RuntimeError`` when the drawing face is not installed. Characters no
-    installed font can draw, and binary data, are drawn as the library draws
-    them, with an ``InkplateWarning``. The GIL is released while drawing.
+    ``RuntimeError`` when the drawing face is not installed. What the page
+    does not show as written (characters no installed font draws, lines
+    past the 60th, below the bitmap or cut at its edge, binary data) is
+    drawn as the library draws it, with an ``InkplateWarning``. The GIL is
+    released while drawing.
     """
     if isinstance(text, str):
         data, is_path = text.encode("utf-8"), False
@@ -64,18 +66,15 @@ def text_to_bmp(
         data, is_path = os.fsencode(text), True
     else:
         raise TypeError(f"text must be str, bytes or os.PathLike, not {type(text).__name__}")
-    # The export draws to a file by its path: a new one in a folder of its own.
-    with tempfile.TemporaryDirectory(prefix="inkplate-") as folder:
-        return _inkplate.draw(
-            data,
-            is_path,
-            _whole(width, "width"),
-            _whole(height, "height"),
-            _whole(font_height, "font_height"),
-            _choice(direction, "direction"),
-            None if output is None else os.fsencode(output),
-            os.fsencode(os.path.join(folder, "page.bmp")),
-        )
+    return _inkplate.draw(
+        data,
+        is_path,
+        _whole(width, "width"),
+        _whole(height, "height"),
+        _whole(font_height, "font_height"),
+        _choice(direction, "direction"),
+        None if output is None else os.fsencode(output),
+    )
 
 
 def _whole(value: int, name: str) -> int:

@@ -22,8 +22,9 @@ def main(argv: Optional[List[str]] = None) -> int:
     parser.add_argument("-W", "--width", type=int, default=640, help="bitmap width (default: 640)")
     parser.add_argument("-H", "--height", type=int, default=480, help="bitmap height (default: 480)")
     parser.add_argument("-f", "--font-height", type=int, default=16, help="font height (default: 16)")
-    parser.add_argument("--direction", default="ltr", choices=inkplate.DIRECTIONS,
-                        help="paragraph direction (default: ltr)")
+    parser.add_argument("--direction", default="auto", choices=inkplate.DIRECTIONS,
+                        help="the direction of each line: auto (by its first strong character), "
+                        "ltr or rtl (default: auto)")
     args = parser.parse_args(argv)
     text = sys.stdin.buffer.read() if args.text == "-" else pathlib.Path(args.text)
     with warnings.catch_warnings(record=True) as caught:

@@ -15,5 +15,4 @@ def draw(
     font_height: int,
     direction: str,
     output: Optional[bytes],
-    scratch: bytes,
 ) -> bytes: ...

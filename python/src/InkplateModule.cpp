@@ -11,6 +11,7 @@
 #include "gfx/Gfx.h"
 #include "python/src/Binding.h"
 #include "textrender/FontCheck.h"
+#include "textrender/TextPage.h"
 #include "tools/CliUtil.h"
 #include "tools/PageChecks.h"
 
@@ -25,7 +26,6 @@ struct Page {
   std::string output;   // empty: no file
   long long width = 0, height = 0, fontHeight = 0;
   std::string direction;
-  std::string scratch;  // where Text2BMP may write the bitmap: a new file's path
 };
 
 // The host's checks, the drawing and the bitmap's bytes; runs without the GIL.
@@ -41,17 +41,20 @@ binding::Outcome Draw(const Page& page) {
     if (std::string why = binding::CheckRange(range.name, range.value, 1, range.max); !why.empty())
       return outcome.Fail(Failure::Refused, std::move(why));
   }
-  // The drawing entry with a paragraph direction is not in this build: its
-  // pages are the export's, left to right.
-  if (page.direction != "ltr") {
-    return outcome.Fail(Failure::Refused, "direction '" + page.direction +
-                                              "' is not available in this build: only 'ltr'");
+  textrender::PageOptions options;
+  if (const std::string wanted = cli::TakeDirection(page.direction, options.direction);
+      !wanted.empty()) {
+    return outcome.Fail(Failure::Refused,
+                        "invalid value '" + page.direction + "' for direction: " + wanted);
   }
-  const int width = static_cast<int>(page.width), height = static_cast<int>(page.height);
-  const int fontHeight = static_cast<int>(page.fontHeight);
+  options.width = static_cast<std::int32_t>(page.width);
+  options.height = static_cast<std::int32_t>(page.height);
+  options.fontHeight = static_cast<std::int32_t>(page.fontHeight);
   // The library's own layout of the pixels, and its limit.
-  const std::optional<gfx::DibSection::Layout> layout = gfx::DibSection::LayoutFor(width, height);
-  if (!layout) return outcome.Fail(Failure::Refused, cli::BitmapTooLarge(width, height));
+  const std::optional<gfx::DibSection::Layout> layout =
+      gfx::DibSection::LayoutFor(options.width, options.height);
+  if (!layout)
+    return outcome.Fail(Failure::Refused, cli::BitmapTooLarge(options.width, options.height));
   if (!textrender::DrawingFaceInstalled())
     return outcome.Fail(Failure::Environment, textrender::MissingDrawingFace());
 
@@ -80,14 +83,13 @@ binding::Outcome Draw(const Page& page) {
     if (page.isPath && cli::SameFile(input, page.output))
       return outcome.Fail(Failure::Refused, "the output file would replace the text file " + input);
   }
-  cli::WarnAboutText(name, textrender::CheckText(cli::ToPathString<char16_t>(input).c_str()),
-                     outcome.warnings);
 
-  // The export writes only to a path: to a new file, read back.
-  Text2BMP(cli::ToPathString<InkplatePathChar>(page.scratch).c_str(),
-           cli::ToPathString<InkplatePathChar>(input).c_str(), height, width, fontHeight);
-  const auto expected = INKPLATE_BMP_HEADER_BYTES + layout->pixelBytes;
-  if (!binding::ReadWhole(page.scratch, outcome.bytes) || outcome.bytes.size() != expected) {
+  const textrender::PageReport report =
+      textrender::DrawTextPage(outcome.bytes, cli::ToPathString<char16_t>(input).c_str(), options);
+  // What the bitmap will not show as written; it is drawn all the same.
+  for (const std::string& warning : textrender::PageWarnings(report))
+    outcome.warnings.push_back(name + " " + warning);
+  if (!report.written || outcome.bytes.size() != INKPLATE_BMP_HEADER_BYTES + layout->pixelBytes) {
     outcome.bytes.clear();
     return outcome.Fail(Failure::System, "the bitmap could not be drawn");
   }
@@ -100,8 +102,8 @@ PYBIND11_MODULE(_inkplate, module) {
   module.doc() = "The drawing of inkplate's pages (use the inkplate package).";
   const py::object category = binding::AddWarningCategory(
       module, "inkplate.InkplateWarning",
-      "What a page will not show as given (characters no font draws, binary data); it is "
-      "drawn all the same.");
+      "What a page will not show as given (characters no font draws, lines past the 60th, "
+      "below the bitmap or cut at its edge, binary data); it is drawn all the same.");
   module.attr("MAX_SIDE") = INKPLATE_MAX_SIDE;
   module.attr("MAX_FONT_HEIGHT") = INKPLATE_MAX_EM_PIXELS;
   module.attr("MAX_LINES") = INKPLATE_MAX_LINES;
@@ -110,10 +112,10 @@ PYBIND11_MODULE(_inkplate, module) {
       "draw",
       [category](const py::bytes& text, bool isPath, long long width, long long height,
                  long long fontHeight, const std::string& direction,
-                 const std::optional<py::bytes>& output, const py::bytes& scratch) {
-        Page page{text,      isPath, output ? std::string(*output) : std::string(),
-                  width,     height, fontHeight,
-                  direction, scratch};
+                 const std::optional<py::bytes>& output) {
+        Page page{text,     isPath, output ? std::string(*output) : std::string(),
+                  width,    height, fontHeight,
+                  direction};
         binding::Outcome outcome;
         {
           const py::gil_scoped_release release;
@@ -122,7 +124,6 @@ PYBIND11_MODULE(_inkplate, module) {
         return binding::Finish(outcome, category, page.output, "bitmap");
       },
       py::arg("text"), py::arg("is_path"), py::arg("width"), py::arg("height"),
-      py::arg("font_height"), py::arg("direction"), py::arg("output"), py::arg("scratch"),
-      "The BMP file's bytes; text is the text's bytes, or a path when is_path is true; the "
-      "bitmap is drawn to the new file scratch first.");
+      py::arg("font_height"), py::arg("direction"), py::arg("output"),
+      "The BMP file's bytes; text is the text's bytes, or a path when is_path is true.");
 }

@@ -29,11 +29,17 @@ class Hosts:
         self.runs = 0
 
     def make(self, host: str, *args: str) -> bytes:
+        return self.run(host, *args)[0]
+
+    def run(self, host: str, *args: str):
+        """The file the host wrote, and its warnings (without "HOST: warning: ")."""
         self.runs += 1
         out = self.work / f"host-{self.runs}"
-        subprocess.run([str(self.folder / host), "-o", str(out), *args], check=True,
-                       stdout=subprocess.DEVNULL)
-        return out.read_bytes()
+        done = subprocess.run([str(self.folder / host), "-o", str(out), *args], check=True,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        prefix = f"{host}: warning: "
+        return out.read_bytes(), [line[len(prefix):] for line in done.stderr.splitlines()
+                                  if line.startswith(prefix)]
 
 
 @pytest.fixture

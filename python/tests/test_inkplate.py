@@ -24,9 +24,12 @@ PAGES = [
     ("sample.txt", {"width": 640, "height": 360}, ["-W", "640", "-H", "360"]),
     ("scripts.txt", {"width": 640, "height": 136}, ["-W", "640", "-H", "136"]),
     ("sample.txt", {"width": 97, "height": 301, "font_height": 21}, ["-W", "97", "-H", "301", "-f", "21"]),
+    ("scripts.txt", {"width": 640, "height": 136, "direction": "ltr"}, ["-W", "640", "-H", "136", "--direction", "ltr"]),
+    ("scripts.txt", {"width": 640, "height": 136, "direction": "rtl"}, ["-W", "640", "-H", "136", "--direction", "rtl"]),
 ]
 
 
+@pytest.mark.filterwarnings("ignore::inkplate.InkplateWarning")  # in a test of their own
 @pytest.mark.parametrize("name, options, host_options", PAGES)
 def test_pages_are_the_hosts(examples, hosts, name, options, host_options):
     path = examples / name
@@ -65,7 +68,7 @@ def test_errors_in_the_hosts_words(tmp_path):
         ({"font_height": 4097}, ValueError, "invalid value 4097 for font_height: a whole number from 1 to 4096"),
         ({"width": 16384, "height": 16384}, ValueError,
          "a 16384x16384 bitmap would take more than 256 MiB: make it smaller"),
-        ({"direction": "sideways"}, ValueError, "direction 'sideways' is not available"),
+        ({"direction": "sideways"}, ValueError, "invalid value 'sideways' for direction: one of auto, ltr and rtl"),
         ({"text": text, "output": text}, ValueError,
          f"the output file would replace the text file {text}"),
         ({"output": tmp_path}, OSError, f"cannot write {tmp_path}: is a directory"),
@@ -87,19 +90,36 @@ def test_what_is_no_text(text, error):
         inkplate.text_to_bmp("x", width=1.5)
 
 
-@pytest.mark.parametrize("text, words", [
-    ("a\0b\x01\x02\x03", "the text looks like binary data, not text"),
-    ("rare \U0010FFFD", "the text holds 1 character that no installed font can draw (drawn as boxes): U+10FFFD"),
-])
-def test_warnings_in_the_hosts_words(text, words):
+# (text, options as the call and the host take them, how many warnings)
+WARNED = [
+    ("a\0b\x01\x02\x03", {}, 1),                   # binary data
+    ("rare \U0010FFFD", {}, 1),                       # no font draws it
+    ("line\n" * 70, {}, 1),                           # past the 60th line
+    ("a\nb\nc\n", {"height": 20}, 1),                 # below the bitmap
+    ("x" * 20, {"width": 40}, 1),                      # cut at its edge
+    ("\u0e20\u0e32\u0e29\u0e32\u0e44\u0e17\u0e22\n" * 70, {"height": 20}, 2),  # two at once
+]
+
+
+@pytest.mark.parametrize("text, options, count", WARNED)
+def test_warnings_in_the_hosts_words(hosts, tmp_path, text, options, count):
+    path = tmp_path / "page.txt"
+    path.write_text(text, "utf-8")
+    host_options = {"width": "-W", "height": "-H"}
+    expected, said = hosts.run("inkplate", *[v for k, n in options.items() for v in (host_options[k], str(n))],
+                               str(path))
+    assert len(said) >= count
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        bmp = inkplate.text_to_bmp(text, width=32, height=20)
-    assert [str(w.message) for w in caught] == [words]
-    assert caught[0].category is inkplate.InkplateWarning
+        assert inkplate.text_to_bmp(path, **options) == expected
+    assert [str(w.message) for w in caught] == said
+    assert all(w.category is inkplate.InkplateWarning and w.filename == __file__ for w in caught)
     assert issubclass(inkplate.InkplateWarning, UserWarning)
-    assert caught[0].filename == __file__  # the caller's line
-    assert len(bmp) == 54 + 96 * 20
+    # Text given as such is named so.
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        inkplate.text_to_bmp(text, **options)
+    assert [str(w.message) for w in caught] == [w.replace(str(path), "the text", 1) for w in said]
 
 
 def test_warnings_as_errors_stop_the_call(tmp_path):
@@ -110,6 +130,7 @@ def test_warnings_as_errors_stop_the_call(tmp_path):
     assert not (tmp_path / "page.bmp").exists()
 
 
+@pytest.mark.filterwarnings("ignore::inkplate.InkplateWarning")  # lines cut at the edge
 def test_the_gil_is_released_while_drawing():
     text = "\n".join(("The quick brown fox %d " % i) * 40 for i in range(60))
     pages = []
@@ -117,6 +138,7 @@ def test_the_gil_is_released_while_drawing():
     assert pages == [inkplate.text_to_bmp(text, width=4096, height=4096, font_height=64)]
 
 
+@pytest.mark.filterwarnings("ignore::inkplate.InkplateWarning")  # lines below the bitmap
 def test_threads_draw_what_one_draws():
     texts = [f"page {i}\n" * 30 for i in range(8)]
     alone = [inkplate.text_to_bmp(t, width=200, height=300) for t in texts]
@@ -141,7 +163,7 @@ def test_the_command_line(examples, hosts, tmp_path):
     assert out.read_bytes() == hosts.make("inkplate", "-W", "640", "-H", "360", str(examples / "sample.txt"))
     run = subprocess.run([sys.executable, "-m", "inkplate", "-o", str(out), "-"],
                          input="\U0010FFFD", capture_output=True, text=True)
-    assert run.returncode == 0 and "inkplate: warning: the text holds 1 character" in run.stderr
+    assert run.returncode == 0 and "inkplate: warning: the text holds 1 " in run.stderr
     run = subprocess.run([sys.executable, "-m", "inkplate", "-o", str(out), str(tmp_path / "none.txt")],
                          capture_output=True, text=True)
     assert run.returncode == 1

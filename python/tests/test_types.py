@@ -45,8 +45,8 @@ def test_the_defaults_are_the_hosts():
     defaults = lambda call: {p.name: p.default for p in inspect.signature(call).parameters.values()
                              if p.default is not inspect.Parameter.empty}
     assert defaults(inkplate.text_to_bmp) == {
-        "width": 640, "height": 480, "font_height": 16, "direction": "ltr", "output": None}
+        "width": 640, "height": 480, "font_height": 16, "direction": "auto", "output": None}
     assert defaults(reelwright.jpegs_to_swf) == {
         "width": None, "height": None, "frame_rate": 12, "frames_per_image": 12, "angles": None,
         "layout": "photo", "output": None}
-    assert inkplate.DIRECTIONS == ("ltr",) and reelwright.LAYOUTS == ("photo", "export")
+    assert inkplate.DIRECTIONS == ("auto", "ltr", "rtl") and reelwright.LAYOUTS == ("photo", "export")

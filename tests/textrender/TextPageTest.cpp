@@ -143,6 +143,27 @@ TEST_F(TextPageTest, ReportsNothingWithTheExportsOptions) {
   EXPECT_FALSE(Draw("a\n", {0, 100, 16, gfx::Direction::FirstStrong, true}).written);
 }
 
+TEST_F(TextPageTest, TheBytesHandedBackAreTheFileItWrites) {
+  const std::string text = NumberedLines(70) + kShalom + "\n" + Repeat("x", 50);
+  for (const gfx::Direction direction : {gfx::Direction::LeftToRight, gfx::Direction::FirstStrong}) {
+    const textrender::PageOptions options{120, 90, 16, direction, true};
+    Page page;
+    const textrender::PageReport toFile = Draw(text, options, &page);
+    Bytes bmp = {1, 2, 3};  // replaced whole
+    const textrender::PageReport toBytes =
+        textrender::DrawTextPage(bmp, testutil::Utf16(dir_ / "in.txt").c_str(), options);
+    EXPECT_TRUE(toBytes.written);
+    EXPECT_EQ(bmp, page.bytes);
+    EXPECT_EQ(textrender::PageWarnings(toBytes), textrender::PageWarnings(toFile));
+  }
+  // A size without a bitmap makes none.
+  Bytes bmp = {1, 2, 3};
+  EXPECT_FALSE(textrender::DrawTextPage(bmp, testutil::Utf16(dir_ / "in.txt").c_str(),
+                                        {0, 100, 16, gfx::Direction::FirstStrong, true})
+                   .written);
+  EXPECT_TRUE(bmp.empty());
+}
+
 TEST_F(TextPageTest, WithoutRightToLeftTextAutoDrawsAsLeftToRight) {
   const std::string texts[] = {
       "plain ASCII\nand a second line\n",
