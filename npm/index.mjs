@@ -52,9 +52,16 @@ function withStrings(module, texts, wide, fn) {
   }
 }
 
+// A file's bytes, and the file removed. Where the file system's array for
+// it holds the file exactly, that array is handed over as it is: a copy of a
+// 900 KB page into a new array took as long as drawing it.
 function readAndRemove(module, name) {
-  if (!module.FS.analyzePath(name).exists) return null;
-  const bytes = module.FS.readFile(name);
+  const found = module.FS.analyzePath(name);
+  if (!found.exists) return null;
+  const { contents, usedBytes } = found.object;
+  const exact = ArrayBuffer.isView(contents) && contents.byteOffset === 0 && contents.byteLength === usedBytes &&
+    contents.buffer.byteLength === usedBytes;
+  const bytes = exact ? new Uint8Array(contents.buffer) : module.FS.readFile(name);
   module.FS.unlink(name);
   return bytes;
 }
