@@ -1,4 +1,5 @@
-// The JPEG check of a file by path: opened once, read at offsets.
+// The JPEG check of a file by path: opened once, read at offsets, and kept
+// open for the show where it may be.
 #include <algorithm>
 #include <array>
 
@@ -37,7 +38,7 @@ JpegCheck CheckJpegFile(const std::string& path) {
   // again, to say why.
   JpegCheck result;
   std::uint64_t size = 0;
-  const platform::File file = platform::OpenRegularFile(path.c_str(), size);
+  platform::File file = platform::OpenRegularFile(path.c_str(), size);
   if (!file) {
     result.unreadable = CheckReadableFile(path);
     if (result.unreadable.empty()) result.unreadable = "the file cannot be opened";
@@ -51,6 +52,7 @@ JpegCheck CheckJpegFile(const std::string& path) {
         return platform::ReadAt(file.get(), offset, out);
       },
       size);
+  if (result.stamp.exists && platform::MayKeepOpen(file.get())) result.file = std::move(file);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/ShowChecks.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <reelwright.h>
 
@@ -34,7 +35,7 @@ ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::stri
     result.error = std::move(why);
     result.unreadable = unreadable;
     result.failed = i;
-    return result;
+    return std::move(result);
   };
   for (std::size_t i = 0; i < images.size(); ++i) {
     const ShowImage& image = images[i];
