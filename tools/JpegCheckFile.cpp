@@ -32,7 +32,7 @@ jpeg::Header ReadHeaderWithPrefix(const jpeg::ReadAt& read, std::uint64_t size) 
 
 }  // namespace
 
-JpegCheck CheckJpegFile(const std::string& path) {
+JpegCheck CheckJpegFile(const std::string& path, bool keep) {
   // Opened once, as the library opens it: a regular file only, without
   // blocking on anything else. Only when it cannot be is the path looked at
   // again, to say why.
@@ -52,7 +52,8 @@ JpegCheck CheckJpegFile(const std::string& path) {
         return platform::ReadAt(file.get(), offset, out);
       },
       size);
-  if (result.stamp.exists && platform::MayKeepOpen(file.get())) result.file = std::move(file);
+  if (keep && result.stamp.exists && platform::MayKeepOpen(file.get()))
+    result.file = std::move(file);
   return result;
 }
 

@@ -28,7 +28,8 @@ std::string ImageName(const ShowImage& image, std::size_t index) {
   return name;
 }
 
-ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::string>& warnings) {
+ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::string>& warnings,
+                        bool keepFiles) {
   ImageChecks result;
   result.checks.reserve(images.size());
   const auto fail = [&](std::size_t i, std::string why, bool unreadable = false) {
@@ -50,7 +51,7 @@ ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::stri
     if (image.bytes) {
       check.header = jpeg::ReadHeader(*image.bytes);
     } else {
-      check = CheckJpegFile(image.path);
+      check = CheckJpegFile(image.path, keepFiles);
     }
     if (!check.unreadable.empty())
       return fail(i, "cannot read image " + name + ": " + check.unreadable, true);

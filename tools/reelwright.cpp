@@ -132,6 +132,7 @@ struct Show {
   unsigned long long frames = 0;  // once checked
   long long bytes = 0;            // once written
   std::string angleName = {};     // how messages name the angle list, when not by its path
+  bool batch = false;             // one of the shows of -d
 };
 
 // Makes one slideshow: the checks the library cannot make, the composer,
@@ -196,7 +197,9 @@ cli::Outcome MakeShow(Show& show) {
   std::vector<cli::ShowImage> given;
   given.reserve(images.size());
   for (const std::string& image : images) given.push_back({image, {}});
-  cli::ImageChecks looked = cli::CheckImages(given, outcome.warnings);
+  // A single run is one thread (cli::RunBatch): its images stay open from
+  // their checks to their copies. A batch's threads open them again.
+  cli::ImageChecks looked = cli::CheckImages(given, outcome.warnings, !show.batch);
   if (!looked.error.empty()) return fail(looked.error);
   std::vector<cli::JpegCheck>& checks = looked.checks;
   if (const std::string why = cli::CheckShowSize(looked.tagBytes, frames); !why.empty())
@@ -348,6 +351,7 @@ int cli::HostMain(int argc, char** argv) {
               sync,
               layout};
     show.angleName = angleName;
+    show.batch = batch;
     if (batch) {
       if (std::string why = cli::CheckBatchOutput(show.output); !why.empty())
         return cli::Outcome{{}, std::move(why), {}};
