@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 
@@ -376,8 +375,7 @@ TEST(Composer, CopiesTheFilesGivenInsteadOfOpeningTheirPathsAgain) {
     slides.files.push_back(slideshow::JpegFile::Open(slides.paths[0].c_str()));
     slides.files.push_back(nullptr);
     ASSERT_TRUE(slides.files[0]);
-    std::filesystem::remove(slides.paths[0]);
-    testutil::WriteFile(slides.paths[0], show.images[2]);
+    slides.paths[0] = slides.paths[2];  // the path names another file now
     slides.width = static_cast<float>(show.width);
     slides.height = static_cast<float>(show.height);
     slides.framesPerImage = 2;
