@@ -11,6 +11,12 @@ export interface DrawTextOptions {
   height?: number;
   /** Font height in pixels: the character cell's height and the distance between lines, 1 to 4096 (default 16). */
   fontHeight?: number;
+  /**
+   * Each line's paragraph direction: "auto" (default) its own, right to left against the right
+   * edge where its first strong character is; "ltr" left to right, as Text2BMP draws; "rtl"
+   * right to left.
+   */
+  direction?: 'auto' | 'ltr' | 'rtl';
   /** The text's name in warnings (default "the text"). */
   name?: string;
   onWarning?: OnWarning;

@@ -118,10 +118,10 @@ export function readText(text) {
     withStrings(module, ['text.txt'], false, (path) => module.UTF8ToString(module._ReadText(path))));
 }
 
-// The faces a text is drawn from and inkplate's warnings of it.
-function checkText(bytes, name) {
-  return withTextFile(bytes, (module) => withStrings(module, ['text.txt', name], false,
-    (path, label) => JSON.parse(module.UTF8ToString(module._CheckText(path, label)))));
+// The files of the faces the text is drawn from, the library's answer.
+function textFaces(bytes) {
+  return withTextFile(bytes, (module) => withStrings(module, ['text.txt'], false,
+    (path) => JSON.parse(module.UTF8ToString(module._TextFaces(path)))));
 }
 
 // The face files written into the text module's /fonts, each fetched or read
@@ -147,32 +147,43 @@ const inkplate = () => load(Inkplate, new URL('./Inkplate.wasm', import.meta.url
   return module;
 });
 
+const directions = { auto: 0, ltr: 1, rtl: 2 };
+
 /**
  * Draws the text as inkplate does: the first 60 lines in bold Courier New,
- * black on white, into a 24-bit BMP, returned as its bytes.
+ * black on white, into a 24-bit BMP, returned as its bytes. Each line is a
+ * paragraph in the direction asked: "auto" (the default) its own, right to
+ * left against the right edge where its first strong character is; "ltr"
+ * left to right, as Text2BMP draws; "rtl" right to left.
  */
 export async function drawText(text, options = {}) {
   const limit = await limits();
   const width = wholeNumber(options, 'width', 1, limit.maxSide, 640);
   const height = wholeNumber(options, 'height', 1, limit.maxSide, 480);
   const fontHeight = wholeNumber(options, 'fontHeight', 1, limit.maxEmPixels, 16);
+  const direction = options.direction ?? 'auto';
+  if (!Object.hasOwn(directions, direction)) {
+    throw new RangeError(`invalid value ${String(direction)} for direction ("auto", "ltr" or "rtl")`);
+  }
   const warn = warner(options);
   const refusal = await checks().then((module) => module.UTF8ToString(module._CheckBitmapSize(width, height)));
   if (refusal) throw new RangeError(refusal);
   const bytes = textBytes(text);
-  const found = await checkText(bytes, options.name ?? 'the text');
   const module = await inkplate();
-  await writeFaces(module, found.faces);
-  found.warnings.forEach(warn);
+  await writeFaces(module, await textFaces(bytes));
   module.FS.writeFile('text.txt', bytes);
+  let report;
   try {
-    withStrings(module, ['page.bmp', 'text.txt'], true,
-      (bmp, path) => module._Text2BMP(bmp, path, height, width, fontHeight));
+    report = withStrings(module, ['page.bmp', 'text.txt'], true, (bmp, path) =>
+      module.UTF8ToString(module._DrawPage(bmp, path, width, height, fontHeight, directions[direction])));
   } finally {
     module.FS.unlink('text.txt');
   }
   const bmp = readAndRemove(module, 'page.bmp');
   if (!bmp) throw new Error('the bitmap could not be drawn');
+  // Each warning says what the text named just before it does.
+  const name = options.name ?? 'the text';
+  report.split('\n').filter((line) => line !== '').forEach((warning) => warn(`${name} ${warning}`));
   return bmp;
 }
 

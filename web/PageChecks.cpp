@@ -115,19 +115,17 @@ EMSCRIPTEN_KEEPALIVE const char* NoFramesWarning(const char* setting) {
   return Answer(cli::NoFramesWarning(setting));
 }
 
-// The text file at `path` (UTF-8) as inkplate checks it, its warnings
-// naming it `name`, as JSON: {"faces": the files of the faces that draw it,
-// the drawing face first, "warnings": [...]}.
-EMSCRIPTEN_KEEPALIVE const char* CheckText(const char* path, const char* name) {
+// The files of the faces that draw the text file at `path` (UTF-8), read as
+// Text2BMP reads it, the drawing face first, as a JSON list: the faces to
+// write into the text module's face folder before it draws the text.
+EMSCRIPTEN_KEEPALIVE const char* TextFaces(const char* path) {
   const textrender::TextFindings findings = textrender::CheckText(Wide(path).c_str());
   std::vector<std::string> faces;
   if (std::optional<std::string> primary =
           gfx::FindFontFile(textrender::CourierNewBold(gfx::LogFont::kDefaultCellHeight)))
     faces.push_back(std::move(*primary));
   faces.insert(faces.end(), findings.fallbackFiles.begin(), findings.fallbackFiles.end());
-  std::vector<std::string> warnings;
-  cli::WarnAboutText(name, findings, warnings);
-  return Answer("{\"faces\":" + QuotedList(faces) + ",\"warnings\":" + QuotedList(warnings) + "}");
+  return Answer(QuotedList(faces));
 }
 
 // The text file at `path` as the library reads it, every line of it, in

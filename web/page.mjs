@@ -298,6 +298,7 @@ async function draw() {
       width: fieldNumber($('page-width'), 'The width', 1, limits.maxSide),
       height: fieldNumber($('page-height'), 'The height', 1, limits.maxSide),
       fontHeight: fieldNumber($('font-height'), 'The font height', 1, limits.maxEmPixels),
+      direction: $('direction').value,
     };
   } catch (error) {
     show('text-message', [error.message]);
@@ -337,6 +338,7 @@ $('text-box').addEventListener('input', () => {
   drawSoon();
 });
 for (const id of ['page-width', 'page-height', 'font-height']) $(id).addEventListener('input', drawSoon);
+$('direction').addEventListener('change', drawSoon);
 $('draw').addEventListener('click', () => {
   clearTimeout(timer);
   draw();

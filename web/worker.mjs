@@ -29,11 +29,11 @@ const jobs = {
     return { swf, warnings, milliseconds: performance.now() - started };
   },
 
-  async text({ bytes, name, width, height, fontHeight }) {
+  async text({ bytes, name, width, height, fontHeight, direction }) {
     const warnings = [];
     const started = performance.now();
     const bmp = await drawText(bytes, {
-      name, width, height, fontHeight, onWarning: (warning) => warnings.push(warning),
+      name, width, height, fontHeight, direction, onWarning: (warning) => warnings.push(warning),
     });
     return { bmp, warnings, milliseconds: performance.now() - started };
   },

@@ -41,6 +41,9 @@ test('drawText draws as inkplate does, with its defaults and options', async (t)
     { name: 'sample.txt', options: {}, args: [] },
     { name: 'scripts.txt', options: { width: 640, height: 136 }, args: ['-W', 640, '-H', 136] },
     { name: 'sample.txt', options: { width: 300, height: 200, fontHeight: 24 }, args: ['-W', 300, '-H', 200, '-f', 24] },
+    { name: 'scripts.txt', options: { width: 640, height: 136, direction: 'rtl' }, args: ['-W', 640, '-H', 136, '--direction', 'rtl'] },
+    { name: 'scripts.txt', options: { width: 640, height: 136, direction: 'ltr' }, args: ['-W', 640, '-H', 136, '--direction', 'ltr'] },
+    { name: 'scripts.txt', options: { width: 640, height: 136, direction: 'auto' }, args: ['-W', 640, '-H', 136, '--direction', 'auto'] },
   ];
   for (const c of cases) {
     await t.test(`${c.name} ${JSON.stringify(c.options)}`, async () => {
@@ -62,7 +65,8 @@ test('a string is the text itself, in UTF-8', async () => {
 });
 
 test('drawText warns through the callback in inkplate\'s words', async () => {
-  const texts = { 'thai.txt': Buffer.from('ภาษาไทย\n'), 'slide1.txt': example('slide1.jpg') };
+  const lines = Array.from({ length: 70 }, (_, i) => `line ${i + 1} of a text longer than the page is wide\n`).join('');
+  const texts = { 'thai.txt': Buffer.from('ภาษาไทย\n'), 'slide1.txt': example('slide1.jpg'), 'lines.txt': Buffer.from(lines) };
   for (const [name, bytes] of Object.entries(texts)) {
     const want = native('inkplate', ['-o', 'page.bmp', '-W', 100, '-H', 40, name], { [name]: bytes }, 'page.bmp');
     assert.ok(want.warnings.length > 0, `inkplate warns of ${name}`);
@@ -76,7 +80,7 @@ test('drawText warns through the callback in inkplate\'s words', async () => {
 test('drawText rejects in inkplate\'s words', async () => {
   const want = native('inkplate', ['-o', 'page.bmp', '-W', 16384, '-H', 16384, 'text.txt'], { 'text.txt': 'x\n' }, 'page.bmp');
   await assert.rejects(drawText('x\n', { width: 16384, height: 16384 }), { name: 'RangeError', message: want.error });
-  for (const options of [{ width: 0 }, { height: 16385 }, { fontHeight: 1.5 }, { fontHeight: 4097 }]) {
+  for (const options of [{ width: 0 }, { height: 16385 }, { fontHeight: 1.5 }, { fontHeight: 4097 }, { direction: 'up' }]) {
     await assert.rejects(drawText('x\n', options), RangeError, JSON.stringify(options));
   }
 });

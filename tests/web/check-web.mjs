@@ -47,8 +47,9 @@ const slideshows = [
   { name: 'one image, every option its default', images: ['slide2.jpg'], angles: null, options: ['', '', '', ''] },
 ];
 
-// Text pages: the file's bytes, and width, height and font height; `warns`
-// where the host must warn (the page must then show the same warnings).
+// Text pages: the file's bytes, and width, height and font height, the
+// direction (auto when none is given); `warns` where the host must warn (the
+// page must then show the same warnings).
 const utf16 = (text) => Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
 const lines = (n) => Array.from({ length: n }, (_, i) => `line ${i + 1}\n`).join('');
 const texts = [
@@ -63,7 +64,9 @@ const texts = [
   { name: 'a UTF-8 line 日 and a Windows-1252 line é', bytes: Buffer.concat([Buffer.from('日本語 UTF-8\n'), Buffer.from('café 1252\n', 'latin1')]), options: [200, 40, 16] },
   { name: 'Thai, which no bundled face draws', bytes: Buffer.from('ภาษาไทย Thai\n'), options: [200, 24, 16], warns: true },
   { name: 'a JPEG opened as text', bytes: fs.readFileSync(path.join(examples, 'slide1.jpg')), options: [200, 100, 16], warns: true },
-  { name: '70 lines on a page of 30', bytes: Buffer.from(lines(70)), options: [200, 480, 16] },
+  { name: '70 lines on a page of 30', bytes: Buffer.from(lines(70)), options: [200, 480, 16], warns: true },
+  { name: 'every script, right to left', bytes: fs.readFileSync(path.join(examples, 'scripts.txt')), options: [640, 136, 16], direction: 'rtl' },
+  { name: 'Hebrew and Arabic lines, left to right as Text2BMP draws', bytes: Buffer.from('שלום עולם 123\nمرحبا بالعالم\n'), options: [300, 40, 16], direction: 'ltr' },
 ];
 
 // Runs a native host; its warnings, without the host's prefix, or with
@@ -124,7 +127,8 @@ function nativePage(c, dir, name) {
   fs.mkdirSync(dir, { recursive: true });
   fs.writeFileSync(path.join(dir, name), c.bytes);
   const [width, height, fontHeight] = c.options;
-  const warnings = runHost('inkplate', ['-o', 'page.bmp', '-W', width, '-H', height, '-f', fontHeight, name], dir);
+  const warnings = runHost('inkplate', ['-o', 'page.bmp', '-W', width, '-H', height, '-f', fontHeight,
+    ...(c.direction ? ['--direction', c.direction] : []), name], dir);
   return { expected: fs.readFileSync(path.join(dir, 'page.bmp')), warnings };
 }
 
@@ -255,6 +259,7 @@ try {
     const name = `case${index}.txt`;
     const { expected, warnings } = nativePage(c, path.join(workDir, `page${index}`), name);
     for (const [i, id] of ['page-width', 'page-height', 'font-height'].entries()) await page.fill(`#${id}`, String(c.options[i]));
+    await page.selectOption('#direction', c.direction ?? 'auto');
     await page.setInputFiles('#text-input', { name, mimeType: 'text/plain', buffer: c.bytes });
     await page.waitForFunction((wanted) => document.getElementById('page-download').download === wanted,
       `case${index}.bmp`, { timeout: 60000 });
