@@ -1,7 +1,5 @@
 #include "tools/PageChecks.h"
 
-#include <cstdio>
-
 #include <inkplate.h>
 
 namespace cli {
@@ -23,23 +21,6 @@ std::string TakeDirection(std::string_view name, gfx::Direction& direction) {
     return "one of auto, ltr and rtl";
   }
   return {};
-}
-
-void WarnAboutText(const std::string& name, const textrender::TextFindings& findings,
-                   std::vector<std::string>& warnings) {
-  if (findings.looksBinary) warnings.push_back(name + " looks like binary data, not text");
-  if (findings.undrawable > 0) {
-    std::string which;
-    for (const char32_t c : findings.firstUndrawable) {
-      char code[16];
-      std::snprintf(code, sizeof code, " U+%04X", static_cast<unsigned>(c));
-      which += code;
-    }
-    if (findings.undrawable > findings.firstUndrawable.size()) which += " ...";
-    warnings.push_back(name + " holds " + std::to_string(findings.undrawable) +
-                       (findings.undrawable == 1 ? " character" : " characters") +
-                       " that no installed font can draw (drawn as boxes):" + which);
-  }
 }
 
 }  // namespace cli

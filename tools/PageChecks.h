@@ -1,13 +1,11 @@
-// What the inkplate host says of a page before it is drawn, in its words:
-// the host's, the page's and the Python package's.
+// What the inkplate host says of a page's settings before it is drawn, in its
+// words: the host's, the page's and the Python package's.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "gfx/Gfx.h"
-#include "textrender/FontCheck.h"
 
 namespace cli {
 
@@ -18,10 +16,5 @@ std::string BitmapTooLarge(int width, int height);
 // The names a paragraph direction takes (auto, ltr, rtl): empty when name is
 // one, and direction set; else what it must be.
 std::string TakeDirection(std::string_view name, gfx::Direction& direction);
-
-// Appends a warning for each finding of the text that name names ("notes.txt",
-// "standard input"); the page is drawn all the same.
-void WarnAboutText(const std::string& name, const textrender::TextFindings& findings,
-                   std::vector<std::string>& warnings);
 
 }  // namespace cli
