@@ -50,6 +50,15 @@ struct FileInfo {
 FileInfo InfoOf(const std::string& path);
 FileInfo InfoOf(std::FILE* file);  // of a file already open
 
+// Whether an open file may stay open for a later use (a show's image, from
+// its check to its copy) without leaving the process short of descriptors:
+// true while it is among the first of them, below 1,024 and half of what
+// the process may have open (on Windows, of its C runtime's streams). Linux
+// grows a process's descriptor table past 64 by waiting for its other
+// threads, if any, to pass a quiescent point (tens of milliseconds on a
+// busy machine): only a process of one thread keeps many files cheaply.
+bool MayKeepOpen(std::FILE* file);
+
 // Reads up to out.size() bytes at offset of an open file, without its stdio
 // buffer: how many it read (fewer only at the end of the file, or on error).
 std::size_t ReadAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t> out);

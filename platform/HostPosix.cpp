@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -74,6 +75,16 @@ FileInfo InfoOf(std::FILE* file) {
   struct stat info {};
   if (file == nullptr || ::fstat(::fileno(file), &info) != 0) return {};
   return InfoOf(info);
+}
+
+bool MayKeepOpen(std::FILE* file) {
+  // The limit the process started with; descriptors are given lowest first.
+  static const long kKept = [] {
+    struct rlimit limit {};
+    const rlim_t most = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 0;
+    return static_cast<long>(std::min<rlim_t>(most / 2, 1024));
+  }();
+  return file != nullptr && ::fileno(file) < kKept;
 }
 
 std::size_t ReadAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t> out) {

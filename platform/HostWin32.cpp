@@ -150,6 +150,11 @@ FileInfo InfoOf(std::FILE* file) {
   return handle == INVALID_HANDLE_VALUE ? FileInfo{} : InfoOf(handle);
 }
 
+bool MayKeepOpen(std::FILE* file) {
+  // The C runtime gives stream descriptors lowest first, up to its limit.
+  return file != nullptr && ::_fileno(file) < std::min(::_getmaxstdio() / 2, 1024);
+}
+
 std::size_t ReadAt(std::FILE* file, std::uint64_t offset, std::span<std::uint8_t> out) {
   const HANDLE handle = HandleOf(file);
   std::size_t got = 0;

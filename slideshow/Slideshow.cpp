@@ -174,7 +174,7 @@ bool CanRepresent(const Slides& slides) {
          frames <= kMaxFrames;
 }
 
-void AddSlides(SwfMovie& movie, const Slides& slides) {
+void AddSlides(SwfMovie& movie, Slides& slides) {
   const int n = static_cast<int>(slides.paths.size());
   // The photo layout's slides still on the display list: a photo that
   // leaves part of the stage to the background takes them away first, so
@@ -183,7 +183,9 @@ void AddSlides(SwfMovie& movie, const Slides& slides) {
   for (int i = 0; i < n; ++i) {
     const auto index = static_cast<std::size_t>(i);
     const float angle = index < slides.angles.size() ? slides.angles[index] : 0.0f;
-    std::unique_ptr<JpegFile> file = JpegFile::Open(slides.paths[index].c_str());
+    std::unique_ptr<JpegFile> file = index < slides.files.size() && slides.files[index]
+                                         ? std::move(slides.files[index])
+                                         : JpegFile::Open(slides.paths[index].c_str());
     jpeg::Header header;
     if (slides.layout == Layout::kPhoto) {
       header = index < slides.headers.size() ? slides.headers[index]
@@ -215,13 +217,12 @@ void AddSlides(SwfMovie& movie, const Slides& slides) {
   }
 }
 
-bool WriteShow(const char16_t* path, const Slides& slides, std::uint8_t frameRate) {
+bool WriteShow(const char16_t* path, Slides& slides, std::uint8_t frameRate) {
   SwfMovie movie(std::make_unique<FileStore>());
   return WriteShow(movie, path, slides, frameRate);
 }
 
-bool WriteShow(SwfMovie& movie, const char16_t* path, const Slides& slides,
-               std::uint8_t frameRate) {
+bool WriteShow(SwfMovie& movie, const char16_t* path, Slides& slides, std::uint8_t frameRate) {
   if (!CanRepresent(slides)) return false;
   if (!movie.Create(path, slides.width, slides.height, frameRate)) return false;
   movie.SetBackgroundColor({0, 0, 0});

@@ -4,17 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <reelwright.h>
 
 #include "jpeg/JpegHeader.h"
+#include "slideshow/FileStore.h"
 #include "swf/SwfMovie.h"
 
 namespace slideshow {
-
-class JpegFile;
 
 enum class Layout {
   // The exported JPEGtoSWF's slides: every slide a rectangle of the stage's
@@ -35,6 +35,10 @@ struct Slides {
   // caller read them (jpeg::ReadHeader); where there are fewer, the image's
   // own file is read for it. The export layout never looks.
   std::vector<jpeg::Header> headers;
+  // The images' files as the caller opened them to read those headers, so
+  // that each is opened once; where there are fewer, or one is null, the
+  // composer opens the path. Taken by the composer as it copies them.
+  std::vector<std::unique_ptr<JpegFile>> files;
   std::vector<float> angles;  // degrees per image; missing ones are 0
   bool rotate = false;        // false: no angle list was given
   float width = 0;            // stage size, pixels
@@ -75,16 +79,17 @@ Stage StageOf(const jpeg::Header& first, Layout layout);
 // depths) or frames (images x frames per image) that their counts would wrap.
 bool CanRepresent(const Slides& slides);
 
-// Appends every slide to the movie, in list order.
-void AddSlides(SwfMovie& movie, const Slides& slides);
+// Appends every slide to the movie, in list order; the files given in
+// slides are taken.
+void AddSlides(SwfMovie& movie, Slides& slides);
 
 // Writes the whole show to the file at path (replaced only once it is
 // whole), on a black background at the frame rate. False when the show
 // cannot be represented or the file could not be started; a failure while
 // writing leaves the path as it was.
-bool WriteShow(const char16_t* path, const Slides& slides, std::uint8_t frameRate);
+bool WriteShow(const char16_t* path, Slides& slides, std::uint8_t frameRate);
 // The same through a movie of the caller's, whose store makes the file (a
 // swf::MemoryStore keeps it in memory): path is the store's to take.
-bool WriteShow(SwfMovie& movie, const char16_t* path, const Slides& slides, std::uint8_t frameRate);
+bool WriteShow(SwfMovie& movie, const char16_t* path, Slides& slides, std::uint8_t frameRate);
 
 }  // namespace slideshow

@@ -196,28 +196,32 @@ int RunBatch(const BatchSettings& settings, PathStream& inputs,
   const auto jobs = static_cast<unsigned>(
       std::clamp<std::size_t>(settings.jobs, 1, std::max<std::size_t>(count, 1)));
   running = jobs;
-  {
+  const auto work = [&] {
+    while (!g_interrupted) {
+      const std::optional<std::string> input = inputs.Next();
+      if (!input) break;
+      Outcome outcome;
+      try {
+        outcome = convert(*input);
+      } catch (const std::exception& error) {
+        outcome.error = std::string("unexpected error: ") + error.what();
+      } catch (...) {
+        outcome.error = "unexpected error";
+      }
+      board.Finish(outcome);
+    }
+    --running;
+    board.Wake();
+  };
+  if (jobs == 1 && !shown.progress) {
+    // Nothing to watch: the one job runs on this thread, and the process
+    // stays single-threaded (Linux grows a lone thread's descriptor table
+    // without waiting for others).
+    work();
+  } else {
     std::vector<std::jthread> workers;
     workers.reserve(jobs);
-    for (unsigned j = 0; j < jobs; ++j) {
-      workers.emplace_back([&] {
-        while (!g_interrupted) {
-          const std::optional<std::string> input = inputs.Next();
-          if (!input) break;
-          Outcome outcome;
-          try {
-            outcome = convert(*input);
-          } catch (const std::exception& error) {
-            outcome.error = std::string("unexpected error: ") + error.what();
-          } catch (...) {
-            outcome.error = "unexpected error";
-          }
-          board.Finish(outcome);
-        }
-        --running;
-        board.Wake();
-      });
-    }
+    for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
     board.Watch([&] { return running == 0; });
   }
   return board.Summary(g_interrupted);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "jpeg/JpegHeader.h"
+#include "platform/File.h"
 #include "tools/CliUtil.h"
 
 namespace cli {
@@ -19,11 +20,16 @@ struct JpegCheck {
   FileStamp stamp;
   // What its bytes say (jpeg::ReadHeader).
   jpeg::Header header;
+  // The file as it was opened, kept for the show to copy from when asked
+  // and the process has descriptors to spare (platform::MayKeepOpen); else
+  // null, and the file is opened again by its path.
+  platform::File file;
 };
 
 // A file by a narrow path, taken as the library takes a list line (used byte
 // for byte; on Windows UTF-8 when valid, else the ANSI code page): opened
-// once, for reading, when it is a regular file.
-JpegCheck CheckJpegFile(const std::string& path);
+// once, for reading, when it is a regular file; with keep, kept open where
+// it may be.
+JpegCheck CheckJpegFile(const std::string& path, bool keep = false);
 
 }  // namespace cli

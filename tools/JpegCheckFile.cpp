@@ -1,4 +1,5 @@
-// The JPEG check of a file by path: opened once, read at offsets.
+// The JPEG check of a file by path: opened once, read at offsets, and kept
+// open for the show where it may be.
 #include <algorithm>
 #include <array>
 
@@ -31,13 +32,13 @@ jpeg::Header ReadHeaderWithPrefix(const jpeg::ReadAt& read, std::uint64_t size) 
 
 }  // namespace
 
-JpegCheck CheckJpegFile(const std::string& path) {
+JpegCheck CheckJpegFile(const std::string& path, bool keep) {
   // Opened once, as the library opens it: a regular file only, without
   // blocking on anything else. Only when it cannot be is the path looked at
   // again, to say why.
   JpegCheck result;
   std::uint64_t size = 0;
-  const platform::File file = platform::OpenRegularFile(path.c_str(), size);
+  platform::File file = platform::OpenRegularFile(path.c_str(), size);
   if (!file) {
     result.unreadable = CheckReadableFile(path);
     if (result.unreadable.empty()) result.unreadable = "the file cannot be opened";
@@ -51,6 +52,8 @@ JpegCheck CheckJpegFile(const std::string& path) {
         return platform::ReadAt(file.get(), offset, out);
       },
       size);
+  if (keep && result.stamp.exists && platform::MayKeepOpen(file.get()))
+    result.file = std::move(file);
   return result;
 }
 

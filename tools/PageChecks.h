@@ -1,5 +1,5 @@
-// What the inkplate host says of a page before it is drawn, in its words:
-// the host's and the Python package's.
+// What the inkplate host says of a page's settings before it is drawn, in its
+// words: the host's, the page's and the Python package's.
 #pragma once
 
 #include <string>

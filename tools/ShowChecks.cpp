@@ -1,6 +1,7 @@
 #include "tools/ShowChecks.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <reelwright.h>
 
@@ -27,14 +28,15 @@ std::string ImageName(const ShowImage& image, std::size_t index) {
   return name;
 }
 
-ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::string>& warnings) {
+ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::string>& warnings,
+                        bool keepFiles) {
   ImageChecks result;
   result.checks.reserve(images.size());
   const auto fail = [&](std::size_t i, std::string why, bool unreadable = false) {
     result.error = std::move(why);
     result.unreadable = unreadable;
     result.failed = i;
-    return result;
+    return std::move(result);
   };
   for (std::size_t i = 0; i < images.size(); ++i) {
     const ShowImage& image = images[i];
@@ -49,7 +51,7 @@ ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::stri
     if (image.bytes) {
       check.header = jpeg::ReadHeader(*image.bytes);
     } else {
-      check = CheckJpegFile(image.path);
+      check = CheckJpegFile(image.path, keepFiles);
     }
     if (!check.unreadable.empty())
       return fail(i, "cannot read image " + name + ": " + check.unreadable, true);

@@ -39,8 +39,12 @@ std::string ImageName(const ShowImage& image, std::size_t index);
 // Looks into every image before anything is written, in order, up to the
 // first that cannot be shown: the library embeds the bytes unchanged, so
 // anything but a JPEG that players decode would make a slideshow that shows
-// nothing. What players may show wrongly is added to warnings.
-ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::string>& warnings);
+// nothing. What players may show wrongly is added to warnings. With
+// keepFiles, the checks keep the files they opened where they may
+// (JpegCheck::file): for a process of one thread, whose descriptor table
+// grows without waiting for others.
+ImageChecks CheckImages(std::span<const ShowImage> images, std::vector<std::string>& warnings,
+                        bool keepFiles = false);
 
 // Empty when a show of images whose tags take tagBytes, and of `frames`
 // frames, fits an SWF file's 32-bit length; otherwise why not.

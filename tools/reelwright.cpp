@@ -132,6 +132,7 @@ struct Show {
   unsigned long long frames = 0;  // once checked
   long long bytes = 0;            // once written
   std::string angleName = {};     // how messages name the angle list, when not by its path
+  bool batch = false;             // one of the shows of -d
 };
 
 // Makes one slideshow: the checks the library cannot make, the composer,
@@ -196,9 +197,11 @@ cli::Outcome MakeShow(Show& show) {
   std::vector<cli::ShowImage> given;
   given.reserve(images.size());
   for (const std::string& image : images) given.push_back({image, {}});
-  const cli::ImageChecks looked = cli::CheckImages(given, outcome.warnings);
+  // A single run is one thread (cli::RunBatch): its images stay open from
+  // their checks to their copies. A batch's threads open them again.
+  cli::ImageChecks looked = cli::CheckImages(given, outcome.warnings, !show.batch);
   if (!looked.error.empty()) return fail(looked.error);
-  const std::vector<cli::JpegCheck>& checks = looked.checks;
+  std::vector<cli::JpegCheck>& checks = looked.checks;
   if (const std::string why = cli::CheckShowSize(looked.tagBytes, frames); !why.empty())
     return fail(why);
   slideshow::Slides slides;
@@ -224,7 +227,14 @@ cli::Outcome MakeShow(Show& show) {
   // The composer replaces the output only once the new file is whole; a
   // file that did not change shows it could not write.
   slides.paths = images;
-  for (const cli::JpegCheck& check : checks) slides.headers.push_back(check.header);
+  for (cli::JpegCheck& check : checks) {
+    slides.headers.push_back(check.header);
+    // The files the checks opened are copied from, not opened again.
+    slides.files.push_back(
+        check.file ? std::make_unique<slideshow::JpegFile>(
+                         std::move(check.file), static_cast<std::uint64_t>(check.stamp.size))
+                   : nullptr);
+  }
   slides.width = static_cast<float>(width);
   slides.height = static_cast<float>(height);
   slides.framesPerImage = framesPerImage;
@@ -341,6 +351,7 @@ int cli::HostMain(int argc, char** argv) {
               sync,
               layout};
     show.angleName = angleName;
+    show.batch = batch;
     if (batch) {
       if (std::string why = cli::CheckBatchOutput(show.output); !why.empty())
         return cli::Outcome{{}, std::move(why), {}};

@@ -356,6 +356,36 @@ TEST(PhotoLayout, AnImageWithoutAFrameSizeOrFileCoversTheStage) {
   }
 }
 
+TEST(Composer, CopiesTheFilesGivenInsteadOfOpeningTheirPathsAgain) {
+  // The show embeds the files the caller opened: a path that names another
+  // file since still gives the one opened. Where none is given (a null, a
+  // shorter list), the path is opened.
+  Show show;
+  show.images = {HeaderOnlyJpeg(640, 480, 1, false), HeaderOnlyJpeg(320, 240, 6, true),
+                 HeaderOnlyJpeg(100, 300, 3, false)};
+  for (const slideshow::Layout layout : {slideshow::Layout::kPhoto, slideshow::Layout::kExport}) {
+    testutil::TempDir dir;
+    slideshow::Slides slides;
+    for (std::size_t i = 0; i < show.images.size(); ++i) {
+      const auto path = dir / ("image" + std::to_string(i) + ".jpg");
+      testutil::WriteFile(path, show.images[i]);
+      slides.paths.push_back(path.string());
+      slides.headers.push_back(jpeg::ReadHeader(show.images[i]));
+    }
+    slides.files.push_back(slideshow::JpegFile::Open(slides.paths[0].c_str()));
+    slides.files.push_back(nullptr);
+    ASSERT_TRUE(slides.files[0]);
+    slides.paths[0] = slides.paths[2];  // the path names another file now
+    slides.width = static_cast<float>(show.width);
+    slides.height = static_cast<float>(show.height);
+    slides.framesPerImage = 2;
+    slides.layout = layout;
+    ASSERT_TRUE(slideshow::WriteShow(testutil::Utf16(dir / "show.swf").c_str(), slides, 12));
+    EXPECT_EQ(testutil::ReadFile(dir / "show.swf"), Compose(show, layout, true));
+    EXPECT_FALSE(slides.files[0]);  // taken
+  }
+}
+
 TEST(StageOf, IsTheFirstImagesUprightSizeInThePhotoLayout) {
   const struct {
     int width, height, orientation;

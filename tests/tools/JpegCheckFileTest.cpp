@@ -4,6 +4,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "platform/Host.h"
 #include "tests/TestUtil.h"
 
 using testutil::Hex;
@@ -51,6 +52,21 @@ TEST(CheckJpegFile, FindsWhatTheBytesShowWhereverTheFrameHeaderLies) {
   const cli::JpegCheck readable = cli::CheckJpegFile((dir / "image.jpg").string());
   EXPECT_EQ(readable.unreadable, "");
   EXPECT_NE(readable.header.problem, "");
+}
+
+TEST(CheckJpegFile, KeepsTheFileItOpenedWhenAskedAndDescriptorsAreToSpare) {
+  // The file checked is the one a show copies: the same file, not one
+  // opened again by its path.
+  testutil::TempDir dir;
+  testutil::WriteFile(dir / "image.jpg", Hex("FF D8 FF C0 00 0B 08 00 02 00 03 01 01 11 00 FF D9"));
+  const cli::JpegCheck check = cli::CheckJpegFile((dir / "image.jpg").string(), true);
+  EXPECT_EQ(check.header.problem, "");
+  ASSERT_TRUE(check.file);
+  EXPECT_TRUE(platform::MayKeepOpen(check.file.get()));
+  EXPECT_EQ(platform::InfoOf(check.file.get()), check.stamp);
+  EXPECT_FALSE(platform::MayKeepOpen(nullptr));
+  EXPECT_FALSE(cli::CheckJpegFile((dir / "missing.jpg").string(), true).file);
+  EXPECT_FALSE(cli::CheckJpegFile((dir / "image.jpg").string()).file);  // not asked
 }
 
 }  // namespace

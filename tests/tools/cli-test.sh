@@ -184,6 +184,14 @@ head -c -2 "$jpg" >"$work/cut-short.jpg"
 expect 0 'warning: .*cut-short.jpg does not end with an end-of-image marker' \
   "$reelwright" -o "$work/cut-short.swf" "$work/cut-short.jpg"
 expect 0 '^0$' sh -c "'$reelwright' -o '$work/whole.swf' '$jpg' 2>&1 | grep -c warning; true"
+# The images' files stay open from their checks to their copies only while
+# descriptors are to spare: a show of more images than the process may open
+# at once is made all the same, and byte for byte as without the limit.
+for i in $(seq 150); do printf '%s\n%s\n' "$jpg" "$source/tests/fixtures/blue.jpg"; done >"$work/many.txt"
+expect 0 'many.swf: 300 images' "$reelwright" -o "$work/many.swf" -k 1 -l "$work/many.txt"
+expect 0 'few-open.swf: 300 images' \
+  sh -c "ulimit -n 40; exec '$reelwright' -o '$work/few-open.swf' -k 1 -l '$work/many.txt'"
+same "$work/many.swf" "$work/few-open.swf"
 # The layouts, by their names only.
 expect 1 "invalid value .photos. for --layout: either photo or export " \
   "$reelwright" -o "$work/a.swf" --layout photos "$jpg"
