@@ -18,9 +18,9 @@ time and its ratio to the native call's, against the bound it should keep.
 Usage: PYTHON bench/packages-bench.py BUILD_DIR NPM_PACKAGE_DIR [--rounds N] [--data DIR]
 (PYTHON sees the Python package; bench/run-packages-bench builds it all.)"""
 import argparse
-import importlib.util
 import os
 import pathlib
+import runpy
 import statistics
 import subprocess
 import sys
@@ -28,13 +28,6 @@ import time
 import warnings
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def run_bench_module():
-    spec = importlib.util.spec_from_file_location("run_bench", os.path.join(HERE, "run-bench.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 class Server:
@@ -96,7 +89,7 @@ def main():
     with open(text, "w") as f:
         for line in range(60):
             f.write("".join(chr(ord("!") + (line * 7 + i) % 94) for i in range(80)) + "\n")
-    images = run_bench_module().make_set(data, "small-oriented", 200, 300, 230, 92)
+    images = runpy.run_path(os.path.join(HERE, "run-bench.py"))["make_set"](data, "small-oriented", 200, 300, 230, 92)
     listing = os.path.join(data, "packages-bench-list.txt")
     with open(listing, "w") as f:
         f.writelines(image + "\n" for image in images)

@@ -13,9 +13,9 @@ Usage: PYTHON bench/python-bench.py BUILD_DIR [--rounds N] [--data DIR]
 installs it.)"""
 import argparse
 import ctypes
-import importlib.util
 import os
 import pathlib
+import runpy
 import statistics
 import time
 
@@ -23,13 +23,6 @@ import inkplate
 import reelwright
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def run_bench_module():
-    spec = importlib.util.spec_from_file_location("run_bench", os.path.join(HERE, "run-bench.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def utf16(path):
@@ -63,7 +56,7 @@ def main():
     with open(text, "w") as f:
         for line in range(60):
             f.write("".join(chr(ord("!") + (line * 7 + i) % 94) for i in range(80)) + "\n")
-    images = run_bench_module().make_set(data, "small-oriented", 200, 300, 230, 92)
+    images = runpy.run_path(os.path.join(HERE, "run-bench.py"))["make_set"](data, "small-oriented", 200, 300, 230, 92)
     listing = os.path.join(data, "python-bench-list.txt")
     with open(listing, "w") as f:
         f.writelines(image + "\n" for image in images)

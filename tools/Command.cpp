@@ -14,16 +14,16 @@ constexpr OptionSpec kCommonOptions[] = {
 }  // namespace
 
 std::optional<int> Command::Parse(int argc, char** argv, const TakeOption& take) {
-  std::vector<OptionSpec> known(spec_.options.begin(), spec_.options.end());
+  std::vector<OptionSpec> known(host_.options.begin(), host_.options.end());
   known.insert(known.end(), std::begin(kCommonOptions), std::end(kCommonOptions));
   args_ = ParseArguments(argc, argv, known);
   if (!args_.error.empty()) return Fail(args_.error + " (see --help)");
   for (const Arguments::Option& option : args_.options) {
     std::string wanted;
     switch (option.name) {
-      case 'h': Print(stdout, spec_.usage); return 0;
+      case 'h': Print(stdout, host_.usage); return 0;
       case 'V':
-        Print(stdout, std::string(spec_.program) + " " + std::string(spec_.version) + "\n");
+        Print(stdout, std::string(host_.program) + " " + std::string(host_.version) + "\n");
         return 0;
       default:
         if (!batch_.Take(option, wanted)) wanted = take(option);
@@ -37,12 +37,12 @@ std::optional<int> Command::Parse(int argc, char** argv, const TakeOption& take)
 }
 
 int Command::Fail(const std::string& message) const {
-  Print(stderr, std::string(spec_.program) + ": " + Printable(message) + "\n");
+  Print(stderr, std::string(host_.program) + ": " + Printable(message) + "\n");
   return kFailure;
 }
 
 void Command::Warn(const std::string& message) const {
-  Print(stderr, std::string(spec_.program) + ": warning: " + Printable(message) + "\n");
+  Print(stderr, std::string(host_.program) + ": warning: " + Printable(message) + "\n");
 }
 
 int Command::Run(PathStream& inputs,
@@ -51,7 +51,7 @@ int Command::Run(PathStream& inputs,
     if (const std::string why = MakeOutputFolder(batch_.outputDir); !why.empty())
       return Fail("cannot make folder " + batch_.outputDir + ": " + why);
   }
-  return RunBatch(batch_.Settings(std::string(spec_.program)), inputs, convert);
+  return RunBatch(batch_.Settings(std::string(host_.program)), inputs, convert);
 }
 
 }  // namespace cli

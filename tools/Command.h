@@ -19,7 +19,7 @@ namespace cli {
 // The exit status of a run that failed.
 inline constexpr int kFailure = 1;
 
-struct HostSpec {
+struct HostInfo {
   std::string_view program;             // starts every message: "inkplate"
   std::string_view usage;               // -h, --help
   std::string_view version;             // -V, --version: "1.0.0"
@@ -33,7 +33,7 @@ class Command {
   // 255").
   using TakeOption = std::function<std::string(const Arguments::Option&)>;
 
-  explicit Command(const HostSpec& spec) : spec_(spec) {}
+  explicit Command(const HostInfo& host) : host_(host) {}
 
   // Reads the command line: nullopt when the host goes on, else its exit
   // status (0 once the help or the version is shown, kFailure once an
@@ -58,7 +58,7 @@ class Command {
   int Run(PathStream& inputs, const std::function<Outcome(const std::string&)>& convert) const;
 
  private:
-  HostSpec spec_;
+  HostInfo host_;
   Arguments args_;
   BatchOptions batch_;
 };
