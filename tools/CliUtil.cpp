@@ -28,7 +28,7 @@ std::string CheckUtf8Path(std::string_view path) {
   return "the name is not valid UTF-8, and the library takes UTF-16 names";
 }
 
-Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> known) {
+Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionInfo> known) {
   Arguments result;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -50,7 +50,7 @@ Arguments ParseArguments(int argc, const char* const* argv, std::span<const Opti
         attached = arg.substr(eq + 1);
       }
     }
-    const auto match = std::find_if(known.begin(), known.end(), [&](const OptionSpec& s) {
+    const auto match = std::find_if(known.begin(), known.end(), [&](const OptionInfo& s) {
       return isLong ? spelled.substr(2) == s.longName
                     : spelled.size() == 2 && spelled[1] == s.shortName;
     });

@@ -71,7 +71,7 @@ std::string ProgramName(std::string_view argv0);
 int RunGuarded(std::string_view argv0, const std::function<int()>& body);
 
 // An option as the command line may spell it: -x, --name.
-struct OptionSpec {
+struct OptionInfo {
   char shortName;
   std::string_view longName;
   bool takesValue;
@@ -91,7 +91,7 @@ struct Arguments {
 // Splits argv into options and operands. An option's value is the next
 // argument (-k 5, --frames 5) or follows an equals sign (--frames=5); "--"
 // ends the options; "-" alone is an operand.
-Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionSpec> known);
+Arguments ParseArguments(int argc, const char* const* argv, std::span<const OptionInfo> known);
 
 // A count with its thousands grouped by commas: 4,294,967,295.
 std::string GroupDigits(unsigned long long value);

@@ -6,7 +6,7 @@ namespace cli {
 namespace {
 
 // Every host's options: the batch's, the help and the version.
-constexpr OptionSpec kCommonOptions[] = {
+constexpr OptionInfo kCommonOptions[] = {
     {'d', "output-dir", true}, {'j', "jobs", true},     {'q', "quiet", false},
     {'h', "help", false},      {'V', "version", false},
 };
@@ -14,7 +14,7 @@ constexpr OptionSpec kCommonOptions[] = {
 }  // namespace
 
 std::optional<int> Command::Parse(int argc, char** argv, const TakeOption& take) {
-  std::vector<OptionSpec> known(host_.options.begin(), host_.options.end());
+  std::vector<OptionInfo> known(host_.options.begin(), host_.options.end());
   known.insert(known.end(), std::begin(kCommonOptions), std::end(kCommonOptions));
   args_ = ParseArguments(argc, argv, known);
   if (!args_.error.empty()) return Fail(args_.error + " (see --help)");

@@ -23,7 +23,7 @@ struct HostInfo {
   std::string_view program;             // starts every message: "inkplate"
   std::string_view usage;               // -h, --help
   std::string_view version;             // -V, --version: "1.0.0"
-  std::span<const OptionSpec> options;  // the host's own, besides -d -j -q -h -V
+  std::span<const OptionInfo> options;  // the host's own, besides -d -j -q -h -V
 };
 
 class Command {

@@ -71,7 +71,7 @@ constexpr const char* kUsage =
 constexpr char kFilesFrom = 1;
 constexpr char kDirection = 2;
 
-constexpr cli::OptionSpec kOptions[] = {
+constexpr cli::OptionInfo kOptions[] = {
     {'o', "output", true},           {kFilesFrom, "files-from", true}, {'W', "width", true},
     {'H', "height", true},           {'f', "font-height", true},       {'s', "sync", false},
     {kDirection, "direction", true},

@@ -76,7 +76,7 @@ constexpr char kEach = 1;
 constexpr char kEachList = 2;
 constexpr char kLayout = 3;
 
-constexpr cli::OptionSpec kOptions[] = {
+constexpr cli::OptionInfo kOptions[] = {
     {'o', "output", true}, {kEach, "each", false},    {kEachList, "each-list", false},
     {'l', "list", true},   {'a', "angles", true},     {'W', "width", true},
     {'H', "height", true}, {'r', "rate", true},       {'k', "frames", true},

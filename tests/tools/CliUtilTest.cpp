@@ -76,7 +76,7 @@ TEST(Printable, EscapesWhatATerminalHides) {
 }
 
 TEST(ParseArguments, ShortAndLongSpellings) {
-  constexpr cli::OptionSpec kSpecs[] = {{'o', "output", true}, {'k', "frames", true}, {'h', "help", false}};
+  constexpr cli::OptionInfo kOptions[] = {{'o', "output", true}, {'k', "frames", true}, {'h', "help", false}};
   // Each row: the arguments, then what they parse to as "name=value" and
   // operands in order, or the error.
   const struct {
@@ -99,7 +99,7 @@ TEST(ParseArguments, ShortAndLongSpellings) {
   for (const auto& row : rows) {
     std::vector<const char*> argv = {"host"};
     argv.insert(argv.end(), row.argv.begin(), row.argv.end());
-    const cli::Arguments args = cli::ParseArguments(static_cast<int>(argv.size()), argv.data(), kSpecs);
+    const cli::Arguments args = cli::ParseArguments(static_cast<int>(argv.size()), argv.data(), kOptions);
     std::string parsed;
     if (!args.error.empty()) {
       parsed = "error: " + args.error;
